@@ -1,0 +1,52 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)) {
+    auto t = std::unique_ptr<Transform>(new Transform());
+    t->m_gameObject = this;
+    t->m_awoken = true;  // the transform has no lifecycle of its own
+    m_transform = t.get();
+    m_components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.m_gameObject = this;
+    m_components.push_back(std::move(component));
+    m_scene->OnComponentAttached(c);
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    Transform* p = m_transform->parent();
+    RefreshActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
+}
+
+void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+    // Flip the flags of the whole subtree first, so callbacks see a consistent hierarchy.
+    std::vector<Ref<GameObject>> changed;
+    CollectActivityChanges(parentActive, changed);
+    for (auto& go : changed) {
+        if (!go) continue;
+        if (go->m_activeInHierarchy)
+            m_scene->Activate(*go);
+        else
+            m_scene->Deactivate(*go);
+    }
+}
+
+void GameObject::CollectActivityChanges(bool parentActive, std::vector<Ref<GameObject>>& changed) {
+    const bool now = parentActive && m_activeSelf;
+    if (now == m_activeInHierarchy) return;
+    m_activeInHierarchy = now;
+    changed.emplace_back(this);
+    for (Transform* c : m_transform->children()) c->gameObject().CollectActivityChanges(now, changed);
+}
+
+}  // namespace engine

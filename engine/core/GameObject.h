@@ -1,0 +1,137 @@
+#pragma once
+// A named node of the scene: a Transform plus components. Created and destroyed through its Scene.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return m_tag == tag; }
+    int layer() const { return m_layer; }
+    void SetLayer(int layer) { m_layer = layer; }
+
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
+    void SetActive(bool active);
+
+    Transform& transform() const { return *m_transform; }
+    Scene& scene() const { return *m_scene; }
+
+    // Constructs the component in place. On an active object outside a build it is awoken
+    // and enabled at once; otherwise when the build ends or the object becomes active.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
+        static_assert(!std::is_same_v<T, Transform>, "every GameObject already has a Transform");
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+        return out;
+    }
+    // Depth-first in hierarchy order, this object first. Inactive objects are skipped unless asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitHierarchy(includeInactive, [&](const GameObject& go) {
+            found = go.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitHierarchy(includeInactive, [&](const GameObject& go) {
+            for (auto& c : go.m_components)
+                if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = m_transform; t; t = t->parent())
+            if (auto* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+    // Survives scene loads (roots only; a child is carried by its root).
+    bool persistent() const { return m_persistent; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    GameObject(Scene& scene, std::string name);
+
+    void Attach(std::unique_ptr<Component> component);
+    void RefreshActiveInHierarchy(bool parentActive);
+    void CollectActivityChanges(bool parentActive, std::vector<Ref<GameObject>>& changed);
+    // Calls fn(go) for this object and its descendants in hierarchy order until fn returns false.
+    template <class Fn>
+    bool VisitHierarchy(bool includeInactive, Fn&& fn) const {
+        if (!includeInactive && !m_activeInHierarchy) return true;
+        if (!fn(*this)) return false;
+        for (Transform* child : m_transform->children())
+            if (!child->gameObject().VisitHierarchy(includeInactive, fn)) return false;
+        return true;
+    }
+
+    Scene* m_scene;
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
+    bool m_persistent = false;
+    bool m_staged = false;  // built for a scene that is not switched in yet
+    Transform* m_transform;
+    std::vector<std::unique_ptr<Component>> m_components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return m_gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return m_gameObject->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return m_gameObject->GetComponentInParent<T>();
+}
+
+}  // namespace engine

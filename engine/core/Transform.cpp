@@ -1,0 +1,188 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void Transform::MarkWorldDirty() {
+    m_worldDirty = true;
+    ++m_worldVersion;
+    for (Transform* c : m_children) c->MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!m_worldDirty) return;
+    if (m_parent) {
+        m_parent->UpdateWorld();
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        m_worldScale = Vector3::Scale(m_parent->m_worldScale, m_localScale);
+        m_worldPosition =
+            m_parent->m_worldPosition + m_parent->m_worldRotation * Vector3::Scale(m_parent->m_worldScale, m_localPosition);
+    } else {
+        m_worldRotation = m_localRotation;
+        m_worldScale = m_localScale;
+        m_worldPosition = m_localPosition;
+    }
+    m_worldDirty = false;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    m_localPosition = p;
+    MarkWorldDirty();
+}
+void Transform::SetLocalRotation(Quaternion q) {
+    m_localRotation = q.normalized();
+    MarkWorldDirty();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    m_localScale = s;
+    MarkWorldDirty();
+}
+
+Vector3 Transform::position() const {
+    UpdateWorld();
+    return m_worldPosition;
+}
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return m_worldRotation;
+}
+Vector3 Transform::lossyScale() const {
+    UpdateWorld();
+    return m_worldScale;
+}
+
+namespace {
+Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    auto d = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+}  // namespace
+
+void Transform::SetPosition(Vector3 p) {
+    if (m_parent) {
+        m_parent->UpdateWorld();
+        Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
+        m_localPosition = SafeDivide(rel, m_parent->m_worldScale);
+    } else {
+        m_localPosition = p;
+    }
+    MarkWorldDirty();
+}
+
+void Transform::SetRotation(Quaternion q) {
+    q = q.normalized();
+    m_localRotation = m_parent ? (Quaternion::Inverse(m_parent->rotation()) * q).normalized() : q;
+    MarkWorldDirty();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::Rotate(Vector3 eulerDeg, bool worldSpace) {
+    Quaternion r = Quaternion::Euler(eulerDeg);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        SetLocalRotation(m_localRotation * r);
+}
+
+void Transform::Translate(Vector3 delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    UpdateWorld();
+    return m_worldPosition + m_worldRotation * Vector3::Scale(m_worldScale, local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    UpdateWorld();
+    return SafeDivide(Quaternion::Inverse(m_worldRotation) * (world - m_worldPosition), m_worldScale);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Log::Error("Transform child out of bounds");
+        return nullptr;
+    }
+    return m_children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!m_parent) return 0;
+    auto& sib = m_parent->m_children;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!m_parent) return;
+    auto& sib = m_parent->m_children;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (m_parent) SetSiblingIndex(m_parent->childCount());
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->m_parent) t = t->m_parent;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->m_parent)
+        if (t == other) return true;
+    return false;
+}
+
+Transform* Transform::Find(const std::string& childName) const {
+    for (Transform* c : m_children)
+        if (c->gameObject().name() == childName) return c;
+    return nullptr;
+}
+
+void Transform::DetachFromParent() {
+    if (!m_parent) return;
+    auto& sib = m_parent->m_children;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    m_parent = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == m_parent) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Log::Error("Cannot parent a transform under its own child");
+        return;
+    }
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    DetachFromParent();
+    m_parent = newParent;
+    if (newParent) newParent->m_children.push_back(this);
+    if (worldPositionStays) {
+        if (newParent) {
+            m_localScale = SafeDivide(ws, newParent->lossyScale());
+        } else {
+            m_localScale = ws;
+        }
+        MarkWorldDirty();
+        SetRotation(wr);
+        SetPosition(wp);
+    } else {
+        MarkWorldDirty();
+    }
+    GameObject& go = gameObject();
+    go.RefreshActiveInHierarchy(newParent ? newParent->gameObject().activeInHierarchy() : true);
+}
+
+}  // namespace engine
