@@ -157,6 +157,10 @@ bool SequenceRunner::Ready(detail::SequenceEntry& e) const {
     return true;
 }
 
+namespace {
+constexpr int kMaxChainedWaits = 4096;
+}
+
 void SequenceRunner::Tick() {
     const size_t count = m_entries.size();  // sequences started during this tick wait a frame
     for (size_t i = 0; i < count; ++i) {
@@ -168,10 +172,23 @@ void SequenceRunner::Tick() {
         }
         if (!Ready(e)) continue;
         const double now = m_time.timeAsDouble(), nowReal = m_time.realtimeAsDouble();
-        // Chain a wait on the end of the previous one of the same clock.
-        e.cursorScaled = e.kind == detail::WaitKind::Scaled ? e.target : now;
-        e.cursorReal = e.kind == detail::WaitKind::Realtime ? e.target : nowReal;
-        Resume(e);
+        // A wait that ended earlier in this frame hands the rest of the frame to the next
+        // one: waits chain on each other's end times, and several short waits may end in one
+        // long frame. Zero waits never chain, so a loop of them still yields every frame.
+        for (int chained = 0; chained < kMaxChainedWaits; ++chained) {
+            const bool scaled = e.kind == detail::WaitKind::Scaled;
+            const bool real = e.kind == detail::WaitKind::Realtime;
+            e.cursorScaled = scaled ? e.target : now;
+            e.cursorReal = real ? e.target : nowReal;
+            const double from = scaled ? e.cursorScaled : e.cursorReal;
+            Resume(e);
+            if (e.finished || !e.root) break;
+            const bool dueScaled = e.kind == detail::WaitKind::Scaled && e.target <= now;
+            const bool dueReal = e.kind == detail::WaitKind::Realtime && e.target <= nowReal;
+            const bool sameClock = (dueScaled && scaled) || (dueReal && real);
+            if (!(dueScaled || dueReal) || (sameClock && e.target <= from)) break;
+            if (!e.ownerRef || !e.owner->isActiveAndEnabled()) break;
+        }
     }
     Prune();
 }

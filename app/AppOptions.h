@@ -1,0 +1,26 @@
+#pragma once
+// Command line of cannon-clash.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = 0;  // 0: run until quit
+    std::optional<uint32_t> seed;
+    std::string dataDir;
+};
+
+struct ParseResult {
+    std::optional<AppOptions> options;  // empty: exit with exitCode
+    int exitCode = 0;
+};
+
+// Parses argv. --help prints the option list (exit 0); a bad or unknown option prints a usage
+// error (exit 2). Output goes to stdout/stderr.
+ParseResult ParseCommandLine(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every hook it receives as "<name>.<Hook>".
+class Probe : public Behaviour {
+public:
+    Probe(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    void Awake() override { Add("Awake"); }
+    void OnEnable() override { Add("OnEnable"); }
+    void Start() override { Add("Start"); }
+    void FixedUpdate() override { Add("FixedUpdate"); }
+    void Update() override {
+        Add("Update");
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { Add("LateUpdate"); }
+    void OnDisable() override { Add("OnDisable"); }
+    void OnDestroy() override { Add("OnDestroy"); }
+    std::function<void()> onUpdate;
+
+private:
+    void Add(const char* hook) { m_log.push_back(m_name + "." + hook); }
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Lifecycle, OrderOverTwoFramesAndDestroy) {
+    Log log;  // outlives the scene, whose teardown still reports
+    Scene scene;
+    GameObject& go = scene.CreateGameObject("a");
+    go.AddComponent<Probe>(log, "a");
+    EXPECT_EQ(log, (Log{"a.Awake", "a.OnEnable"}));
+    log.clear();
+
+    scene.Step(0.02f);  // exactly one fixed step
+    EXPECT_EQ(log, (Log{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    log.clear();
+
+    Ref<GameObject> ref(&go);
+    scene.Destroy(&go);
+    EXPECT_TRUE(ref);  // lives until the end of the frame
+    scene.Step(0.01f);  // no fixed step this frame
+    EXPECT_EQ(log, (Log{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, ComponentEnabledMidFrameStartsNextFrame) {
+    Log log;  // outlives the scene, whose teardown still reports
+    Scene scene;
+    GameObject& host = scene.CreateGameObject("host");
+    GameObject& late = scene.CreateGameObject("late");
+    late.SetActive(false);
+    auto& lateProbe = late.AddComponent<Probe>(log, "late");
+    EXPECT_TRUE(log.empty()) << "an inactive object is not woken";
+    auto& hostProbe = host.AddComponent<Probe>(log, "host");
+    hostProbe.onUpdate = [&] {
+        late.SetActive(true);
+        hostProbe.onUpdate = nullptr;
+    };
+    scene.Step(0.005f);  // short frames: no fixed step
+    scene.Step(0.005f);
+    EXPECT_EQ(log, (Log{"host.Awake", "host.OnEnable",
+                        // frame 1: the late object wakes inside host's Update, runs nothing more
+                        "host.Start", "host.Update", "late.Awake", "late.OnEnable", "host.LateUpdate",
+                        // frame 2: Start before its first Update
+                        "late.Start", "host.Update", "late.Update", "host.LateUpdate", "late.LateUpdate"}));
+
+    log.clear();
+    lateProbe.SetEnabled(false);
+    lateProbe.SetEnabled(true);
+    scene.Step(0.005f);
+    EXPECT_EQ(log, (Log{"late.OnDisable", "late.OnEnable", "host.Update", "late.Update", "host.LateUpdate",
+                        "late.LateUpdate"}))
+        << "Start runs once only";
+}
+
+TEST(Lifecycle, InstantiateWakesTheWholeTreeAfterItIsBuilt) {
+    Log log;  // outlives the scene, whose teardown still reports
+    Scene scene;
+    bool childSeenFromAwake = false;
+    struct Root : Behaviour {
+        bool* seen;
+        explicit Root(bool* s) : seen(s) {}
+        void Awake() override { *seen = GetComponentInChildren<Probe>() != nullptr; }
+    };
+    Prefab prefab("Thing", [&](GameObject& root) {
+        root.AddComponent<Root>(&childSeenFromAwake);
+        GameObject& child = root.scene().CreateGameObject("child", &root.transform());
+        child.AddComponent<Probe>(log, "child");
+        EXPECT_TRUE(log.empty()) << "nothing wakes while the template is being built";
+    });
+    GameObject& made = scene.Instantiate(prefab, {1, 2, 0}, Quaternion::identity());
+    EXPECT_TRUE(childSeenFromAwake);
+    EXPECT_EQ(log, (Log{"child.Awake", "child.OnEnable"}));
+    EXPECT_EQ(made.name(), "Thing");
+    EXPECT_EQ(made.transform().position(), Vector3(1, 2, 0));
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesChildrenAndDestroyImmediateIsAtOnce) {
+    Log log;  // outlives the scene, whose teardown still reports
+    Scene scene;
+    GameObject& parent = scene.CreateGameObject("p");
+    GameObject& child = scene.CreateGameObject("c", &parent.transform());
+    child.AddComponent<Probe>(log, "c");
+    log.clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    scene.Step(0.02f);
+    EXPECT_EQ(log, (Log{"c.OnDisable"})) << "no updates while inactive";
+    log.clear();
+    parent.SetActive(true);
+    EXPECT_EQ(log, (Log{"c.OnEnable"}));
+    log.clear();
+    Ref<GameObject> c(&child);
+    scene.DestroyImmediate(&parent);
+    EXPECT_EQ(log, (Log{"c.OnDisable", "c.OnDestroy"}));
+    EXPECT_FALSE(c);
+    scene.Step(0.02f);  // nothing dangling is updated
+}
+
+TEST(Lifecycle, DelayedDestroyUsesGameTime) {
+    Scene scene;
+    GameObject& go = scene.CreateGameObject("fx");
+    Ref<GameObject> ref(&go);
+    scene.Destroy(&go, 0.5f);
+    scene.StepSeconds(0.45f, 0.05f);
+    EXPECT_TRUE(ref);
+    scene.StepSeconds(0.1f, 0.05f);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Hierarchy, ComponentsInChildrenAreActiveOnesInHierarchyOrder) {
+    Log log;  // outlives the scene, whose teardown still reports
+    Scene scene;
+    GameObject& root = scene.CreateGameObject("root");
+    GameObject& a = scene.CreateGameObject("a", &root.transform());
+    GameObject& a1 = scene.CreateGameObject("a1", &a.transform());
+    GameObject& b = scene.CreateGameObject("b", &root.transform());
+    GameObject& hidden = scene.CreateGameObject("hidden", &root.transform());
+    for (GameObject* g : {&root, &a, &a1, &b, &hidden}) g->AddComponent<Probe>(log, g->name());
+    hidden.SetActive(false);
+
+    auto names = [](const std::vector<Probe*>& ps) {
+        std::vector<std::string> out;
+        for (auto* p : ps) out.push_back(p->name());
+        return out;
+    };
+    EXPECT_EQ(names(root.GetComponentsInChildren<Probe>()), (std::vector<std::string>{"root", "a", "a1", "b"}));
+    EXPECT_EQ(names(root.GetComponentsInChildren<Probe>(true)),
+              (std::vector<std::string>{"root", "a", "a1", "b", "hidden"}));
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 4u);
+    EXPECT_EQ(hidden.GetComponentInParent<Probe>()->name(), "hidden");
+}
