@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Interfaces.h"
 #include "engine/core/Scene.h"
 
 using namespace engine;
@@ -164,4 +165,22 @@ TEST(Hierarchy, ComponentsInChildrenAreActiveOnesInHierarchyOrder) {
               (std::vector<std::string>{"root", "a", "a1", "b", "hidden"}));
     EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 4u);
     EXPECT_EQ(hidden.GetComponentInParent<Probe>()->name(), "hidden");
+}
+
+TEST(Hierarchy, InterfacesAreFoundBesideTheComponentBase) {
+    struct Part : Behaviour, IInitialize, IRestartForGame {
+        int inits = 0, restarts = 0;
+        void Initialize() override { ++inits; }
+        void RestartForGame() override { ++restarts; }
+    };
+    Scene scene;
+    GameObject& root = scene.CreateGameObject("root");
+    auto& a = scene.CreateGameObject("a", &root.transform()).AddComponent<Part>();
+    scene.CreateGameObject("plain", &root.transform()).AddComponent<Behaviour>();
+    auto inits = root.GetComponentsInChildren<IInitialize>();
+    ASSERT_EQ(inits.size(), 1u);
+    inits[0]->Initialize();
+    for (auto* r : root.GetComponentsInChildren<IRestartForGame>()) r->RestartForGame();
+    EXPECT_EQ(a.inits, 1);
+    EXPECT_EQ(a.restarts, 1);
 }
