@@ -31,7 +31,8 @@ void AnimationCurve::AddKey(Keyframe key) {
 
 float AnimationCurve::Evaluate(float t) const {
     if (m_keys.empty()) return 0.0f;
-    if (m_keys.size() == 1 || t <= m_keys.front().time) return m_keys.front().value;
+    // Written so that NaN takes the first key instead of running off the end.
+    if (m_keys.size() == 1 || !(t > m_keys.front().time)) return m_keys.front().value;
     if (t >= m_keys.back().time) return m_keys.back().value;
     auto it = std::upper_bound(m_keys.begin(), m_keys.end(), t,
                                [](float x, const Keyframe& k) { return x < k.time; });

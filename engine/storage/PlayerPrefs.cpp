@@ -1,0 +1,327 @@
+#include "engine/storage/PlayerPrefs.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How a value is stored; the kind column keeps GetInt from reading a float key and so on.
+enum Kind : int { kInt = 1, kFloat = 2, kString = 3 };
+
+// One prepared statement, reset after every use so it never holds a read lock.
+class Statement {
+public:
+    Statement() = default;
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int Prepare(sqlite3* db, const char* sql) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
+    }
+    void Finalize() {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Binds text by copy; an empty view may have no data pointer, which SQLite would bind as NULL.
+void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
+// Resets a statement when a use of it ends, whatever path the use takes.
+class Use {
+public:
+    explicit Use(const Statement& s) : m_stmt(s.get()) {}
+    ~Use() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+// Why a database could not be used, and whether the file itself is at fault (and should be set
+// aside) rather than the folder, the disk or another process holding a lock.
+struct OpenFailure {
+    std::string reason;
+    bool fileAtFault = false;
+};
+
+bool FileAtFault(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_ERROR:  // a prefs table of another shape
+        case SQLITE_READONLY: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+struct PlayerPrefs::Impl {
+    fs::path file;
+    sqlite3* db = nullptr;
+    bool persistent = false;
+    Statement get, set, erase, eraseAll;
+
+    ~Impl() { Close(); }
+
+    void Close() {
+        get.Finalize();
+        set.Finalize();
+        erase.Finalize();
+        eraseAll.Finalize();
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    void Open();
+    std::optional<OpenFailure> TryOpen(const std::string& target);
+    std::optional<OpenFailure> Configure();
+    std::string MoveAside();
+    bool Run(const Statement& s, std::string_view what, std::string_view key);
+};
+
+std::optional<OpenFailure> PlayerPrefs::Impl::TryOpen(const std::string& target) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(target.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        std::error_code ec;
+        bool exists = fs::exists(target, ec);
+        Close();
+        // CANTOPEN on a path that exists: a folder or an unreadable file in the way.
+        return OpenFailure{reason, exists && (rc & 0xff) == SQLITE_CANTOPEN};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        Close();
+        return OpenFailure{"the file is read-only", true};
+    }
+    auto failure = Configure();
+    if (failure) Close();
+    return failure;
+}
+
+std::optional<OpenFailure> PlayerPrefs::Impl::Configure() {
+    auto fail = [&](int rc) { return OpenFailure{sqlite3_errmsg(db), FileAtFault(rc)}; };
+    sqlite3_busy_timeout(db, 1000);
+
+    // Reading every page finds damage now rather than in the middle of a match.
+    {
+        Statement check;
+        int rc = check.Prepare(db, "PRAGMA quick_check");
+        if (rc != SQLITE_OK) return fail(rc);
+        rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return fail(rc);
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        std::string result = text ? text : "";
+        if (result != "ok") return OpenFailure{"integrity check: " + result, true};
+    }
+
+    // The table comes first: a file of another shape is set aside as it was found.
+    const char* schema =
+        "CREATE TABLE IF NOT EXISTS prefs ("
+        "  key TEXT PRIMARY KEY NOT NULL,"
+        "  kind INTEGER NOT NULL,"
+        "  value"  // no declared type: each value keeps its own storage class
+        ")";
+    int rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    if ((rc = get.Prepare(db, "SELECT kind, value FROM prefs WHERE key = ?1")) != SQLITE_OK ||
+        (rc = set.Prepare(db, "INSERT OR REPLACE INTO prefs (key, kind, value) "
+                              "VALUES (?1, ?2, ?3)")) != SQLITE_OK ||
+        (rc = erase.Prepare(db, "DELETE FROM prefs WHERE key = ?1")) != SQLITE_OK ||
+        (rc = eraseAll.Prepare(db, "DELETE FROM prefs")) != SQLITE_OK)
+        return fail(rc);
+
+    // WAL: a commit is one append to the log; NORMAL: no fsync per commit (see the header).
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                      nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    return std::nullopt;
+}
+
+// Renames the file (and its log) to the first free prefs.db.corrupt-N, for inspection.
+// Returns the new name, or empty when the file could not be moved.
+std::string PlayerPrefs::Impl::MoveAside() {
+    std::error_code ec;
+    fs::path aside;
+    for (int n = 1;; ++n) {
+        aside = file;
+        aside += fmt::format(".corrupt-{}", n);
+        if (!fs::exists(aside, ec) && !fs::exists(fs::path(aside) += "-wal", ec)) break;
+    }
+    fs::rename(file, aside, ec);
+    if (ec) return {};
+    fs::path wal = fs::path(file) += "-wal";
+    if (fs::exists(wal, ec)) fs::rename(wal, fs::path(aside) += "-wal", ec);
+    fs::remove(fs::path(file) += "-shm", ec);
+    return aside.string();
+}
+
+void PlayerPrefs::Impl::Open() {
+    auto failure = TryOpen(file.string());
+    if (!failure) {
+        persistent = true;
+        return;
+    }
+    if (failure->fileAtFault) {
+        std::string aside = MoveAside();
+        if (aside.empty()) {
+            Log::Error(fmt::format("PlayerPrefs: \"{}\" is unusable ({}) and cannot be moved aside",
+                                   file.string(), failure->reason));
+        } else {
+            Log::Error(fmt::format("PlayerPrefs: \"{}\" is unusable ({}); moved it to \"{}\" and "
+                                   "started a fresh one",
+                                   file.string(), failure->reason, aside));
+            failure = TryOpen(file.string());
+            if (!failure) {
+                persistent = true;
+                return;
+            }
+        }
+    }
+    Log::Error(fmt::format("PlayerPrefs: cannot open \"{}\" ({}); settings will not be saved "
+                           "this session",
+                           file.string(), failure->reason));
+    if (TryOpen(":memory:")) Log::Error("PlayerPrefs: no in-memory database either");
+}
+
+bool PlayerPrefs::Impl::Run(const Statement& s, std::string_view what, std::string_view key) {
+    int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_DONE) return true;
+    Log::Error(fmt::format("PlayerPrefs: could not {} \"{}\": {}", what, key, sqlite3_errmsg(db)));
+    return false;
+}
+
+PlayerPrefs::PlayerPrefs(const fs::path& folder) : m_impl(std::make_unique<Impl>()) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    m_impl->file = folder / kFileName;
+    m_impl->Open();
+}
+
+PlayerPrefs::~PlayerPrefs() = default;
+
+bool PlayerPrefs::persistent() const { return m_impl->persistent; }
+const fs::path& PlayerPrefs::filePath() const { return m_impl->file; }
+
+bool PlayerPrefs::HasKey(std::string_view key) const {
+    if (!m_impl->db) return false;
+    Use s(m_impl->get);
+    BindText(s.get(), 1, key);
+    return sqlite3_step(s.get()) == SQLITE_ROW;
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    if (!m_impl->db) return;
+    Use s(m_impl->erase);
+    BindText(s.get(), 1, key);
+    m_impl->Run(m_impl->erase, "delete", key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    if (!m_impl->db) return;
+    Use s(m_impl->eraseAll);
+    m_impl->Run(m_impl->eraseAll, "delete", "all keys");
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
+    if (!m_impl->db) return defaultValue;
+    Use s(m_impl->get);
+    BindText(s.get(), 1, key);
+    if (sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_int(s.get(), 0) != kInt ||
+        sqlite3_column_type(s.get(), 1) != SQLITE_INTEGER)
+        return defaultValue;
+    sqlite3_int64 v = sqlite3_column_int64(s.get(), 1);
+    return v < INT_MIN || v > INT_MAX ? defaultValue : static_cast<int>(v);
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) const {
+    if (!m_impl->db) return defaultValue;
+    Use s(m_impl->get);
+    BindText(s.get(), 1, key);
+    if (sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_int(s.get(), 0) != kFloat)
+        return defaultValue;
+    // SQLite stores NaN as NULL.
+    if (sqlite3_column_type(s.get(), 1) == SQLITE_NULL)
+        return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(sqlite3_column_double(s.get(), 1));
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
+    if (!m_impl->db) return std::string(defaultValue);
+    Use s(m_impl->get);
+    BindText(s.get(), 1, key);
+    if (sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_int(s.get(), 0) != kString ||
+        sqlite3_column_type(s.get(), 1) != SQLITE_TEXT)
+        return std::string(defaultValue);
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+    int bytes = sqlite3_column_bytes(s.get(), 1);
+    return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    if (!m_impl->db) return;
+    Use s(m_impl->set);
+    BindText(s.get(), 1, key);
+    sqlite3_bind_int(s.get(), 2, kInt);
+    sqlite3_bind_int64(s.get(), 3, value);
+    m_impl->Run(m_impl->set, "save", key);
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    if (!m_impl->db) return;
+    Use s(m_impl->set);
+    BindText(s.get(), 1, key);
+    sqlite3_bind_int(s.get(), 2, kFloat);
+    sqlite3_bind_double(s.get(), 3, value);
+    m_impl->Run(m_impl->set, "save", key);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    if (!m_impl->db) return;
+    Use s(m_impl->set);
+    BindText(s.get(), 1, key);
+    sqlite3_bind_int(s.get(), 2, kString);
+    BindText(s.get(), 3, value);
+    m_impl->Run(m_impl->set, "save", key);
+}
+
+void PlayerPrefs::Save() {
+    if (!m_impl->db || !m_impl->persistent) return;
+    int rc = sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                       nullptr);
+    if (rc != SQLITE_OK)
+        Log::Warning(fmt::format("PlayerPrefs: could not flush \"{}\": {}", m_impl->file.string(),
+                                 sqlite3_errmsg(m_impl->db)));
+}
+
+}  // namespace engine
