@@ -1,31 +1,16 @@
 // cannon-clash: command line, then the runner it asks for.
-#include <filesystem>
-#include <system_error>
-
-#include <fmt/format.h>
-
 #include "AppOptions.h"
 #include "HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/storage/DataPaths.h"
+#include "engine/storage/Storage.h"
 
 namespace {
 
 // The empty scene the engine runs until the game's own scenes are registered.
 void RegisterScenes(engine::Scene& scene) {
     scene.RegisterScene(0, "Empty", [](engine::Scene& s) { s.CreateGameObject("Main Camera"); });
-}
-
-bool PrepareDataDir(const std::string& dir) {
-    if (dir.empty()) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        engine::Log::Error(fmt::format("Cannot use data folder \"{}\": {}", dir,
-                                       ec ? ec.message() : "not a folder"));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -35,9 +20,11 @@ int main(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     const app::AppOptions& options = *parsed.options;
 
-    if (!PrepareDataDir(options.dataDir)) return 1;
+    auto dataFolder = engine::DataPaths::PersistentDataPath(options.dataDir);
+    if (!dataFolder) return 1;  // the reason is logged
 
     engine::Scene scene(options.seed.value_or(0x5eed1234u));
+    scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());
     app::InstallQuitSignals();
     RegisterScenes(scene);
     scene.LoadScene(0);

@@ -228,6 +228,14 @@ PlayerPrefs::PlayerPrefs(const fs::path& folder) : m_impl(std::make_unique<Impl>
     m_impl->Open();
 }
 
+PlayerPrefs::PlayerPrefs() : m_impl(std::make_unique<Impl>()) {
+    if (m_impl->TryOpen(":memory:")) Log::Error("PlayerPrefs: no in-memory database");
+}
+
+std::unique_ptr<PlayerPrefs> PlayerPrefs::CreateInMemory() {
+    return std::unique_ptr<PlayerPrefs>(new PlayerPrefs());
+}
+
 PlayerPrefs::~PlayerPrefs() = default;
 
 bool PlayerPrefs::persistent() const { return m_impl->persistent; }

@@ -27,6 +27,8 @@ public:
     // keeps values in memory for this session and logs an error.
     explicit PlayerPrefs(const std::filesystem::path& folder);
     ~PlayerPrefs();
+    // A store that keeps values for this process only (tests, a run without a data folder).
+    static std::unique_ptr<PlayerPrefs> CreateInMemory();
     PlayerPrefs(const PlayerPrefs&) = delete;
     PlayerPrefs& operator=(const PlayerPrefs&) = delete;
 
@@ -55,6 +57,7 @@ public:
     const std::filesystem::path& filePath() const;
 
 private:
+    PlayerPrefs();
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
+#include "engine/storage/Storage.h"
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -353,4 +356,20 @@ TEST(PlayerPrefs, AnUnusableFolderKeepsValuesInMemoryForTheSession) {
     EXPECT_EQ(prefs.GetInt("a"), 3);
     prefs.Save();
     EXPECT_EQ(log.entries().size(), 1u);
+}
+
+TEST(Storage, OpensTheDataFolderOrKeepsValuesInMemory) {
+    cctest::TempDir dir;
+    {
+        engine::Scene scene;
+        auto& storage = scene.GetSystem<engine::Storage>();
+        storage.prefs().SetInt("Level", 3);  // never opened: memory only
+        EXPECT_FALSE(storage.prefs().persistent());
+        storage.Open(dir.path(), engine::Resources(dir.path()));
+        EXPECT_EQ(storage.prefs().GetInt("Level", 1), 1);
+        storage.prefs().SetInt("Level", 4);
+        EXPECT_EQ(storage.persistentDataPath(), dir.path());
+    }
+    engine::PlayerPrefs reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("Level", 1), 4);
 }
