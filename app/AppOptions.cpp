@@ -13,9 +13,36 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     uint32_t seed = 0;
     cli.add_flag("--headless", o.headless, "Run without a window (virtual clock, no rendering)");
     cli.add_option("--frames", o.frames, "Run this many frames, then quit (0: until closed)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, 1 << 30));
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the engine's random source");
     cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: the per-user data folder)");
+    cli.add_option("--lang", o.lang, "Language code to use instead of the system's (en, fr, ja, zh-TW...)");
+    cli.add_option("--device", o.deviceFile, "JSON file of device values to pose as (see README)")
+        ->check(CLI::ExistingFile);
+    // Each --device-* option overrides one device query, so a desktop can pose as a phone.
+    struct DeviceOption {
+        const char* flag;
+        const char* field;
+        const char* help;
+    };
+    static const DeviceOption kDeviceNumbers[] = {
+        {"--device-ram", "ram", "System memory to report, MB"},
+        {"--device-cpus", "cpus", "Logical processor count to report"},
+        {"--device-cpu-mhz", "cpuMHz", "Processor frequency to report, MHz"},
+        {"--device-vram", "vram", "Graphics memory to report, MB"},
+        {"--device-shader-level", "shaderLevel", "Shader capability level to report (e.g. 35, 45, 50)"},
+    };
+    for (const DeviceOption& d : kDeviceNumbers) {
+        cli.add_option_function<int>(
+               d.flag,
+               [&o, field = d.field](int v) { o.deviceFields.emplace_back(field, std::to_string(v)); },
+               d.help)
+            ->check(CLI::Range(1, 1 << 30));
+    }
+    cli.add_option_function<bool>(
+        "--device-multithreaded",
+        [&o](bool v) { o.deviceFields.emplace_back("multithreaded", v ? "true" : "false"); },
+        "Report multithreaded rendering (true/false)");
     cli.set_version_flag("--version", "cannon-clash 0.1.0");
 
     try {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -12,6 +13,10 @@ struct AppOptions {
     int frames = 0;  // 0: run until quit
     std::optional<uint32_t> seed;
     std::string dataDir;
+    std::string lang;        // language code overriding the system's ("fr", "zh-TW")
+    std::string deviceFile;  // JSON file of device overrides
+    // --device-* options as (field, text) pairs, applied over the file.
+    std::vector<std::pair<std::string, std::string>> deviceFields;
 };
 
 struct ParseResult {

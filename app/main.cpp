@@ -3,6 +3,7 @@
 #include "HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/DataPaths.h"
 #include "engine/storage/Storage.h"
 
@@ -11,6 +12,15 @@ namespace {
 // The empty scene the engine runs until the game's own scenes are registered.
 void RegisterScenes(engine::Scene& scene) {
     scene.RegisterScene(0, "Empty", [](engine::Scene& s) { s.CreateGameObject("Main Camera"); });
+}
+
+void ApplyPlatformOptions(engine::Scene& scene, const app::AppOptions& options) {
+    auto& platform = scene.GetSystem<engine::Platform>();
+    engine::DeviceOverrides device;
+    if (!options.deviceFile.empty()) device = engine::LoadDeviceOverrides(options.deviceFile);
+    for (const auto& [field, text] : options.deviceFields) device.SetFromText(field, text);
+    platform.device().SetOverrides(device);
+    if (!options.lang.empty()) platform.SetLanguageOverride(options.lang);
 }
 
 }  // namespace
@@ -25,6 +35,7 @@ int main(int argc, char** argv) {
 
     engine::Scene scene(options.seed.value_or(0x5eed1234u));
     scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());
+    ApplyPlatformOptions(scene, options);
     app::InstallQuitSignals();
     RegisterScenes(scene);
     scene.LoadScene(0);

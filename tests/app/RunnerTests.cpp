@@ -44,11 +44,17 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(ok.options->seed, 99u);
     EXPECT_EQ(ok.options->dataDir, "/tmp/x");
 
+    auto device = Parse({"--device-ram", "1024", "--device-multithreaded", "false", "--lang", "ja"});
+    ASSERT_TRUE(device.options);
+    EXPECT_EQ(device.options->lang, "ja");
+    EXPECT_EQ(device.options->deviceFields,
+              (std::vector<std::pair<std::string, std::string>>{{"ram", "1024"}, {"multithreaded", "false"}}));
+
     auto noSeed = Parse({});
     ASSERT_TRUE(noSeed.options);
     EXPECT_FALSE(noSeed.options->seed.has_value());
 
-    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"}, {"--frames", "-3"}, {"--seed", "abc"}}) {
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"}, {"--frames", "-3"}, {"--seed", "abc"}, {"--device-ram", "lots"}, {"--device-cpus", "0"}}) {
         testing::internal::CaptureStderr();
         auto r = Parse(bad);
         std::string err = testing::internal::GetCapturedStderr();
