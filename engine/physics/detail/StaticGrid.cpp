@@ -1,0 +1,60 @@
+#include "engine/physics/detail/StaticGrid.h"
+
+namespace engine::detail {
+
+namespace {
+constexpr float kCell = 0.5f;  // world units; a few ball diameters
+constexpr float kMaxCells = 16384.0f;
+}  // namespace
+
+void StaticGrid::Rebuild(b2World& world) {
+    m_stale = false;
+    m_items.clear();
+    m_moving.clear();
+    m_tooManyMoving = false;
+    m_entries.clear();
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            if (b->GetType() == b2_staticBody) {
+                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
+                    m_items.push_back({f, child, f->GetAABB(child)});
+            } else if (!m_tooManyMoving) {
+                m_moving.push_back(f);
+                m_tooManyMoving = m_moving.size() > kMaxListedMoving;
+            }
+        }
+    }
+    if (m_tooManyMoving) m_moving.clear();
+    if (m_items.empty()) return;
+
+    m_bounds = m_items[0].box;
+    for (const Item& it : m_items) m_bounds.Combine(it.box);
+    const b2Vec2 extent = m_bounds.upperBound - m_bounds.lowerBound;
+    float cell = kCell;
+    if ((extent.x / cell + 1.0f) * (extent.y / cell + 1.0f) > kMaxCells)
+        cell = std::sqrt((extent.x + cell) * (extent.y + cell) / kMaxCells);
+    m_invCell = 1.0f / cell;
+    m_columns = std::max(1, static_cast<int>(std::ceil(extent.x * m_invCell)) + 1);
+    m_rows = std::max(1, static_cast<int>(std::ceil(extent.y * m_invCell)) + 1);
+
+    // Counting sort of the items into the cells they cover.
+    m_cellStart.assign(static_cast<size_t>(m_columns * m_rows) + 1, 0);
+    auto forCells = [&](const Item& it, auto&& visit) {
+        for (int y = Row(it.box.lowerBound.y); y <= Row(it.box.upperBound.y); ++y)
+            for (int x = Column(it.box.lowerBound.x); x <= Column(it.box.upperBound.x); ++x)
+                visit(static_cast<size_t>(y * m_columns + x));
+    };
+    for (const Item& it : m_items) forCells(it, [&](size_t c) { ++m_cellStart[c + 1]; });
+    for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
+    m_entries.resize(m_cellStart.back());
+    std::vector<uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (uint32_t i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        forCells(it, [&](size_t c) { m_entries[fill[c]++] = {it.box, it.fixture, it.child, i}; });
+    }
+    m_stamps.assign(m_items.size(), 0);
+    m_stamp = 0;
+}
+
+}  // namespace engine::detail
