@@ -349,6 +349,20 @@ void Scene::NotifyQuit() {
         if (Component* c = m_live[i]; c && c->gameObject().activeInHierarchy()) c->OnApplicationQuit();
 }
 
+// ---------------------------------------------------------------- modules
+
+void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
+    const int order = system->executionOrder();
+    auto at = std::upper_bound(m_systems.begin(), m_systems.end(), order,
+                               [](int o, const std::unique_ptr<SceneSystem>& s) { return o < s->executionOrder(); });
+    m_systems.insert(at, std::move(system));
+    m_systemIndex.clear();
+    for (size_t i = 0; i < m_systems.size(); ++i) {
+        const SceneSystem& s = *m_systems[i];
+        m_systemIndex.emplace(typeid(s), i);
+    }
+}
+
 // ---------------------------------------------------------------- scenes
 
 void Scene::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {

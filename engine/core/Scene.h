@@ -122,8 +122,7 @@ public:
         if (it != m_systemIndex.end()) return static_cast<T&>(*m_systems[it->second]);
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        m_systemIndex.emplace(typeid(T), m_systems.size());
-        m_systems.push_back(std::move(owned));
+        AddSystem(std::move(owned));
         return ref;
     }
     template <class T>
@@ -153,6 +152,7 @@ private:
     void BuildSceneContent(int buildIndex);
     template <class Fn>
     void ForEachLive(Fn&& fn);
+    void AddSystem(std::unique_ptr<SceneSystem> system);
 
     Time m_time;
     Random m_random;

@@ -12,6 +12,10 @@ class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
 
+    // Modules run their hooks in ascending order (ties: creation order), e.g. input before
+    // the UI, the UI's draw list before the renderer paints it.
+    virtual int executionOrder() const { return 0; }
+
     // After the components' FixedUpdate, once per fixed step (the physics step and its callbacks).
     virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
     // Before Update: input polling.

@@ -47,6 +47,8 @@ public:
     int screenWidth() const { return m_screenWidth; }
     int screenHeight() const { return m_screenHeight; }
 
+    // Before everything else that reads the frame's input.
+    int executionOrder() const override { return -100; }
     void OnBeginUpdate() override;
 
     // ---- pointer (button 0: left mouse button or the primary touch; 1 right; 2 middle)

@@ -83,6 +83,8 @@ public:
 
     void OnBeginUpdate() override;
     void OnRender() override;
+    // After input, before the renderer, so the renderer paints this frame's list.
+    int executionOrder() const override { return 50; }
 
 private:
     friend class Canvas;

@@ -101,3 +101,26 @@ TEST(Event, HandlersRemovedDuringARaiseAreNotCalled) {
     ev.Invoke(2);
     EXPECT_EQ(calls, (std::vector<int>{2, 102}));
 }
+
+namespace {
+std::vector<std::string>* g_order = nullptr;
+template <int Order>
+struct OrderedSystem : SceneSystem {
+    explicit OrderedSystem(Scene& s) : SceneSystem(s) {}
+    int executionOrder() const override { return Order; }
+    void OnRender() override { g_order->push_back(std::to_string(Order)); }
+};
+}  // namespace
+
+TEST(SceneSystems, HooksRunInExecutionOrderWhateverTheCreationOrder) {
+    std::vector<std::string> order;
+    g_order = &order;
+    Scene scene;
+    scene.GetSystem<OrderedSystem<100>>();
+    scene.GetSystem<OrderedSystem<-5>>();
+    scene.GetSystem<OrderedSystem<50>>();
+    EXPECT_NE(scene.FindSystem<OrderedSystem<50>>(), nullptr);
+    scene.Step(0.01f);
+    EXPECT_EQ(order, (std::vector<std::string>{"-5", "50", "100"}));
+    g_order = nullptr;
+}
