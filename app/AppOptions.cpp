@@ -1,6 +1,7 @@
 #include "AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 namespace app {
@@ -16,6 +17,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::Range(0, 1 << 30));
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the engine's random source");
     cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: the per-user data folder)");
+    std::string window;
+    cli.add_option("--window", window, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (desktop resolution)");
+    cli.add_option("--screenshot", o.screenshot,
+                   "Render offscreen (no display needed), write the last frame to this PNG and quit; "
+                   "use with --frames (default 60)");
+    cli.add_flag("--demo", o.demo, "Show the engine demo scene");
     cli.add_option("--lang", o.lang, "Language code to use instead of the system's (en, fr, ja, zh-TW...)");
     cli.add_option("--device", o.deviceFile, "JSON file of device values to pose as (see README)")
         ->check(CLI::ExistingFile);
@@ -57,6 +65,19 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         return {std::nullopt, 2};
     }
     if (*seedOpt) o.seed = seed;
+    if (!window.empty()) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+            w < 64 || h < 64 || w > 16384 || h > 16384) {
+            std::cerr << "cannon-clash: --window: expected WIDTHxHEIGHT like 540x960, got \"" << window << "\"\n"
+                      << "Run 'cannon-clash --help' for the list of options.\n";
+            return {std::nullopt, 2};
+        }
+        o.windowWidth = w;
+        o.windowHeight = h;
+    }
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
     return {o, 0};
 }
 

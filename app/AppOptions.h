@@ -13,6 +13,11 @@ struct AppOptions {
     int frames = 0;  // 0: run until quit
     std::optional<uint32_t> seed;
     std::string dataDir;
+    bool demo = false;       // the engine demo scene instead of the game
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    std::string screenshot;  // write the last frame as PNG and quit (no display needed)
     std::string lang;        // language code overriding the system's ("fr", "zh-TW")
     std::string deviceFile;  // JSON file of device overrides
     // --device-* options as (field, text) pairs, applied over the file.

@@ -1,6 +1,8 @@
 // cannon-clash: command line, then the runner it asks for.
 #include "AppOptions.h"
+#include "DemoScene.h"
 #include "HeadlessRunner.h"
+#include "WindowRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
@@ -9,8 +11,12 @@
 
 namespace {
 
-// The empty scene the engine runs until the game's own scenes are registered.
-void RegisterScenes(engine::Scene& scene) {
+void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
+    if (options.demo) {
+        scene.RegisterScene(0, "Demo", app::BuildDemoScene);
+        return;
+    }
+    // The empty scene the engine runs until the game's own scenes are registered.
     scene.RegisterScene(0, "Empty", [](engine::Scene& s) { s.CreateGameObject("Main Camera"); });
 }
 
@@ -37,10 +43,10 @@ int main(int argc, char** argv) {
     scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());
     ApplyPlatformOptions(scene, options);
     app::InstallQuitSignals();
-    RegisterScenes(scene);
+    RegisterScenes(scene, options);
     scene.LoadScene(0);
 
-    if (!options.headless)
-        engine::Log::Warning("This build has no window yet; running headless");
-    return app::RunHeadless(scene, options);
+    if (!options.screenshot.empty()) return app::RunScreenshot(scene, options);
+    if (options.headless) return app::RunHeadless(scene, options);
+    return app::RunWindow(scene, options);
 }

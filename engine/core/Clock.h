@@ -16,6 +16,8 @@ public:
         m_last = now;
         return d;
     }
+    // Seconds from start to the previous Lap.
+    double LastLapAt() const { return std::chrono::duration<double>(m_last - m_start).count(); }
     double Elapsed() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     }

@@ -30,6 +30,9 @@ public:
     void SetMaximumDeltaTime(float seconds);
     int maximumFixedStepsPerFrame() const { return m_maxFixedSteps; }
     void SetMaximumFixedStepsPerFrame(int steps) { m_maxFixedSteps = steps < 1 ? 1 : steps; }
+    // Frames per second the game asks for; the window runner paces to it when vsync does not.
+    int targetFrameRate() const { return m_targetFrameRate; }
+    void SetTargetFrameRate(int fps) { m_targetFrameRate = fps < 1 ? 60 : fps; }
     // Fraction of a fixed step left over after this frame's steps, for render interpolation.
     float fixedStepFraction() const { return m_fixedStepFraction; }
 
@@ -49,6 +52,7 @@ private:
     float m_maximumDeltaTime = 1.0f / 3.0f;
     float m_fixedStepFraction = 0;
     int m_maxFixedSteps = 8;
+    int m_targetFrameRate = 60;
     int m_frameCount = 0;
     bool m_inFixedStep = false;
 };

@@ -31,7 +31,7 @@ struct DrawCommand {
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;       // 0..1
     bool fillClockwise = true;
-    int fillOrigin = 0;         // Horizontal: 0 left, 1 right. Radial: 0 top, 1 right, 2 bottom, 3 left
+    int fillOrigin = 0;  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 top, 1 right, 2 bottom, 3 left
 
     // Sprite: a procedural sprite by name ("icon/coin", "flag/FR"), tinted by `color`.
     std::string sprite;

@@ -1,0 +1,272 @@
+// One busy frame of the match on the software renderer at 540x960, offscreen: 1000 moving balls
+// with trails, 40 gate labels and a full UI layer (about 60 draw commands). Prints milliseconds
+// per frame (median and 90th percentile over the timed frames).
+//
+//   render_bench [--frames N] [--threads N] [--screenshot FILE] [--sdl]
+//                [--no-trails] [--no-labels] [--no-ui] [--no-field]   (to see what costs what)
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/render/StyleGuide.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+// Bounces inside the field, like a ball between walls.
+struct Bouncer : Behaviour {
+    Vector2 velocity;
+    Vector2 half{2.9f, 4.6f};
+    void Update() override {
+        Vector3 p = transform().position();
+        float dt = scene().time().deltaTime();
+        p.x += velocity.x * dt;
+        p.y += velocity.y * dt;
+        if (std::fabs(p.x) > half.x)
+            velocity.x = -velocity.x, p.x = std::clamp(p.x, -half.x, half.x);
+        if (std::fabs(p.y) > half.y)
+            velocity.y = -velocity.y, p.y = std::clamp(p.y, -half.y, half.y);
+        transform().SetPosition(p);
+    }
+};
+
+// Moves the field's split line up and down like the central bar.
+struct BarMover : Behaviour {
+    std::shared_ptr<Material> field;
+    void Update() override {
+        field->SetFloat("Height", 1.5f * std::sin(scene().time().time() * 0.7f));
+    }
+};
+
+struct Parts {
+    bool trails = true, labels = true, ui = true, field = true;
+};
+
+void BuildWorld(Scene& scene, const StyleGuide& style, const Parts& parts) {
+    auto& camGo = scene.CreateGameObject("Main Camera");
+    camGo.SetTag("MainCamera");
+    camGo.transform().SetPosition({0, -1.2f, -11});
+    camGo.transform().SetEulerAngles({-8, 0, 0});
+    auto& cam = camGo.AddComponent<Camera>();
+    cam.SetFieldOfView(55);
+    cam.SetBackgroundColor(style.color("sky"));
+
+    auto field = Material::Create("Field");
+    field->SetColor("_BottomColor", style.color("playerTeam"));
+    field->SetColor("_TopColor", style.color("enemyTeam"));
+    field->SetColor("_LineColor", Color::white());
+    field->SetFloat("_LineWidth", 0.12f);
+    auto& fieldGo = scene.CreateGameObject("Field");
+    fieldGo.transform().SetPosition({0, 0, 0.5f});
+    if (!parts.field) fieldGo.SetActive(false);
+    auto& fieldShape = fieldGo.AddComponent<ShapeRenderer>();
+    fieldShape.SetRoundedRectangle({6.4f, 9.8f}, 0.5f);
+    fieldShape.SetSharedMaterial(field);
+    fieldShape.SetOutline(0.12f, Color::white());
+    fieldGo.AddComponent<BarMover>().field = field;
+
+    const char* ballColours[] = {"gold", "cyan", "pink", "green", "orange", "purple"};
+    std::vector<std::shared_ptr<Material>> mats;
+    for (const char* c : ballColours) mats.push_back(Material::Create("Unlit", style.color(c)));
+    Random& rnd = scene.random();
+    for (int i = 0; i < 1000; ++i) {
+        auto& ball = scene.CreateGameObject("Ball");
+        ball.transform().SetPosition({rnd.Range(-2.9f, 2.9f), rnd.Range(-4.6f, 4.6f), 0});
+        auto& shape = ball.AddComponent<ShapeRenderer>();
+        shape.SetCircle(rnd.Range(0.06f, 0.1f));
+        shape.SetSharedMaterial(mats[static_cast<size_t>(i) % mats.size()]);
+        shape.SetSortingOrder(2);
+        auto& trail = ball.AddComponent<TrailRenderer>();
+        trail.SetEnabled(parts.trails);
+        trail.SetTime(0.25f);
+        trail.SetWidth(0.12f, 0.0f);
+        trail.SetMinVertexDistance(0.08f);
+        trail.SetSharedMaterial(mats[static_cast<size_t>(i) % mats.size()]);
+        trail.SetSortingOrder(1);
+        auto& b = ball.AddComponent<Bouncer>();
+        Vector2 dir = rnd.onUnitCircle();
+        b.velocity = dir * rnd.Range(1.5f, 3.5f);
+    }
+
+    auto gateMat = Material::Create("Gradient");
+    gateMat->SetColor("_TopColor", style.color("green"));
+    gateMat->SetColor("_BottomColor", style.color("greenDark"));
+    const char* labels[] = {"x2", "x3", "+5", "x5", "+10"};
+    for (int i = 0; i < 40; ++i) {
+        float x = -2.4f + 1.6f * static_cast<float>(i % 4);
+        float y = -4.0f + 0.8f * static_cast<float>(i / 4);
+        auto& gate = scene.CreateGameObject("Gate");
+        if (!parts.labels) gate.SetActive(false);
+        gate.transform().SetPosition({x, y, 0.2f});
+        auto& g = gate.AddComponent<ShapeRenderer>();
+        g.SetRoundedRectangle({1.1f, 0.42f}, 0.12f);
+        g.SetSharedMaterial(gateMat);
+        auto& label = scene.CreateGameObject("Label", &gate.transform());
+        label.transform().SetLocalPosition({0, 0, -0.01f});
+        auto& t = label.AddComponent<TextMesh>();
+        t.SetText(labels[i % 5]);
+        t.SetFontSize(0.32f);
+        t.SetSortingOrder(3);
+    }
+}
+
+void BuildUi(ui::DrawList& list, const StyleGuide& style, float time) {
+    using K = ui::DrawCommand::Kind;
+    auto rect = [&](Rect r, Color c, float radius, float outline = 0,
+                    Color oc = Color::clear()) -> ui::DrawCommand& {
+        auto& d = list.Add(K::Rect);
+        d.rect = r;
+        d.color = c;
+        d.cornerRadius = radius;
+        d.outlineWidth = outline;
+        d.outlineColor = oc;
+        return d;
+    };
+    auto sprite = [&](Rect r, const char* name, Color c = Color::white()) -> ui::DrawCommand& {
+        auto& d = list.Add(K::Sprite);
+        d.rect = r;
+        d.sprite = name;
+        d.color = c;
+        d.preserveAspect = true;
+        return d;
+    };
+    auto text = [&](Rect r, const std::string& s, float size,
+                    ui::HAlign h = ui::HAlign::Center) -> ui::DrawCommand& {
+        auto& d = list.Add(K::Text);
+        d.rect = r;
+        d.text = s;
+        d.fontSizePx = size;
+        d.hAlign = h;
+        d.bold = true;
+        d.color = Color::white();
+        return d;
+    };
+    const Color shadow = style.shadowColor();
+    // Top bar: level, coins, gems.
+    rect({0, 0, 540, 74}, style.color("ink").WithAlpha(0.35f), 0);
+    for (int i = 0; i < 3; ++i) {
+        float x = 12 + 176.0f * static_cast<float>(i);
+        rect({x, 16 + 3, 164, 44}, shadow, 22);
+        rect({x, 16, 164, 44}, style.color("ink").WithAlpha(0.6f), 22, 3,
+             Color::white().WithAlpha(0.8f));
+        sprite({x + 4, 18, 40, 40}, i == 0 ? "icon/star" : i == 1 ? "icon/coin" : "icon/gem");
+        text({x + 46, 16, 110, 44}, i == 0 ? "Level 12" : i == 1 ? "12,480" : "350", 22);
+    }
+    // Progress bar and radial timer.
+    rect({70, 96, 400, 30}, style.color("ink").WithAlpha(0.5f), 15);
+    auto& fill = rect({70, 96, 400, 30}, style.color("gold"), 15);
+    fill.fillMethod = ui::FillMethod::Horizontal;
+    fill.fillAmount = 0.5f + 0.5f * std::sin(time);
+    text({70, 96, 400, 30}, "Gift 68%", 18);
+    rect({470, 90, 56, 56}, style.color("ink").WithAlpha(0.5f), 28);
+    auto& radial = rect({474, 94, 48, 48}, style.color("cyan"), 24);
+    radial.fillMethod = ui::FillMethod::Radial360;
+    radial.fillAmount = std::fmod(time * 0.3f, 1.0f);
+    // Opponent strip with flags.
+    for (int i = 0; i < 6; ++i) {
+        float x = 16 + 86.0f * static_cast<float>(i);
+        rect({x, 150, 78, 56}, Color::white().WithAlpha(0.85f), 10);
+        sprite({x + 9, 156, 60, 44}, i == 0   ? "flag/FR"
+                                     : i == 1 ? "flag/JP"
+                                     : i == 2 ? "flag/BR"
+                                     : i == 3 ? "flag/US"
+                                     : i == 4 ? "flag/KR"
+                                              : "flag/GB");
+    }
+    // Bottom: upgrade buttons with icons and prices.
+    const char* icons[] = {"icon/arrow", "icon/coin", "icon/gift"};
+    const char* colours[] = {"blue", "green", "orange"};
+    for (int i = 0; i < 3; ++i) {
+        float x = 18 + 174.0f * static_cast<float>(i);
+        rect({x, 800 + 8, 156, 120}, shadow, 24);
+        rect({x, 800, 156, 120}, style.color(colours[i]), 24, 4, Color::white());
+        sprite({x + 50, 808, 56, 56}, icons[i]);
+        text({x, 866, 156, 24}, i == 0 ? "Power" : i == 1 ? "Income" : "Balls", 20);
+        text({x, 888, 156, 26}, "1,250", 22);
+    }
+    // Settings and sound buttons, a tutorial hint with wrapped text.
+    rect({470, 226, 56, 56}, style.color("ink").WithAlpha(0.5f), 16);
+    sprite({478, 234, 40, 40}, "icon/settings");
+    rect({470, 290, 56, 56}, style.color("ink").WithAlpha(0.5f), 16);
+    sprite({478, 298, 40, 40}, "icon/sound_on");
+    rect({120, 700, 300, 80}, style.color("ink").WithAlpha(0.6f), 18);
+    auto& hint = text({130, 704, 280, 72}, "Drag to aim, release to fire your balls!", 22);
+    hint.wrap = true;
+    rect({180, 620, 180, 64}, style.color("green"), 32, 4, Color::white());
+    sprite({196, 630, 44, 44}, "icon/play");
+    text({236, 620, 120, 64}, "PLAY", 30);
+}
+
+double Percentile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 100;
+    std::string screenshot;
+    RendererOptions options;
+    Parts parts;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
+            screenshot = argv[++i];
+        else if (!std::strcmp(argv[i], "--no-trails"))
+            parts.trails = false;
+        else if (!std::strcmp(argv[i], "--no-labels"))
+            parts.labels = false;
+        else if (!std::strcmp(argv[i], "--no-ui"))
+            parts.ui = false;
+        else if (!std::strcmp(argv[i], "--no-field"))
+            parts.field = false;
+        else if (!std::strcmp(argv[i], "--sdl"))
+            options.backend = RendererOptions::Backend::SdlGeometry;
+        else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
+            options.threads = std::max(1, std::atoi(argv[++i]));
+    }
+    auto renderer = Renderer::CreateOffscreen(540, 960, options);
+    if (!renderer) return 1;
+    Scene scene(1234);
+    auto& render = scene.GetSystem<RenderSystem>();
+    render.Attach(renderer.get());
+    BuildWorld(scene, renderer->style(), parts);
+    float uiTime = 0;
+    if (parts.ui)
+        render.AddOverlay(0, [&](ui::DrawList& list) { BuildUi(list, renderer->style(), uiTime); });
+
+    // Warm up: trails fill, caches fill.
+    for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        uiTime += 1.0f / 60.0f;
+        auto t0 = std::chrono::steady_clock::now();
+        scene.Step(1.0f / 60.0f);
+        auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::printf("render_bench %s 540x960: %zu objects drawn, %d frames\n",
+                renderer->software() ? "software" : "sdl-geometry",
+                static_cast<size_t>(renderer->stats().drawnObjects), frames);
+    std::printf("  frame ms: median %.2f  p90 %.2f  min %.2f\n", Percentile(ms, 0.5),
+                Percentile(ms, 0.9), *std::min_element(ms.begin(), ms.end()));
+    if (!screenshot.empty() && !renderer->SaveScreenshot(screenshot)) return 1;
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// A material: the shader a shape is drawn with and its named properties (colours and floats).
+// Materials are shared between renderers by default; a renderer's material() makes its own
+// copy on first use, so changing it leaves every other renderer alone.
+//
+// Built-in shaders and the properties they read:
+//   "Unlit"     _BaseColor (white), plus _EmissionColor added to it (black).
+//   "Gradient"  vertical blend in the shape's own space, _BottomColor at its lowest point to
+//               _TopColor at its highest (both default to _BaseColor).
+//   "Field"     splits the shape at the world height Height (0): _BottomColor below, _TopColor
+//               above (both default to _BaseColor), with a band of _LineColor (white) that is
+//               _LineWidth world units thick (0.08; 0 hides it) on the split. Exact for convex
+//               shapes. The central bar's height is fed here.
+// Unknown shader names draw as "Unlit" and are logged once per material.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class BuiltinShader { Unlit, Gradient, Field };
+
+class Material {
+public:
+    explicit Material(std::string shader = "Unlit", Color color = Color::white());
+    static std::shared_ptr<Material> Create(std::string shader = "Unlit",
+                                            Color color = Color::white());
+
+    const std::string& name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& shader() const { return m_shader; }
+    void SetShader(std::string shader);
+    BuiltinShader builtinShader() const { return m_builtin; }
+    // False for a name that is not a built-in shader (drawn as Unlit).
+    bool knownShader() const { return m_known; }
+
+    // The main colour, "_BaseColor".
+    Color color() const { return GetColor("_BaseColor", Color::white()); }
+    void SetColor(Color color) { SetColor("_BaseColor", color); }
+
+    void SetColor(std::string_view property, Color color);
+    Color GetColor(std::string_view property, Color fallback = Color::white()) const;
+    bool HasColor(std::string_view property) const;
+    void SetFloat(std::string_view property, float value);
+    float GetFloat(std::string_view property, float fallback = 0.0f) const;
+    bool HasFloat(std::string_view property) const;
+    bool HasProperty(std::string_view property) const {
+        return HasColor(property) || HasFloat(property);
+    }
+
+    // A new, unshared material with the same shader and properties, named "<name> (Instance)".
+    std::shared_ptr<Material> Clone() const;
+
+    // Set once the unknown-shader warning has been logged for this material.
+    bool warnedUnknownShader() const { return m_warned; }
+    void MarkWarnedUnknownShader() const { m_warned = true; }
+
+private:
+    std::string m_name = "Material";
+    std::string m_shader;
+    BuiltinShader m_builtin = BuiltinShader::Unlit;
+    bool m_known = true;
+    mutable bool m_warned = false;
+    std::map<std::string, Color, std::less<>> m_colors;
+    std::map<std::string, float, std::less<>> m_floats;
+};
+
+}  // namespace engine

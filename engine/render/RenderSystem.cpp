@@ -1,0 +1,166 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/detail/DrawContext.h"
+#include "engine/render/detail/RenderBackend.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(Scene& scene) : SceneSystem(scene) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::Attach(Renderer* renderer) {
+    m_renderer = renderer;
+}
+
+void RenderSystem::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    m_screenW = width;
+    m_screenH = height;
+    for (auto& c : m_cameras) c.camera->SetTargetSize(width, height);
+}
+
+std::vector<Camera*> RenderSystem::cameras() const {
+    std::vector<CameraEntry> sorted = m_cameras;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const CameraEntry& a, const CameraEntry& b) {
+        if (a.camera->depth() != b.camera->depth()) return a.camera->depth() < b.camera->depth();
+        return a.sequence < b.sequence;
+    });
+    std::vector<Camera*> out;
+    for (auto& e : sorted) out.push_back(e.camera);
+    return out;
+}
+
+Camera* RenderSystem::mainCamera() const {
+    auto all = cameras();
+    for (Camera* c : all)
+        if (c->CompareTag("MainCamera")) return c;
+    return all.empty() ? nullptr : all.front();
+}
+
+int RenderSystem::AddOverlay(int order, OverlayFill fill) {
+    int id = m_nextOverlayId++;
+    m_overlays.push_back({id, order, std::move(fill)});
+    std::stable_sort(m_overlays.begin(), m_overlays.end(),
+                     [](auto& a, auto& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(m_overlays, [id](const Overlay& o) { return o.id == id; });
+}
+
+void RenderSystem::AddCamera(Camera* camera) {
+    if (std::any_of(m_cameras.begin(), m_cameras.end(),
+                    [&](auto& e) { return e.camera == camera; }))
+        return;
+    m_cameras.push_back({camera, m_nextSequence++});
+    if (m_renderer) {
+        camera->SetTargetSize(m_renderer->width(), m_renderer->height());
+    } else {
+        camera->SetTargetSize(m_screenW, m_screenH);
+    }
+}
+
+void RenderSystem::RemoveCamera(Camera* camera) {
+    std::erase_if(m_cameras, [&](const CameraEntry& e) { return e.camera == camera; });
+}
+
+void RenderSystem::AddDrawable(Drawable* drawable) {
+    if (std::any_of(m_drawables.begin(), m_drawables.end(),
+                    [&](auto& e) { return e.drawable == drawable; }))
+        return;
+    m_drawables.push_back({drawable, m_nextSequence++});
+}
+
+void RenderSystem::RemoveDrawable(Drawable* drawable) {
+    auto it = std::find_if(m_drawables.begin(), m_drawables.end(),
+                           [&](auto& e) { return e.drawable == drawable; });
+    if (it == m_drawables.end()) return;
+    // Order does not matter here: drawing sorts by depth, order and sequence.
+    *it = m_drawables.back();
+    m_drawables.pop_back();
+}
+
+void RenderSystem::OnComponentDestroyed(Component& component) {
+    if (auto* d = dynamic_cast<Drawable*>(&component)) RemoveDrawable(d);
+    if (auto* c = dynamic_cast<Camera*>(&component)) RemoveCamera(c);
+}
+
+int RenderSystem::DrawCamera(Camera& camera, bool clear) {
+    camera.SetTargetSize(m_renderer->width(), m_renderer->height());
+    if (clear && camera.clearFlags() == Camera::ClearFlags::SolidColor)
+        m_renderer->Clear(camera.backgroundColor());
+    const CameraProjection proj = camera.projection();
+    struct Item {
+        Drawable* drawable;
+        RenderPose pose;
+        float depth;
+        int order;
+        uint64_t sequence;
+    };
+    std::vector<Item> items;
+    items.reserve(m_drawables.size());
+    const uint32_t mask = camera.cullingMask();
+    for (const Entry& e : m_drawables) {
+        Drawable* d = e.drawable;
+        int layer = d->gameObject().layer();
+        if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
+        RenderPose pose = d->renderPose();
+        Vector3 at = d->SortPoint(pose);
+        float viewZ = proj.ToView(at).z;
+        if (!proj.orthographic && viewZ > proj.farClip) continue;
+        items.push_back({d, pose, proj.SortDepth(at), d->sortingOrder(), e.sequence});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (std::fabs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;  // farther first
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
+    render_detail::DrawContext ctx(m_renderer->paths(), m_renderer->fonts(), m_renderer->sprites(),
+                                   proj);
+    for (const Item& it : items) {
+        ctx.SetPose(it.pose);
+        it.drawable->Draw(ctx);
+    }
+    return static_cast<int>(items.size());
+}
+
+void RenderSystem::Render() {
+    if (!m_renderer) return;
+    try {
+        m_renderer->BeginFrame();
+        int drawn = 0;
+        bool first = true;
+        auto cams = cameras();
+        if (cams.empty()) m_renderer->Clear(Color::black());
+        for (Camera* cam : cams) {
+            drawn += DrawCamera(*cam, first);
+            first = false;
+        }
+        for (const Overlay& o : m_overlays) {
+            m_overlayList.Clear();
+            if (o.fill) o.fill(m_overlayList);
+            m_renderer->DrawUi(m_overlayList);
+        }
+        m_renderer->EndFrame();
+        m_renderer->NoteDrawnObjects(drawn);
+        if (m_autoPresent) m_renderer->Present();
+    } catch (const std::exception& e) {
+        // A broken drawable must not take the frame loop down.
+        Log::Error(fmt::format("Rendering failed this frame: {}", e.what()));
+        m_renderer->EndFrame();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// The scene's rendering module (scene.GetSystem<RenderSystem>()): keeps the enabled cameras
+// and drawables, and after LateUpdate draws the world through each camera, then the UI layers,
+// then presents. Without an attached renderer (headless runs) it draws nothing but still
+// answers camera queries.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/ui/DrawList.h"
+
+namespace engine {
+
+class Camera;
+class Drawable;
+class Renderer;
+
+class RenderSystem final : public SceneSystem {
+public:
+    explicit RenderSystem(Scene& scene);
+    ~RenderSystem() override;
+
+    // Not owned; must outlive its attachment. Null detaches.
+    void Attach(Renderer* renderer);
+    Renderer* renderer() const { return m_renderer; }
+    // Target size cameras use while no renderer is attached.
+    void SetScreenSize(int width, int height);
+
+    Camera* mainCamera() const;
+    // Enabled cameras in drawing order (depth, then enable order).
+    std::vector<Camera*> cameras() const;
+    size_t drawableCount() const { return m_drawables.size(); }
+
+    // A UI layer painted after the world each frame, lowest order first. `fill` gets an empty
+    // list to fill. Returns an id for RemoveOverlay.
+    using OverlayFill = std::function<void(ui::DrawList&)>;
+    int AddOverlay(int order, OverlayFill fill);
+    void RemoveOverlay(int id);
+
+    // Present after drawing (on by default; screenshot runs may turn it off).
+    void SetAutoPresent(bool on) { m_autoPresent = on; }
+
+    // Draws one frame now. Called by the frame loop after LateUpdate.
+    void Render();
+    void OnRender() override { Render(); }
+    // Last of the modules, so the UI's draw list of this frame is ready.
+    int executionOrder() const override { return 100; }
+    void OnComponentDestroyed(Component& component) override;
+
+    // Registration, from Camera and Drawable enable and disable.
+    void AddCamera(Camera* camera);
+    void RemoveCamera(Camera* camera);
+    void AddDrawable(Drawable* drawable);
+    void RemoveDrawable(Drawable* drawable);
+
+private:
+    struct Entry {
+        Drawable* drawable;
+        uint64_t sequence;
+    };
+    struct CameraEntry {
+        Camera* camera;
+        uint64_t sequence;
+    };
+    struct Overlay {
+        int id;
+        int order;
+        OverlayFill fill;
+    };
+    int DrawCamera(Camera& camera, bool clear);
+
+    Renderer* m_renderer = nullptr;
+    std::vector<Entry> m_drawables;
+    std::vector<CameraEntry> m_cameras;
+    std::vector<Overlay> m_overlays;
+    ui::DrawList m_overlayList;
+    uint64_t m_nextSequence = 1;
+    int m_nextOverlayId = 1;
+    int m_screenW = 1080, m_screenH = 1920;
+    bool m_autoPresent = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/render/ShapeRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/detail/DrawContext.h"
+#include "engine/render/detail/Shading.h"
+
+namespace engine {
+
+using render_detail::Loop;
+using render_detail::Rgba8;
+using render_detail::ToRgba8;
+
+namespace {
+float Positive(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0.0f;
+}
+}  // namespace
+
+void ShapeRenderer::SetRectangle(Vector2 size) {
+    m_kind = ShapeKind::Rectangle;
+    m_size = {Positive(size.x), Positive(size.y)};
+    m_loopDetail = -1;
+}
+
+void ShapeRenderer::SetRoundedRectangle(Vector2 size, float cornerRadius) {
+    m_kind = ShapeKind::RoundedRectangle;
+    m_size = {Positive(size.x), Positive(size.y)};
+    m_cornerRadius = Positive(cornerRadius);
+    m_loopDetail = -1;
+}
+
+void ShapeRenderer::SetCircle(float radius) {
+    m_kind = ShapeKind::Circle;
+    m_radius = Positive(radius);
+    m_size = {m_radius * 2, m_radius * 2};
+    m_loopDetail = -1;
+}
+
+void ShapeRenderer::SetRing(float outerRadius, float innerRadius) {
+    m_kind = ShapeKind::Ring;
+    m_radius = Positive(outerRadius);
+    m_innerRadius = std::clamp(Positive(innerRadius), 0.0f, m_radius);
+    m_size = {m_radius * 2, m_radius * 2};
+    m_loopDetail = -1;
+}
+
+void ShapeRenderer::SetPolygon(std::vector<Vector2> points) {
+    m_kind = ShapeKind::Polygon;
+    if (points.size() < 3)
+        Log::Warning(fmt::format("Shape \"{}\": a polygon needs three points", name()));
+    m_points = std::move(points);
+    m_loopDetail = -1;
+}
+
+void ShapeRenderer::SetCapsule(Vector2 size) {
+    m_kind = ShapeKind::Capsule;
+    m_size = {Positive(size.x), Positive(size.y)};
+    m_loopDetail = -1;
+}
+
+void ShapeRenderer::SetOffset(Vector2 offset) {
+    m_offset = offset;
+    m_loopDetail = -1;
+}
+
+void ShapeRenderer::SetOutline(float width, Color color) {
+    m_outlineWidth = Positive(width);
+    m_outlineColor = color;
+}
+
+const std::vector<Vector2>& ShapeRenderer::LocalOutline(float ppu) {
+    // Curves get finer as they grow on screen; the loop is rebuilt only when that changes.
+    int detail = 0;
+    switch (m_kind) {
+        case ShapeKind::Circle:
+        case ShapeKind::Ring:
+            detail = render_detail::CircleSegments(m_radius * ppu);
+            break;
+        case ShapeKind::RoundedRectangle:
+            detail = std::clamp(render_detail::CircleSegments(m_cornerRadius * ppu) / 4, 2, 24);
+            break;
+        case ShapeKind::Capsule:
+            detail = render_detail::CircleSegments(std::min(m_size.x, m_size.y) * 0.5f * ppu);
+            break;
+        default:
+            detail = 0;
+    }
+    if (detail == m_loopDetail) return m_loop;
+    m_loopDetail = detail;
+    m_loop.clear();
+    m_inner.clear();
+    switch (m_kind) {
+        case ShapeKind::Rectangle:
+            render_detail::AppendRect(m_loop, m_offset, m_size);
+            break;
+        case ShapeKind::RoundedRectangle:
+            render_detail::AppendRoundedRect(m_loop, m_offset, m_size, m_cornerRadius, detail);
+            break;
+        case ShapeKind::Circle:
+            render_detail::AppendCircle(m_loop, m_offset, m_radius, detail);
+            break;
+        case ShapeKind::Ring:
+            render_detail::AppendCircle(m_loop, m_offset, m_radius, detail);
+            render_detail::AppendCircle(m_inner, m_offset, m_innerRadius, detail);
+            break;
+        case ShapeKind::Polygon:
+            for (const Vector2& p : m_points) m_loop.push_back(p + m_offset);
+            if (m_loop.size() >= 3) render_detail::MakeCounterClockwise(m_loop);
+            break;
+        case ShapeKind::Capsule:
+            render_detail::AppendCapsule(m_loop, m_offset, m_size, detail);
+            break;
+    }
+    return m_loop;
+}
+
+bool ShapeRenderer::TryDisc(render_detail::DrawContext& ctx) {
+    // A small circle facing the camera is drawn as one anti-aliased disc.
+    if (m_kind != ShapeKind::Circle || m_outlineWidth > 0 || !m_antiAlias) return false;
+    Rgba8 color;
+    Loop none;
+    if (!render_detail::UniformShade(render_detail::PrepareShade(MaterialAt(0), none), color))
+        return false;
+    // Anything near the camera plane goes the clipped polygon way.
+    Vector2 c, ex, ey;
+    float depth;
+    if (!ctx.ProjectWorld(ctx.LocalToWorld(m_offset), c, depth) ||
+        !ctx.ProjectWorld(ctx.LocalToWorld(m_offset + Vector2{m_radius, 0}), ex, depth) ||
+        !ctx.ProjectWorld(ctx.LocalToWorld(m_offset + Vector2{0, m_radius}), ey, depth))
+        return false;
+    // Seen at a slant it is an ellipse, and a big one shows its polygon less than a disc's
+    // cost would save: both go the polygon way.
+    float rx = (ex - c).magnitude(), ry = (ey - c).magnitude();
+    float r = 0.5f * (rx + ry);
+    if (r > 48.0f || std::fabs(rx - ry) > 0.04f * r + 0.05f) return false;
+    if (c.x + r < 0 || c.y + r < 0 || c.x - r > ctx.camera().width || c.y - r > ctx.camera().height)
+        return true;
+    ctx.paths().Disc(c, r, color);
+    return true;
+}
+
+void ShapeRenderer::Draw(render_detail::DrawContext& ctx) {
+    if (TryDisc(ctx)) return;
+    const float ppu = ctx.PixelsPerLocalUnit();
+    if (m_kind == ShapeKind::Ring) {
+        DrawRing(ctx, ppu);
+        return;
+    }
+    const Loop& loop = LocalOutline(ppu);
+    if (loop.size() < 3) return;
+    render_detail::Shade shade = render_detail::PrepareShade(MaterialAt(0), loop);
+    render_detail::FillShaded(ctx, shade, loop, m_antiAlias);
+    if (m_outlineWidth > 0) DrawOutline(ctx, loop);
+}
+
+void ShapeRenderer::DrawRing(render_detail::DrawContext& ctx, float ppu) {
+    LocalOutline(ppu);
+    if (m_loop.size() < 3 || m_inner.size() != m_loop.size()) return;
+    Loop outer, inner;
+    if (!ctx.ProjectLoopStrict(m_loop, outer) || !ctx.ProjectLoopStrict(m_inner, inner)) return;
+    render_detail::Shade shade = render_detail::PrepareShade(MaterialAt(0), m_loop);
+    std::vector<Rgba8> oc(m_loop.size()), ic(m_inner.size());
+    for (size_t i = 0; i < m_loop.size(); ++i) {
+        oc[i] = render_detail::ShadeAt(shade, m_loop[i], ctx.LocalToWorld(m_loop[i]).y);
+        ic[i] = render_detail::ShadeAt(shade, m_inner[i], ctx.LocalToWorld(m_inner[i]).y);
+    }
+    ctx.paths().FillBand(outer, inner, oc.data(), ic.data(), oc[0], true, m_antiAlias);
+}
+
+void ShapeRenderer::DrawOutline(render_detail::DrawContext& ctx, const Loop& loop) {
+    Loop inset, outer, inner;
+    Loop ccw = loop;
+    render_detail::MakeCounterClockwise(ccw);
+    render_detail::OffsetLoop(ccw, -m_outlineWidth, inset);
+    if (!ctx.ProjectLoopStrict(ccw, outer) || !ctx.ProjectLoopStrict(inset, inner)) return;
+    Color c = sharedMaterials().size() > 1 ? MaterialAt(1).color() : m_outlineColor;
+    ctx.paths().FillBand(outer, inner, nullptr, nullptr, ToRgba8(c), true, m_antiAlias);
+}
+
+}  // namespace engine

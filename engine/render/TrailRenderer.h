@@ -1,0 +1,66 @@
+#pragma once
+// A ribbon left behind a moving object: it records the object's position as it moves (in game
+// time) and draws a strip through the recorded points, widest and most opaque at the object.
+// Points older than `time` seconds are dropped. With emitting off it records nothing new and
+// what is there fades out; quality settings switch it with SetEmitting or SetEnabled.
+#include <deque>
+
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Gradient.h"
+#include "engine/render/Drawable.h"
+
+namespace engine {
+
+class TrailRenderer : public Drawable {
+public:
+    TrailRenderer();
+
+    // Seconds a point lives.
+    float time() const { return m_time; }
+    void SetTime(float seconds);
+    float startWidth() const { return m_startWidth; }
+    float endWidth() const { return m_endWidth; }
+    void SetWidth(float start, float end);
+    // Optional width over the trail (0 at the object, 1 at the tail), times startWidth; an
+    // empty curve blends startWidth to endWidth.
+    void SetWidthCurve(AnimationCurve curve) { m_widthCurve = std::move(curve); }
+    // Colour over the trail (0 at the object, 1 at the tail), times material slot 0's colour.
+    const Gradient& colorGradient() const { return m_gradient; }
+    void SetColorGradient(Gradient gradient) { m_gradient = std::move(gradient); }
+    // A new point is recorded once the object has moved this far (world units).
+    float minVertexDistance() const { return m_minVertexDistance; }
+    void SetMinVertexDistance(float distance) { m_minVertexDistance = distance > 0 ? distance : 0; }
+    bool emitting() const { return m_emitting; }
+    void SetEmitting(bool on) { m_emitting = on; }
+
+    void Clear() { m_points.clear(); }
+    // Recorded points, oldest first (the live head at the object is not counted).
+    int positionCount() const { return static_cast<int>(m_points.size()); }
+    Vector3 GetPosition(int index) const {
+        return m_points.at(static_cast<size_t>(index)).position;
+    }
+
+    void OnEnable() override;
+    void LateUpdate() override;
+    void Draw(render_detail::DrawContext& ctx) override;
+
+private:
+    struct Point {
+        Vector3 position;
+        double bornAt;
+    };
+    void Expire(double now);
+    float WidthAt(float t) const;
+
+    float m_time = 0.5f;
+    float m_startWidth = 0.2f, m_endWidth = 0.0f;
+    AnimationCurve m_widthCurve;
+    Gradient m_gradient;
+    float m_minVertexDistance = 0.1f;
+    bool m_emitting = true;
+    std::deque<Point> m_points;
+    Vector3 m_head;
+    bool m_hasHead = false;
+};
+
+}  // namespace engine

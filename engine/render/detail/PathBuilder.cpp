@@ -1,0 +1,223 @@
+#include "engine/render/detail/PathBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render_detail {
+
+namespace {
+
+RVertex V(Vector2 p, Rgba8 c, float cov = 1.0f) {
+    return RVertex{p.x, p.y, 0, 0, c, cov};
+}
+
+Rgba8 Clear(Rgba8 c) {
+    c.a = 0;
+    return c;
+}
+
+bool IsConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c, const RVertex& d) {
+    auto cross = [](const RVertex& o, const RVertex& p, const RVertex& q) {
+        return (p.x - o.x) * (q.y - p.y) - (p.y - o.y) * (q.x - p.x);
+    };
+    float c0 = cross(a, b, c), c1 = cross(b, c, d), c2 = cross(c, d, a), c3 = cross(d, a, b);
+    return (c0 > 0 && c1 > 0 && c2 > 0 && c3 > 0) || (c0 < 0 && c1 < 0 && c2 < 0 && c3 < 0);
+}
+
+// Outward unit normal of edge a->b for a loop of the given orientation.
+Vector2 EdgeNormal(Vector2 a, Vector2 b, bool ccw) {
+    Vector2 e = (b - a).normalized();
+    return ccw ? Vector2{e.y, -e.x} : Vector2{-e.y, e.x};
+}
+
+// Offset direction at a vertex so both neighbouring edges move by one unit.
+Vector2 Miter(Vector2 n0, Vector2 n1) {
+    Vector2 m = n0 + n1;
+    float len = m.magnitude();
+    if (len < 1e-4f) return n1;
+    m = m / len;
+    float c = Vector2::Dot(m, n1);
+    return m / std::max(c, 0.3f);
+}
+
+void Miters(const Loop& pts, bool ccw, bool closed, Loop& out) {
+    const size_t n = pts.size();
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        bool first = i == 0, last = i + 1 == n;
+        Vector2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
+        if (!closed && first) {
+            out[i] = EdgeNormal(cur, next, ccw);
+        } else if (!closed && last) {
+            out[i] = EdgeNormal(prev, cur, ccw);
+        } else {
+            out[i] = Miter(EdgeNormal(prev, cur, ccw), EdgeNormal(cur, next, ccw));
+        }
+    }
+}
+
+}  // namespace
+
+void PathBuilder::Submit(const ImagePtr& image) {
+    if (m_tris.empty()) return;
+    m_backend.Triangles(m_tris.data(), m_tris.size(), image);
+    m_tris.clear();
+}
+
+void PathBuilder::Fill(const Loop& points, const Rgba8* colors, Rgba8 color, bool antiAlias) {
+    if (points.size() < 3) return;
+    if (IsConvex(points)) {
+        FillConvex(points, colors, color, antiAlias);
+    } else {
+        FillGeneral(points, colors, color, antiAlias);
+    }
+}
+
+void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {
+    const size_t n = pts.size();
+    auto col = [&](size_t i) { return colors ? colors[i] : color; };
+    m_inset.resize(n);
+    if (!antiAlias) {
+        for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i], col(i));
+        m_backend.ConvexFill(m_inset.data(), n);
+        return;
+    }
+    // The inside, moved half a pixel in, as one convex fill; then a one-pixel fringe from
+    // there to half a pixel out, fading to nothing, puts the true edge at half coverage.
+    const bool ccw = SignedArea(pts) > 0;
+    Miters(pts, ccw, true, m_scratch);
+    for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i] - m_scratch[i] * 0.5f, col(i));
+    m_backend.ConvexFill(m_inset.data(), n);
+    Fringe(pts, colors, color, true);
+    Submit();
+}
+
+void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed) {
+    // Assumes m_scratch holds the miters of `pts`.
+    const size_t n = pts.size();
+    const bool coverage = m_backend.perPixelCoverage();
+    size_t edges = closed ? n : n - 1;
+    for (size_t i = 0; i < edges; ++i) {
+        size_t j = (i + 1) % n;
+        Rgba8 ci = colors ? colors[i] : color, cj = colors ? colors[j] : color;
+        Vector2 ii = pts[i] - m_scratch[i] * 0.5f, ij = pts[j] - m_scratch[j] * 0.5f;
+        Vector2 oi = pts[i] + m_scratch[i] * 0.5f, oj = pts[j] + m_scratch[j] * 0.5f;
+        RVertex vi = V(ii, ci), vj = V(ij, cj);
+        RVertex wi = coverage ? V(oi, ci, 0) : V(oi, Clear(ci)),
+                wj = coverage ? V(oj, cj, 0) : V(oj, Clear(cj));
+        Emit(vi, wi, wj);
+        Emit(vi, wj, vj);
+    }
+}
+
+void PathBuilder::FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {
+    const size_t n = pts.size();
+    const bool ccw = SignedArea(pts) > 0;
+    Loop inset = pts;
+    if (antiAlias) {
+        Miters(pts, ccw, true, m_scratch);
+        for (size_t i = 0; i < n; ++i) inset[i] = pts[i] - m_scratch[i] * 0.5f;
+    }
+    m_indices.clear();
+    Triangulate(pts, m_indices);  // indices follow the original loop, so the inset shares them
+    for (size_t k = 0; k + 2 < m_indices.size(); k += 3) {
+        int a = m_indices[k], b = m_indices[k + 1], c = m_indices[k + 2];
+        Emit(V(inset[a], colors ? colors[a] : color), V(inset[b], colors ? colors[b] : color),
+             V(inset[c], colors ? colors[c] : color));
+    }
+    if (antiAlias) Fringe(pts, colors, color, true);
+    Submit();
+}
+
+void PathBuilder::FillFan(Vector2 centre, const Loop& rim, Rgba8 color, bool antiAlias) {
+    if (rim.size() < 2) return;
+    Loop poly;
+    poly.reserve(rim.size() + 1);
+    poly.push_back(centre);
+    poly.insert(poly.end(), rim.begin(), rim.end());
+    if (!antiAlias) {
+        for (size_t i = 0; i + 1 < rim.size(); ++i)
+            Emit(V(centre, color), V(rim[i], color), V(rim[i + 1], color));
+        Submit();
+        return;
+    }
+    const bool ccw = SignedArea(poly) > 0;
+    Miters(poly, ccw, true, m_scratch);
+    const size_t n = poly.size();
+    Loop inset(n);
+    for (size_t i = 0; i < n; ++i) inset[i] = poly[i] - m_scratch[i] * 0.5f;
+    for (size_t i = 1; i + 1 < n; ++i)
+        Emit(V(inset[0], color), V(inset[i], color), V(inset[i + 1], color));
+    Fringe(poly, nullptr, color, true);
+    Submit();
+}
+
+void PathBuilder::FillBand(const Loop& outer, const Loop& inner, const Rgba8* outerColors,
+                           const Rgba8* innerColors, Rgba8 color, bool closed, bool antiAlias) {
+    const size_t n = std::min(outer.size(), inner.size());
+    if (n < 2) return;
+    auto oc = [&](size_t i) { return outerColors ? outerColors[i] : color; };
+    auto ic = [&](size_t i) { return innerColors ? innerColors[i] : color; };
+    const size_t segments = closed ? n : n - 1;
+    const bool coverage = m_backend.perPixelCoverage();
+    for (size_t i = 0; i < segments; ++i) {
+        size_t j = (i + 1) % n;
+        if (!antiAlias) {
+            Emit(V(outer[i], oc(i)), V(outer[j], oc(j)), V(inner[j], ic(j)));
+            Emit(V(outer[i], oc(i)), V(inner[j], ic(j)), V(inner[i], ic(i)));
+            continue;
+        }
+        // Both sides move half a pixel apart along the band's width.
+        Vector2 di = outer[i] - inner[i], dj = outer[j] - inner[j];
+        float wi = di.magnitude(), wj = dj.magnitude();
+        Vector2 ui = wi > 1e-5f ? di / wi : Vector2{}, uj = wj > 1e-5f ? dj / wj : Vector2{};
+        Vector2 oi = outer[i] + ui * 0.5f, oj = outer[j] + uj * 0.5f;
+        Vector2 ni = inner[i] - ui * 0.5f, nj = inner[j] - uj * 0.5f;
+        if (coverage) {
+            // One quad; each long edge has its own ramp, 0 on the moved edge, rising inwards.
+            float ri = wi + 1.0f, rj = wj + 1.0f;
+            RVertex a{oi.x, oi.y, 0, 0, oc(i), 0, ri}, b{oj.x, oj.y, 0, 0, oc(j), 0, rj};
+            RVertex c{nj.x, nj.y, 0, 0, ic(j), rj, 0}, d{ni.x, ni.y, 0, 0, ic(i), ri, 0};
+            if (IsConvexQuad(a, b, c, d)) {
+                const RVertex quad[4] = {a, b, c, d};
+                m_backend.ConvexFill(quad, 4);
+            } else {
+                Emit(a, b, c);
+                Emit(a, c, d);
+            }
+            continue;
+        }
+        // A solid core and a fading fringe on each side; bands under a pixel collapse to their
+        // middle line.
+        Vector2 ci0 = outer[i] - ui * 0.5f, cj0 = outer[j] - uj * 0.5f;
+        Vector2 ci1 = inner[i] + ui * 0.5f, cj1 = inner[j] + uj * 0.5f;
+        if (wi < 1.0f) ci0 = ci1 = (outer[i] + inner[i]) * 0.5f;
+        if (wj < 1.0f) cj0 = cj1 = (outer[j] + inner[j]) * 0.5f;
+        Emit(V(ci0, oc(i)), V(cj0, oc(j)), V(cj1, ic(j)));
+        Emit(V(ci0, oc(i)), V(cj1, ic(j)), V(ci1, ic(i)));
+        Emit(V(oi, Clear(oc(i))), V(oj, Clear(oc(j))), V(cj0, oc(j)));
+        Emit(V(oi, Clear(oc(i))), V(cj0, oc(j)), V(ci0, oc(i)));
+        Emit(V(ci1, ic(i)), V(cj1, ic(j)), V(nj, Clear(ic(j))));
+        Emit(V(ci1, ic(i)), V(nj, Clear(ic(j))), V(ni, Clear(ic(i))));
+    }
+    Submit();
+}
+
+void PathBuilder::Disc(Vector2 centre, float radius, Rgba8 color) {
+    m_backend.Disc(centre.x, centre.y, radius, color);
+}
+
+void PathBuilder::FillTextured(const Loop& points, const std::vector<Vector2>& uvs, Rgba8 tint,
+                               const ImagePtr& image) {
+    const size_t n = std::min(points.size(), uvs.size());
+    if (n < 3 || !image) return;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        RVertex a{points[0].x, points[0].y, uvs[0].x, uvs[0].y, tint, 1};
+        RVertex b{points[i].x, points[i].y, uvs[i].x, uvs[i].y, tint, 1};
+        RVertex c{points[i + 1].x, points[i + 1].y, uvs[i + 1].x, uvs[i + 1].y, tint, 1};
+        Emit(a, b, c);
+    }
+    Submit(image);
+}
+
+}  // namespace engine::render_detail

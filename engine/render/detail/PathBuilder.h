@@ -1,0 +1,52 @@
+#pragma once
+// Screen-space shape filling with anti-aliased edges, on top of a backend. With per-pixel
+// coverage (our rasteriser) edges get a coverage ramp inside the triangles themselves; on SDL
+// renderers they get a one-pixel soft fringe. All coordinates are pixels, origin top-left.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Image.h"
+#include "engine/render/detail/Geometry.h"
+#include "engine/render/detail/RenderBackend.h"
+
+namespace engine::render_detail {
+
+class PathBuilder {
+public:
+    explicit PathBuilder(RenderBackend& backend) : m_backend(backend) {}
+
+    RenderBackend& backend() { return m_backend; }
+
+    // A filled polygon, either winding. `colors` (one per point) may be null for `color`
+    // everywhere. Concave polygons are triangulated.
+    void Fill(const Loop& points, const Rgba8* colors, Rgba8 color, bool antiAlias = true);
+    // A polygon that is star-shaped around `centre` (pie slices of radial fills): a fan from the
+    // centre, its two sides and outer boundary anti-aliased.
+    void FillFan(Vector2 centre, const Loop& rim, Rgba8 color, bool antiAlias = true);
+    // The band between two loops of equal length (rings, outlines, trails). `closed` joins the
+    // last points to the first. Colours per point may be null.
+    void FillBand(const Loop& outer, const Loop& inner, const Rgba8* outerColors,
+                  const Rgba8* innerColors, Rgba8 color, bool closed, bool antiAlias = true);
+    void Disc(Vector2 centre, float radius, Rgba8 color);
+    // A textured convex polygon: `uvs` per point, colour tint, no edge smoothing (images carry
+    // their own soft edges).
+    void FillTextured(const Loop& points, const std::vector<Vector2>& uvs, Rgba8 tint,
+                      const ImagePtr& image);
+
+private:
+    void FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias);
+    void FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias);
+    void Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed);
+    void Emit(const RVertex& a, const RVertex& b, const RVertex& c) {
+        m_tris.insert(m_tris.end(), {a, b, c});
+    }
+    void Submit(const ImagePtr& image = nullptr);
+
+    RenderBackend& m_backend;
+    std::vector<RVertex> m_tris;
+    Loop m_scratch;
+    std::vector<RVertex> m_inset;
+    std::vector<int> m_indices;
+};
+
+}  // namespace engine::render_detail

@@ -1,0 +1,468 @@
+#include "engine/render/detail/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render_detail {
+
+namespace {
+
+// A linear attribute over the triangle: value = base + dx * (x - ox) + dy * (y - oy).
+struct Plane {
+    float base = 0, dx = 0, dy = 0;
+};
+
+Plane MakePlane(const float a[3], float ex1, float ey1, float ex2, float ey2, float invArea) {
+    // e1 = v1 - v0, e2 = v2 - v0.
+    return {a[0], ((a[1] - a[0]) * ey2 - (a[2] - a[0]) * ey1) * invArea,
+            ((a[2] - a[0]) * ex1 - (a[1] - a[0]) * ex2) * invArea};
+}
+
+bool Finite(const RVertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v) &&
+           std::isfinite(v.cov) && std::isfinite(v.cov2);
+}
+
+constexpr float kFix = 65536.0f;
+
+// ceil and floor for pixel coordinates; std::ceil is a library call without SSE4.1.
+inline int CeilInt(float v) {
+    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : -1000000000;
+    int i = static_cast<int>(v);
+    return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+inline int FloorInt(float v) {
+    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : -1000000000;
+    int i = static_cast<int>(v);
+    return i - (static_cast<float>(i) > v ? 1 : 0);
+}
+// Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
+constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
+
+// Linear run of a fixed-point value across a span.
+struct Run {
+    int32_t value = 0, step = 0;
+    int32_t At(int i) const { return value + step * i; }
+};
+
+// Starts at `start` and moves `perPixel` a pixel; both ends stay inside [lo, hi], so float
+// error at the triangle's edges never leaves the range its vertices span.
+inline Run MakeRun(float start, float perPixel, int count, float lo, float hi) {
+    start = std::clamp(start, lo, hi);
+    float end = start + perPixel * static_cast<float>(count - 1);
+    if (end < lo || end > hi) {
+        end = std::clamp(end, lo, hi);
+        perPixel = count > 1 ? (end - start) / static_cast<float>(count - 1) : 0.0f;
+    }
+    return {static_cast<int32_t>(start * kFix), static_cast<int32_t>(perPixel * kFix)};
+}
+
+inline uint32_t CoverageByte(int32_t cov) {
+    int32_t k = cov >> 8;  // 1.0 -> 256
+    return static_cast<uint32_t>(k <= 0 ? 0 : (k >= 255 ? 255 : k));
+}
+
+inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {
+    // Two 8-bit channels packed in 0x00FF00FF lanes, f in [0, 256].
+    return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FFu;
+}
+
+inline uint32_t SampleBilinear(const Image& img, int32_t tx, int32_t ty) {
+    int x0 = tx >> 16, y0 = ty >> 16;
+    uint32_t fx = static_cast<uint32_t>(tx >> 8) & 255u, fy = static_cast<uint32_t>(ty >> 8) & 255u;
+    int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
+    const uint32_t* row0 = img.pixels.data() + static_cast<size_t>(y0) * img.width;
+    const uint32_t* row1 = img.pixels.data() + static_cast<size_t>(y1) * img.width;
+    uint32_t p00 = row0[x0], p10 = row0[x1], p01 = row1[x0], p11 = row1[x1];
+    if ((p00 | p10 | p01 | p11) == 0) return 0;
+    uint32_t rbTop = Lerp2(p00 & 0x00FF00FFu, p10 & 0x00FF00FFu, fx);
+    uint32_t agTop = Lerp2((p00 >> 8) & 0x00FF00FFu, (p10 >> 8) & 0x00FF00FFu, fx);
+    uint32_t rbBot = Lerp2(p01 & 0x00FF00FFu, p11 & 0x00FF00FFu, fx);
+    uint32_t agBot = Lerp2((p01 >> 8) & 0x00FF00FFu, (p11 >> 8) & 0x00FF00FFu, fx);
+    return Lerp2(rbTop, rbBot, fy) | (Lerp2(agTop, agBot, fy) << 8);
+}
+
+// Premultiplied texel times a premultiplied colour given as separate channels.
+inline uint32_t Modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return PackArgb(Div255((t >> 24) * a), Div255(((t >> 16) & 255) * r),
+                    Div255(((t >> 8) & 255) * g), Div255((t & 255) * b));
+}
+
+// Everything the inner loops need for one span.
+struct Span {
+    uint32_t* out;
+    Run a, r, g, b, cov, cov2, u, v;
+};
+
+template <bool kTexture, bool kFlat, bool kCoverage>
+void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) {
+    if (i0 >= i1) return;
+    uint32_t* out = sp.out;
+    if constexpr (!kTexture && kFlat && !kCoverage) {
+        if ((flat >> 24) == 255) {
+            std::fill(out + i0, out + i1, flat);
+        } else {
+            for (int i = i0; i < i1; ++i) out[i] = BlendOver(out[i], flat);
+        }
+        return;
+    }
+    int32_t a = sp.a.At(i0), r = sp.r.At(i0), g = sp.g.At(i0), b = sp.b.At(i0);
+    int32_t cov = sp.cov.At(i0), cov2 = sp.cov2.At(i0), tu = sp.u.At(i0), tv = sp.v.At(i0);
+    const uint32_t fa = flat >> 24, fr = (flat >> 16) & 255, fg = (flat >> 8) & 255,
+                   fb = flat & 255;
+    for (int i = i0; i < i1; ++i) {
+        uint32_t src;
+        if constexpr (kTexture) {
+            uint32_t t = SampleBilinear(*tex, tu, tv);
+            tu += sp.u.step;
+            tv += sp.v.step;
+            if constexpr (kFlat) {
+                src = flat == 0xFFFFFFFFu ? t : Modulate(t, fa, fr, fg, fb);
+            } else {
+                src = Modulate(t, static_cast<uint32_t>(a >> 16), static_cast<uint32_t>(r >> 16),
+                               static_cast<uint32_t>(g >> 16), static_cast<uint32_t>(b >> 16));
+            }
+        } else if constexpr (kFlat) {
+            src = flat;
+        } else {
+            src = PackArgb(static_cast<uint32_t>(a >> 16), static_cast<uint32_t>(r >> 16),
+                           static_cast<uint32_t>(g >> 16), static_cast<uint32_t>(b >> 16));
+        }
+        if constexpr (!kFlat) {
+            a += sp.a.step;
+            r += sp.r.step;
+            g += sp.g.step;
+            b += sp.b.step;
+        }
+        if constexpr (kCoverage) {
+            uint32_t k = std::min(CoverageByte(cov), CoverageByte(cov2));
+            cov += sp.cov.step;
+            cov2 += sp.cov2.step;
+            if (k < 255) src = ScalePixel(src, k);
+        }
+        out[i] = BlendOver(out[i], src);
+    }
+}
+
+template <bool kTexture, bool kFlat>
+void PaintRow(const Span& sp, int n, int fullStart, int fullEnd, uint32_t flat, const Image* tex) {
+    PaintSpan<kTexture, kFlat, true>(sp, 0, fullStart, flat, tex);
+    PaintSpan<kTexture, kFlat, false>(sp, fullStart, fullEnd, flat, tex);
+    PaintSpan<kTexture, kFlat, true>(sp, fullEnd, n, flat, tex);
+}
+
+// Narrows [first, last) to the pixels where a linear coverage run is at full strength.
+void NarrowToFull(const Run& cov, int n, int& first, int& last) {
+    constexpr int32_t kFull = 255 << 8;
+    const int32_t v0 = cov.value, v1 = cov.At(n - 1);
+    if (v0 >= kFull && v1 >= kFull) return;  // all full
+    if (v0 < kFull && v1 < kFull) {          // a ramp only (thin shapes)
+        last = first;
+        return;
+    }
+    auto full = [&](int i) { return cov.At(i) >= kFull; };
+    // One end is full: the crossing lies between them.
+    int cross = static_cast<int>(static_cast<float>(kFull - v0) / static_cast<float>(cov.step));
+    cross = std::clamp(cross, 0, n);
+    if (cov.step > 0) {
+        while (cross > 0 && full(cross - 1)) --cross;
+        while (cross < n && !full(cross)) ++cross;
+        first = std::max(first, cross);
+    } else {
+        while (cross < n && full(cross)) ++cross;
+        while (cross > 0 && !full(cross - 1)) --cross;
+        last = std::min(last, cross);
+    }
+    if (first > last) first = last;
+}
+
+}  // namespace
+
+struct Rasterizer::Setup {
+    float x[3], y[3];
+    float ox, oy;  // origin of the planes (vertex 0)
+    Plane a, r, g, b, cov, cov2, u, v;
+    bool flatColor = false;
+    bool fullCoverage = false;
+    bool secondRamp = false;  // cov2 is below 1 somewhere
+    uint32_t flat = 0;        // premultiplied, when flatColor
+};
+
+// Fills the attribute planes of `s` from three vertices (the first is the planes' origin).
+// `s.flatColor`, `s.fullCoverage` and `s.secondRamp` must be set; false when the three points
+// are in a line.
+bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* texture) {
+    float ex1 = v[1]->x - v[0]->x, ey1 = v[1]->y - v[0]->y, ex2 = v[2]->x - v[0]->x,
+          ey2 = v[2]->y - v[0]->y;
+    float area = ex1 * ey2 - ex2 * ey1;
+    if (!(std::fabs(area) > 1e-6f)) {
+        // A plain fill needs no planes.
+        if (!s.flatColor || !s.fullCoverage || texture) return false;
+        s.flat = Premultiply(v[0]->color);
+        return true;
+    }
+    const float inv = 1.0f / area;
+    s.ox = v[0]->x;
+    s.oy = v[0]->y;
+    auto plane = [&](auto&& value) {
+        const float a[3] = {value(*v[0]), value(*v[1]), value(*v[2])};
+        return MakePlane(a, ex1, ey1, ex2, ey2, inv);
+    };
+    if (s.flatColor) {
+        s.flat = Premultiply(v[0]->color);
+    } else {
+        // Colours blend premultiplied, so a fade to transparent never darkens.
+        s.a = plane([](const RVertex& p) { return static_cast<float>(p.color.a); });
+        s.r = plane([](const RVertex& p) { return p.color.r * (p.color.a / 255.0f); });
+        s.g = plane([](const RVertex& p) { return p.color.g * (p.color.a / 255.0f); });
+        s.b = plane([](const RVertex& p) { return p.color.b * (p.color.a / 255.0f); });
+    }
+    if (!s.fullCoverage) {
+        s.cov = plane([](const RVertex& p) { return std::clamp(p.cov, kCovLo, kCovHi); });
+        s.cov2 = plane([](const RVertex& p) { return std::clamp(p.cov2, kCovLo, kCovHi); });
+    }
+    if (texture) {
+        const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+        s.u = plane([w](const RVertex& p) { return p.u * w - 0.5f; });
+        s.v = plane([h](const RVertex& p) { return p.v * h - 0.5f; });
+    }
+    return true;
+}
+
+void Rasterizer::SetTarget(uint32_t* pixels, int width, int height, int pitch) {
+    m_pixels = pixels;
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+    m_pitch = pitch;
+    SetClip(nullptr);
+}
+
+void Rasterizer::SetClip(const IntRect* clip) {
+    IntRect full{0, 0, m_width, m_height};
+    m_clip = clip ? full.Intersect(*clip) : full;
+}
+
+void Rasterizer::Fill(uint32_t argb) {
+    for (int y = m_clip.y0; y < m_clip.y1; ++y) {
+        uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
+        std::fill(row + m_clip.x0, row + m_clip.x1, argb);
+    }
+}
+
+void Rasterizer::Triangles(const RVertex* vertices, size_t count, const Image* texture) {
+    for (size_t i = 0; i + 2 < count; i += 3)
+        Triangle(vertices[i], vertices[i + 1], vertices[i + 2], texture);
+}
+
+void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& vc,
+                          const Image* texture) {
+    if (!m_pixels || m_clip.empty()) return;
+    // Rows first: most triangles a band replays lie outside it.
+    const float top = std::min({va.y, vb.y, vc.y}), bottom = std::max({va.y, vb.y, vc.y});
+    if (bottom < static_cast<float>(m_clip.y0) - 1.0f || top > static_cast<float>(m_clip.y1) + 1.0f)
+        return;
+    if (!Finite(va) || !Finite(vb) || !Finite(vc)) return;
+    if (texture && texture->empty()) return;
+    const RVertex* p[3] = {&va, &vb, &vc};
+    // Sorting by (y, x) gives both triangles of a shared edge the same edge walk.
+    auto less = [](const RVertex* l, const RVertex* r) {
+        return l->y < r->y || (l->y == r->y && l->x < r->x);
+    };
+    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+    if (less(p[2], p[1])) std::swap(p[1], p[2]);
+    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+
+    Setup s;
+    for (int i = 0; i < 3; ++i) {
+        s.x[i] = p[i]->x;
+        s.y[i] = p[i]->y;
+    }
+    const float minX = std::min({s.x[0], s.x[1], s.x[2]}),
+                maxX = std::max({s.x[0], s.x[1], s.x[2]});
+    if (maxX < static_cast<float>(m_clip.x0) - 1.0f || minX > static_cast<float>(m_clip.x1) + 1.0f)
+        return;
+    s.flatColor = p[0]->color == p[1]->color && p[1]->color == p[2]->color;
+    const float minCov2 = std::min({p[0]->cov2, p[1]->cov2, p[2]->cov2});
+    s.fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
+    s.secondRamp = minCov2 < 1.0f;
+    if (s.flatColor && p[0]->color.a == 0) return;
+    if (!Planes(s, p, texture)) return;
+    ++m_triangles;
+    Spans(s, texture);
+}
+
+void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture) {
+    const int n = xe - xs;
+    const float py = static_cast<float>(y) + 0.5f;
+    const float fx = static_cast<float>(xs) + 0.5f - s.ox, fy = py - s.oy;
+    auto at = [&](const Plane& p) { return p.base + p.dx * fx + p.dy * fy; };
+    Span sp;
+    sp.out = m_pixels + static_cast<size_t>(y) * m_pitch + xs;
+    sp.cov2 = {static_cast<int32_t>(kCovHi * kFix), 0};
+    int fullStart = 0, fullEnd = n;
+    if (!s.fullCoverage) {
+        // Coverage is clamped where it is used, so its runs need no end checks.
+        sp.cov = {static_cast<int32_t>(std::clamp(at(s.cov), kCovLo, kCovHi) * kFix),
+                  static_cast<int32_t>(s.cov.dx * kFix)};
+        NarrowToFull(sp.cov, n, fullStart, fullEnd);
+        if (s.secondRamp) {
+            sp.cov2 = {static_cast<int32_t>(std::clamp(at(s.cov2), kCovLo, kCovHi) * kFix),
+                       static_cast<int32_t>(s.cov2.dx * kFix)};
+            NarrowToFull(sp.cov2, n, fullStart, fullEnd);
+        }
+    }
+    if (!s.flatColor) {
+        sp.a = MakeRun(at(s.a), s.a.dx, n, 0.0f, 255.0f);
+        sp.r = MakeRun(at(s.r), s.r.dx, n, 0.0f, 255.0f);
+        sp.g = MakeRun(at(s.g), s.g.dx, n, 0.0f, 255.0f);
+        sp.b = MakeRun(at(s.b), s.b.dx, n, 0.0f, 255.0f);
+    }
+    if (texture) {
+        sp.u = MakeRun(at(s.u), s.u.dx, n, 0.0f, static_cast<float>(texture->width - 1));
+        sp.v = MakeRun(at(s.v), s.v.dx, n, 0.0f, static_cast<float>(texture->height - 1));
+        if (s.flatColor) {
+            PaintRow<true, true>(sp, n, fullStart, fullEnd, s.flat, texture);
+        } else {
+            PaintRow<true, false>(sp, n, fullStart, fullEnd, s.flat, texture);
+        }
+    } else if (s.flatColor) {
+        PaintRow<false, true>(sp, n, fullStart, fullEnd, s.flat, nullptr);
+    } else {
+        PaintRow<false, false>(sp, n, fullStart, fullEnd, s.flat, nullptr);
+    }
+}
+
+void Rasterizer::Spans(const Setup& s, const Image* texture) {
+    const int ys = std::max(m_clip.y0, CeilInt(s.y[0] - 0.5f));
+    const int ye = std::min(m_clip.y1, CeilInt(s.y[2] - 0.5f));
+    if (ys >= ye) return;
+    const float longSlope = (s.x[2] - s.x[0]) / (s.y[2] - s.y[0]);
+    const float slope01 = s.y[1] > s.y[0] ? (s.x[1] - s.x[0]) / (s.y[1] - s.y[0]) : 0.0f;
+    const float slope12 = s.y[2] > s.y[1] ? (s.x[2] - s.x[1]) / (s.y[2] - s.y[1]) : 0.0f;
+    for (int y = ys; y < ye; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        float xa = s.x[0] + (py - s.y[0]) * longSlope;
+        float xb =
+            py < s.y[1] ? s.x[0] + (py - s.y[0]) * slope01 : s.x[1] + (py - s.y[1]) * slope12;
+        if (xa > xb) std::swap(xa, xb);
+        const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
+        const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
+        if (xs < xe) Row(s, y, xs, xe, texture);
+    }
+}
+
+void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
+    if (!m_pixels || m_clip.empty() || count < 3) return;
+    const int n = static_cast<int>(count);
+    int top = 0, bottom = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!Finite(pts[i])) return;
+        auto below = [&](int a, int b) {
+            return pts[a].y < pts[b].y || (pts[a].y == pts[b].y && pts[a].x < pts[b].x);
+        };
+        if (below(i, top)) top = i;
+        if (below(bottom, i)) bottom = i;
+    }
+    const float y0 = pts[top].y, y1 = pts[bottom].y;
+    if (y1 < static_cast<float>(m_clip.y0) || y0 > static_cast<float>(m_clip.y1)) return;
+    const int ys = std::max(m_clip.y0, CeilInt(y0 - 0.5f));
+    const int ye = std::min(m_clip.y1, CeilInt(y1 - 0.5f));
+    if (ys >= ye) return;
+
+    // Attributes are linear across the polygon: planes through three well spread points.
+    Setup s;
+    s.flatColor = true;
+    float minCov = kCovHi, minCov2 = kCovHi;
+    for (int i = 0; i < n; ++i) {
+        s.flatColor = s.flatColor && pts[i].color == pts[0].color;
+        minCov = std::min(minCov, pts[i].cov);
+        minCov2 = std::min(minCov2, pts[i].cov2);
+    }
+    s.fullCoverage = minCov >= 1.0f && minCov2 >= 1.0f;
+    s.secondRamp = minCov2 < 1.0f;
+    if (s.flatColor && pts[0].color.a == 0) return;
+    const RVertex* const tri[3] = {&pts[0], &pts[n / 3], &pts[(2 * n) / 3]};
+    if (!Planes(s, tri, nullptr)) return;
+
+    // Two chains from the top point to the bottom one, walked down row by row. Each edge is
+    // evaluated from its upper end exactly as the triangle walker does, so fringe triangles
+    // along these edges meet the inside without gaps or overlaps.
+    struct Chain {
+        int at, step;
+        const RVertex* pts;
+        int n;
+        int Next() const { return (at + step + n) % n; }
+        // x where this chain crosses the row at py; the chain only moves downwards.
+        bool Edge(float py, float& x) {
+            for (int guard = 0; guard < n; ++guard) {
+                const RVertex& a = pts[at];
+                const RVertex& b = pts[Next()];
+                if (b.y > py) {
+                    x = a.x + (py - a.y) * ((b.x - a.x) / (b.y - a.y));
+                    return true;
+                }
+                at = Next();
+            }
+            return false;
+        }
+    };
+    Chain left{top, 1, pts, n}, right{top, -1, pts, n};
+    for (int y = ys; y < ye; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        float xa = 0, xb = 0;
+        if (!left.Edge(py, xa) || !right.Edge(py, xb)) continue;
+        if (xa > xb) std::swap(xa, xb);
+        const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
+        const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
+        if (xs < xe) Row(s, y, xs, xe, nullptr);
+    }
+    ++m_triangles;
+}
+
+void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
+    if (!m_pixels || m_clip.empty()) return;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !(radius > 0.0f) || !std::isfinite(radius))
+        return;
+    const uint32_t src = Premultiply(color);
+    if (src == 0) return;
+    const float outer = radius + 0.5f;
+    int ys = std::max(m_clip.y0, FloorInt(cy - outer));
+    int ye = std::min(m_clip.y1, CeilInt(cy + outer));
+    const float innerR = radius - 0.5f;
+    for (int y = ys; y < ye; ++y) {
+        float dy = static_cast<float>(y) + 0.5f - cy;
+        float h2 = outer * outer - dy * dy;
+        if (h2 <= 0.0f) continue;
+        float half = std::sqrt(h2);
+        int xs = std::max(m_clip.x0, FloorInt(cx - half));
+        int xe = std::min(m_clip.x1, CeilInt(cx + half));
+        // Pixels whose centre is within radius - 0.5 are fully covered.
+        int fs = xe, fe = xe;
+        float i2 = innerR * innerR - dy * dy;
+        if (innerR > 0.0f && i2 > 0.0f) {
+            float ih = std::sqrt(i2);
+            fs = std::max(xs, CeilInt(cx - ih - 0.5f));
+            fe = std::min(xe, FloorInt(cx + ih - 0.5f) + 1);
+            if (fs > fe) fs = fe = xe;
+        }
+        uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
+        for (int x = xs; x < xe; ++x) {
+            if (x == fs && fs < fe) {
+                if ((src >> 24) == 255) {
+                    std::fill(row + fs, row + fe, src);
+                } else {
+                    for (int i = fs; i < fe; ++i) row[i] = BlendOver(row[i], src);
+                }
+                x = fe - 1;
+                continue;
+            }
+            float ddx = static_cast<float>(x) + 0.5f - cx;
+            float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
+            if (c <= 0.0f) continue;
+            uint32_t k = c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
+            row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
+        }
+    }
+}
+
+}  // namespace engine::render_detail

@@ -1,0 +1,60 @@
+#pragma once
+// The software rasteriser: filled triangles with per-vertex colour, an optional bilinear
+// texture and a coverage ramp for anti-aliased edges, plus an anti-aliased disc, drawn into a
+// 0xAARRGGBB framebuffer with premultiplied src-over blending. Pixel centres are sampled
+// (top-left fill rule), so triangles sharing an edge never double-blend it.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/Image.h"
+#include "engine/render/detail/Pixel.h"
+
+namespace engine::render_detail {
+
+// A screen-space vertex (pixels, origin top-left, y down). `u`, `v` are normalised texture
+// coordinates. `cov` and `cov2` are edge ramps in pixels: 0 on an outer boundary, >= 1 one pixel
+// inside; coverage is clamp(min(cov, cov2), 0, 1), so 1 everywhere means no anti-aliasing. Two
+// ramps let one quad of a band fade out at both of its long edges.
+struct RVertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    Rgba8 color;
+    float cov = 1;
+    float cov2 = 1;
+};
+
+class Rasterizer {
+public:
+    Rasterizer() = default;
+    // `pixels` is not owned and must outlive the rasteriser's use; `pitch` counts pixels.
+    void SetTarget(uint32_t* pixels, int width, int height, int pitch);
+    // Limits drawing to `clip` (intersected with the target); null resets to the whole target.
+    void SetClip(const IntRect* clip);
+    const IntRect& clip() const { return m_clip; }
+
+    void Fill(uint32_t argb);  // inside the clip, no blending
+    void Triangle(const RVertex& a, const RVertex& b, const RVertex& c, const Image* texture);
+    // `count` vertices, three per triangle.
+    void Triangles(const RVertex* vertices, size_t count, const Image* texture);
+    // A convex polygon (either winding) in one pass, one span per row, without texture.
+    // Colours and coverage ramps vary linearly (planes through three of the points).
+    void ConvexFill(const RVertex* points, size_t count);
+    void Disc(float cx, float cy, float radius, Rgba8 color);
+
+    uint64_t trianglesDrawn() const { return m_triangles; }
+
+private:
+    struct Setup;
+    static bool Planes(Setup& s, const RVertex* const v[3], const Image* texture);
+    void Spans(const Setup& s, const Image* texture);
+    void Row(const Setup& s, int y, int xs, int xe, const Image* texture);
+
+    uint32_t* m_pixels = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    int m_pitch = 0;
+    IntRect m_clip;
+    uint64_t m_triangles = 0;
+};
+
+}  // namespace engine::render_detail

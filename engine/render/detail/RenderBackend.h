@@ -1,0 +1,53 @@
+#pragma once
+// Where triangles end up: our own rasteriser on a CPU framebuffer (offscreen, software windows,
+// tests) or SDL_RenderGeometry on an accelerated SDL_Renderer (device windows).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/detail/Pixel.h"
+#include "engine/render/detail/Rasterizer.h"
+
+namespace engine::render_detail {
+
+struct BackendStats {
+    uint64_t triangles = 0;
+    uint64_t batches = 0;  // texture or clip runs handed to the device
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // True when the coverage ramp of vertices is applied per pixel. Otherwise shapes bring
+    // their own soft fringe (vertex alpha) for anti-aliasing.
+    virtual bool perPixelCoverage() const = 0;
+
+    virtual void BeginFrame() {}
+    virtual void Clear(Color color) = 0;
+    // Null: the whole target.
+    virtual void SetClip(const IntRect* clip) = 0;
+    // Three vertices per triangle; `texture` may be null. The image must stay alive until the
+    // frame ends (callers hold it through their caches).
+    virtual void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) = 0;
+    virtual void Disc(float cx, float cy, float radius, Rgba8 color) = 0;
+    // A convex polygon's inside, colours linear across it, edges not smoothed (callers add a
+    // fringe). By default a fan of triangles.
+    virtual void ConvexFill(const RVertex* points, size_t count) {
+        std::vector<RVertex> fan;
+        for (size_t i = 1; i + 1 < count; ++i)
+            fan.insert(fan.end(), {points[0], points[i], points[i + 1]});
+        Triangles(fan.data(), fan.size(), nullptr);
+    }
+    virtual void EndFrame() {}
+    virtual void Present() {}
+
+    // The target as straight RGBA bytes, top row first; false when it cannot be read.
+    virtual bool ReadPixels(std::vector<uint8_t>& rgba) = 0;
+    virtual BackendStats stats() const = 0;
+};
+
+}  // namespace engine::render_detail

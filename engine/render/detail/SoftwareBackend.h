@@ -1,0 +1,70 @@
+#pragma once
+// Our rasteriser on an SDL_Surface framebuffer. Draws are recorded during the frame and
+// rasterised when the frame ends (or is read), in horizontal bands spread over a few threads;
+// each band replays every draw in order, so the picture is the same for any thread count.
+// Presents to a window through its window surface when it has one.
+#include <memory>
+#include <vector>
+
+#include "engine/render/detail/RenderBackend.h"
+
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine::render_detail {
+
+class WorkerPool;
+
+class SoftwareBackend final : public RenderBackend {
+public:
+    // An offscreen target of the given size; null when the surface cannot be made. `threads`:
+    // 0 picks from the processor count, 1 draws on the calling thread only.
+    static std::unique_ptr<SoftwareBackend> CreateOffscreen(int width, int height, int threads = 0);
+    // Draws into a framebuffer the size of the window and copies it to the window surface on
+    // Present. The window is not owned.
+    static std::unique_ptr<SoftwareBackend> CreateForWindow(SDL_Window* window, int threads = 0);
+    ~SoftwareBackend() override;
+
+    int width() const override;
+    int height() const override;
+    bool perPixelCoverage() const override { return true; }
+    void BeginFrame() override;
+    void Clear(Color color) override;
+    void SetClip(const IntRect* clip) override;
+    void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override;
+    void Disc(float cx, float cy, float radius, Rgba8 color) override;
+    void ConvexFill(const RVertex* points, size_t count) override;
+    void EndFrame() override { Flush(); }
+    void Present() override;
+    bool ReadPixels(std::vector<uint8_t>& rgba) override;
+    BackendStats stats() const override { return m_stats; }
+    int threads() const;
+
+private:
+    SoftwareBackend(SDL_Surface* surface, SDL_Window* window, int threads);
+    bool Resize(int width, int height);
+    void Flush();
+    void Replay(int band, int bands);
+
+    struct Command {
+        enum class Kind { Fill, Triangles, Disc, Convex } kind;
+        IntRect clip;
+        int y0, y1;                   // rows touched, for skipping bands
+        size_t first = 0, count = 0;  // vertices
+        const Image* texture = nullptr;
+        float cx = 0, cy = 0, radius = 0;
+        Rgba8 color;
+        uint32_t fill = 0;
+    };
+
+    SDL_Surface* m_surface = nullptr;
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<WorkerPool> m_pool;
+    std::vector<Command> m_commands;
+    std::vector<RVertex> m_vertices;
+    std::vector<ImagePtr> m_keepAlive;  // images used by recorded draws
+    IntRect m_clip;
+    BackendStats m_stats;
+};
+
+}  // namespace engine::render_detail

@@ -1,0 +1,118 @@
+// Materials: shared by default, copied per renderer on material(); the built-in shaders read
+// their named properties, the Field shader splits a shape at the bar's height.
+#include "RenderFixture.h"
+#include "engine/core/Log.h"
+#include "engine/render/ShapeRenderer.h"
+
+using namespace engine;
+using rendertest::RenderScene;
+
+namespace {
+ShapeRenderer& AddRect(Scene& scene, Vector3 at, Vector2 size, std::shared_ptr<Material> m) {
+    auto& go = scene.CreateGameObject("Rect");
+    go.transform().SetPosition(at);
+    auto& shape = go.AddComponent<ShapeRenderer>();
+    shape.SetRectangle(size);
+    shape.SetSharedMaterial(std::move(m));
+    return shape;
+}
+}  // namespace
+
+TEST(Material, SharedUntilARendererAsksForItsOwnCopy) {
+    Scene scene;
+    auto shared = Material::Create("Unlit", Color::red());
+    shared->SetName("Gate");
+    auto& a = AddRect(scene, {}, {1, 1}, shared);
+    auto& b = AddRect(scene, {}, {1, 1}, shared);
+    EXPECT_EQ(a.sharedMaterial(), b.sharedMaterial());
+
+    // Changing the shared material shows on both.
+    shared->SetFloat("Height", 2);
+    EXPECT_FLOAT_EQ(b.sharedMaterial()->GetFloat("Height"), 2);
+
+    // a's own copy: a change there leaves b and the shared one alone, and a keeps its copy.
+    Material& own = a.material();
+    EXPECT_EQ(own.name(), "Gate (Instance)");
+    EXPECT_FLOAT_EQ(own.GetFloat("Height"), 2);
+    own.SetColor(Color::blue());
+    own.SetFloat("Height", 5);
+    EXPECT_EQ(shared->color(), Color::red());
+    EXPECT_FLOAT_EQ(b.sharedMaterial()->GetFloat("Height"), 2);
+    EXPECT_EQ(&a.material(), &own);
+    EXPECT_EQ(a.sharedMaterial().get(), &own);
+    EXPECT_TRUE(a.ownsMaterial(0));
+    EXPECT_FALSE(b.ownsMaterial(0));
+
+    // Setting a shared material again drops the copy.
+    a.SetSharedMaterial(shared);
+    EXPECT_EQ(a.sharedMaterial(), shared);
+    EXPECT_FALSE(a.ownsMaterial(0));
+}
+
+TEST(Material, PropertiesByNameWithFallbacks) {
+    Material m("Gradient");
+    EXPECT_EQ(m.builtinShader(), BuiltinShader::Gradient);
+    EXPECT_EQ(m.color(), Color::white());
+    EXPECT_FALSE(m.HasProperty("_TopColor"));
+    EXPECT_EQ(m.GetColor("_TopColor", Color::black()), Color::black());
+    m.SetColor("_TopColor", Color::green());
+    m.SetFloat("Height", -1.5f);
+    EXPECT_TRUE(m.HasColor("_TopColor"));
+    EXPECT_TRUE(m.HasFloat("Height"));
+    EXPECT_FALSE(m.HasFloat("_TopColor"));
+    EXPECT_FLOAT_EQ(m.GetFloat("Height"), -1.5f);
+    EXPECT_FLOAT_EQ(m.GetFloat("Missing", 7), 7);
+}
+
+TEST(Material, ShadersReadTheirProperties) {
+    RenderScene s;
+    // Unlit with emission added.
+    auto unlit = Material::Create("Unlit", Color(0.5f, 0, 0));
+    unlit->SetColor("_EmissionColor", Color(0.25f, 0.5f, 0));
+    AddRect(s.scene, {-3, 3, 0}, {2, 2}, unlit);
+    // Gradient: bottom to top in the shape's own space.
+    auto grad = Material::Create("Gradient");
+    grad->SetColor("_BottomColor", Color::blue());
+    grad->SetColor("_TopColor", Color::red());
+    AddRect(s.scene, {3, 3, 0}, {2, 4}, grad);
+    // Field: split at the world height -2 with a white line.
+    auto field = Material::Create("Field");
+    field->SetColor("_BottomColor", Color::blue());
+    field->SetColor("_TopColor", Color::red());
+    field->SetFloat("Height", -2.0f);
+    field->SetFloat("_LineWidth", 0.3f);
+    auto& fieldShape = AddRect(s.scene, {0, -2, 0}, {4, 4}, field);
+
+    auto px = [&](const FrameCapture& f, Vector3 w) {
+        Vector3 p = s.camera->projection().WorldToPixel(w);
+        return f.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    FrameCapture f = s.Frame();
+    EXPECT_COLOR(px(f, {-3, 3, 0}), Color(0.75f, 0.5f, 0));
+    EXPECT_COLOR(px(f, {3, 1.2f, 0}), Color(0.05f, 0, 0.95f));  // near the bottom: blue
+    EXPECT_COLOR(px(f, {3, 4.8f, 0}), Color(0.95f, 0, 0.05f));  // near the top: red
+    EXPECT_COLOR(px(f, {3, 3, 0}), Color(0.5f, 0, 0.5f));
+    EXPECT_COLOR(px(f, {0, -3.5f, 0}), Color::blue());
+    EXPECT_COLOR(px(f, {0, -0.5f, 0}), Color::red());
+    EXPECT_COLOR(px(f, {0, -2.0f, 0}), Color::white());
+
+    // The bar moves: the split follows the material value (here the renderer's own copy).
+    fieldShape.material().SetFloat("Height", -1.0f);
+    f = s.Frame();
+    EXPECT_COLOR(px(f, {0, -1.5f, 0}), Color::blue());
+    EXPECT_COLOR(px(f, {0, -1.0f, 0}), Color::white());
+    EXPECT_COLOR(px(f, {0, -0.5f, 0}), Color::red());
+    EXPECT_FLOAT_EQ(field->GetFloat("Height"), -2.0f);
+}
+
+TEST(Material, UnknownShaderDrawsUnlitAndIsLoggedOnce) {
+    RenderScene s;
+    auto m = Material::Create("Toon", Color::green());
+    m->SetName("Hero");
+    AddRect(s.scene, {0, 0, 0}, {2, 2}, m);
+    LogCapture log;
+    FrameCapture f = s.Frame();
+    s.Frame();
+    EXPECT_EQ(log.Count("Material \"Hero\": unknown shader \"Toon\"; drawn as Unlit"), 1);
+    EXPECT_COLOR(f.At(100, 100), Color::green());
+}

@@ -1,0 +1,162 @@
+// The software rasteriser: shared edges are drawn once, coverage ramps anti-alias edges, discs
+// are round, textures map one to one, clips hold, and bad vertices are ignored.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/render/detail/PathBuilder.h"
+#include "engine/render/detail/Rasterizer.h"
+#include "engine/render/detail/SoftwareBackend.h"
+
+using namespace engine;
+using namespace engine::render_detail;
+
+namespace {
+struct Target {
+    Target(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0xFF000000u) {
+        raster.SetTarget(pixels.data(), w, h, w);
+    }
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    uint32_t Red(int x, int y) const { return (At(x, y) >> 16) & 255; }
+    int width, height;
+    std::vector<uint32_t> pixels;
+    Rasterizer raster;
+};
+
+RVertex V(float x, float y, Rgba8 c = {255, 0, 0, 255}, float cov = 1) {
+    return {x, y, 0, 0, c, cov, 1};
+}
+}  // namespace
+
+TEST(Raster, TrianglesSharingAnEdgeBlendItOnce) {
+    Target t(40, 40);
+    Rgba8 half{255, 0, 0, 128};
+    // A translucent square as two triangles, split along an awkward diagonal.
+    t.raster.Triangle(V(3.3f, 2.7f, half), V(36.1f, 3.9f, half), V(35.2f, 37.4f, half), nullptr);
+    t.raster.Triangle(V(3.3f, 2.7f, half), V(35.2f, 37.4f, half), V(2.6f, 36.8f, half), nullptr);
+    for (int y = 6; y < 34; ++y)
+        for (int x = 6; x < 33; ++x) ASSERT_EQ(t.Red(x, y), 128u) << x << "," << y;
+}
+
+TEST(Raster, CoverageRampSoftensTheEdge) {
+    Target t(40, 20);
+    // Left edge at x = 10 with a one-pixel ramp around it; full coverage from x = 10.5 on.
+    t.raster.Triangle(V(9.5f, 0, {255, 0, 0, 255}, 0), V(30, 0, {255, 0, 0, 255}, 20.5f),
+                      V(9.5f, 20, {255, 0, 0, 255}, 0), nullptr);
+    t.raster.Triangle(V(30, 0, {255, 0, 0, 255}, 20.5f), V(30, 20, {255, 0, 0, 255}, 20.5f),
+                      V(9.5f, 20, {255, 0, 0, 255}, 0), nullptr);
+    EXPECT_EQ(t.Red(5, 10), 0u);
+    EXPECT_NEAR(static_cast<int>(t.Red(9, 10)), 0, 2);     // centre at 9.5: on the ramp's foot
+    EXPECT_NEAR(static_cast<int>(t.Red(10, 10)), 255, 2);  // centre at 10.5: fully in
+    EXPECT_EQ(t.Red(20, 10), 255u);
+    // Half way up the ramp: half covered.
+    Target h(20, 4);
+    h.raster.Triangle(V(0, 0, {255, 0, 0, 255}, -0.5f), V(20, 0, {255, 0, 0, 255}, -0.5f + 20),
+                      V(0, 4, {255, 0, 0, 255}, -0.5f), nullptr);
+    EXPECT_NEAR(static_cast<int>(h.Red(1, 0)), 255 / 2 + 64, 70);
+}
+
+TEST(Raster, DiscIsRoundWithSoftRim) {
+    Target t(41, 41);
+    t.raster.Disc(20.5f, 20.5f, 10, {255, 0, 0, 255});
+    EXPECT_EQ(t.Red(20, 20), 255u);
+    EXPECT_EQ(t.Red(20, 12), 255u);
+    EXPECT_EQ(t.Red(20, 5), 0u);
+    EXPECT_EQ(t.Red(28, 28), 0u);  // 10.6 from the centre, past the rim
+    uint32_t rim = t.Red(20, 10);  // the pixel the rim crosses
+    EXPECT_GT(rim, 60u);
+    EXPECT_LT(rim, 200u);
+}
+
+TEST(Raster, TextureMapsOneToOneAndTints) {
+    auto img = std::make_shared<Image>(4, 4);
+    for (int i = 0; i < 16; ++i) img->pixels[i] = (i % 2) ? 0xFFFFFFFFu : 0xFF000000u;
+    Target t(8, 8);
+    RVertex a{2, 2, 0, 0, {255, 255, 255, 255}, 1, 1}, b{6, 2, 1, 0, {255, 255, 255, 255}, 1, 1};
+    RVertex c{6, 6, 1, 1, {255, 255, 255, 255}, 1, 1}, d{2, 6, 0, 1, {255, 255, 255, 255}, 1, 1};
+    t.raster.Triangle(a, b, c, img.get());
+    t.raster.Triangle(a, c, d, img.get());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(t.At(2 + x, 2 + y), img->pixels[y * 4 + x]) << x << "," << y;
+    // Tinted green, white texels come out green.
+    for (RVertex* v : {&a, &b, &c, &d}) v->color = {0, 255, 0, 255};
+    t.raster.Triangle(a, b, c, img.get());
+    t.raster.Triangle(a, c, d, img.get());
+    EXPECT_EQ(t.At(3, 2), 0xFF00FF00u);
+}
+
+TEST(Raster, ClipHoldsAndBadVerticesAreIgnored) {
+    Target t(20, 20);
+    IntRect clip{5, 5, 10, 10};
+    t.raster.SetClip(&clip);
+    t.raster.Triangle(V(-100, -100), V(300, -100), V(-100, 300), nullptr);
+    EXPECT_EQ(t.Red(7, 7), 255u);
+    EXPECT_EQ(t.Red(3, 7), 0u);
+    EXPECT_EQ(t.Red(12, 7), 0u);
+    t.raster.SetClip(nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN(),
+                inf = std::numeric_limits<float>::infinity();
+    t.raster.Triangle(V(nan, 0), V(10, 0), V(0, 10), nullptr);
+    t.raster.Triangle(V(0, 0), V(inf, 0), V(0, 10), nullptr);
+    t.raster.Triangle(V(0, 0), V(1e30f, 1e30f), V(-1e30f, 1e30f), nullptr);
+    t.raster.Disc(nan, 3, 5, {255, 0, 0, 255});
+    EXPECT_EQ(t.Red(1, 1), 0u);
+}
+
+TEST(Raster, TranslucentShapesHaveNoSeamsBetweenInsideAndEdge) {
+    // A see-through octagon and ring: every pixel well inside is blended exactly once.
+    auto backend = SoftwareBackend::CreateOffscreen(100, 100, 1);
+    PathBuilder paths(*backend);
+    backend->Clear(Color::black());
+    Loop octagon, outer, inner;
+    AppendCircle(octagon, {30.3f, 30.7f}, 25, 8);
+    paths.Fill(octagon, nullptr, {255, 0, 0, 128});
+    AppendCircle(outer, {70, 70}, 25, 48);
+    AppendCircle(inner, {70, 70}, 15, 48);
+    paths.FillBand(outer, inner, nullptr, nullptr, {0, 255, 0, 128}, true);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(backend->ReadPixels(rgba));
+    auto channel = [&](int x, int y, int c) {
+        return static_cast<int>(rgba[(static_cast<size_t>(y) * 100 + x) * 4 + c]);
+    };
+    // Distance inside the octagon's nearest edge (negative outside).
+    auto inside = [](Vector2 p) {
+        float d = 1e9f;
+        for (int k = 0; k < 8; ++k) {
+            float a = (k + 0.5f) * Mathf::PI / 4;  // edge normals sit between the corners
+            d = std::min(d,
+                         25 * std::cos(Mathf::PI / 8) -
+                             Vector2::Dot(p - Vector2{30.3f, 30.7f}, {std::cos(a), std::sin(a)}));
+        }
+        return d;
+    };
+    int seamPixels = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const Vector2 c{x + 0.5f, y + 0.5f};
+            // Never blended twice, anywhere (edges included); full strength once inside.
+            ASSERT_LE(channel(x, y, 0), 128) << x << "," << y;
+            ASSERT_LE(channel(x, y, 1), 128) << x << "," << y;
+            float d = inside(c);
+            if (d > 0.7f) {
+                ASSERT_EQ(channel(x, y, 0), 128) << x << "," << y;
+            }
+            if (d > 0.1f && d < 0.7f) {
+                // The edge band where the inside meets its fringe: partly to fully covered,
+                // never a hole.
+                ASSERT_GE(channel(x, y, 0), 64) << x << "," << y;
+                ++seamPixels;
+            }
+            float r = Vector2::Distance(c, {70, 70});
+            if (r > 15.7f && r < 24.3f) {
+                ASSERT_EQ(channel(x, y, 1), 128) << x << "," << y;
+            }
+            if (r < 14.0f) {
+                ASSERT_EQ(channel(x, y, 1), 0) << x << "," << y;
+            }
+        }
+    EXPECT_GT(seamPixels, 20);  // the check above did cover the seam
+}
