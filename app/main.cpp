@@ -12,11 +12,12 @@
 namespace {
 
 void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
-    if (options.demo) {
+    // The game's own scenes are not in this build yet: every run shows the engine demo, and
+    // headless runs an empty scene.
+    if (options.demo || !options.headless) {
         scene.RegisterScene(0, "Demo", app::BuildDemoScene);
         return;
     }
-    // The empty scene the engine runs until the game's own scenes are registered.
     scene.RegisterScene(0, "Empty", [](engine::Scene& s) { s.CreateGameObject("Main Camera"); });
 }
 
