@@ -62,23 +62,38 @@ bool HandleWindowEvent(const SDL_Event& e, engine::Scene& scene, engine::Rendere
     return true;
 }
 
-// Mouse and the first finger drive the UI pointer, in renderer pixels.
-void FeedUiPointer(const SDL_Event& e, engine::ui::EventSystem& events, SDL_Window* window,
-                   const engine::Renderer& renderer, bool& down) {
+// Mouse coordinates come in window units; everything downstream works in renderer pixels
+// (they differ on high-DPI displays).
+void ScaleMouseToPixels(SDL_Event& e, SDL_Window* window, const engine::Renderer& renderer) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     const float sx = static_cast<float>(renderer.width()) / static_cast<float>(std::max(ww, 1));
     const float sy = static_cast<float>(renderer.height()) / static_cast<float>(std::max(wh, 1));
+    auto scale = [](Sint32 v, float f) { return static_cast<Sint32>(static_cast<float>(v) * f); };
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        e.button.x = scale(e.button.x, sx);
+        e.button.y = scale(e.button.y, sy);
+    } else if (e.type == SDL_MOUSEMOTION) {
+        e.motion.x = scale(e.motion.x, sx);
+        e.motion.y = scale(e.motion.y, sy);
+        e.motion.xrel = scale(e.motion.xrel, sx);
+        e.motion.yrel = scale(e.motion.yrel, sy);
+    }
+}
+
+// Mouse and the first finger drive the UI pointer, in renderer pixels.
+void FeedUiPointer(const SDL_Event& e, engine::ui::EventSystem& events, const engine::Renderer& renderer,
+                   bool& down) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
             down = e.type == SDL_MOUSEBUTTONDOWN;
-            events.QueuePointer({e.button.x * sx, e.button.y * sy}, down);
+            events.QueuePointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, down);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-            events.QueuePointer({e.motion.x * sx, e.motion.y * sy}, down);
+            events.QueuePointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, down);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -156,10 +171,9 @@ int RunWindow(engine::Scene& scene, const AppOptions& options) {
     while (running && !QuitRequested() && (options.frames == 0 || frame++ < options.frames)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            int ww = 1, wh = 1;
-            SDL_GetWindowSize(window, &ww, &wh);
-            translator.Translate(&e, input, ww, wh);
-            FeedUiPointer(e, events, window, *renderer, pointerDown);
+            ScaleMouseToPixels(e, window, *renderer);
+            translator.Translate(&e, input, renderer->width(), renderer->height());
+            FeedUiPointer(e, events, *renderer, pointerDown);
             FeedTextInput(e, events);
             running = HandleWindowEvent(e, scene, *renderer) && running;
         }
