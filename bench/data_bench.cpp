@@ -1,0 +1,155 @@
+// The database's save and load with the shipped content and 1,000 progress records, and the
+// MS-NRBF codec on a 10 MB progress list. Google Benchmark; each case repeats and reports its
+// median (wall time; the save includes its disk flushes).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/serial/NrbfReader.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/Resources.h"
+#include "game/framework/DataListCodec.h"
+#include "game/framework/DataTypes.h"
+#include "game/framework/Database.h"
+#include "game/framework/RecordTypes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Tavory::Data;
+
+const std::string kCoinProgress = RecordTypes::CollectibleProgress(RecordTypes::kCollectibleConfig);
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "cc-data-bench-XXXXXX").string();
+        m_path = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+const engine::Resources& Shipped() {
+    static const engine::Resources resources = engine::Resources::Locate();
+    return resources;
+}
+
+// A data folder holding the shipped content's progress plus 1,000 more records, saved once.
+void Populate(const fs::path& data) {
+    engine::PlayerPrefs prefs(data);
+    Database db(Shipped(), prefs, data);
+    db.Initialize();
+    db.FillProgressData(kCoinProgress, RecordTypes::kCollectibleConfig);
+    db.FillProgressData(RecordTypes::kCategoryProgress, DataTypes::kCategoryConfig);
+    db.FillProgressData(RecordTypes::kShopProgress, DataTypes::kShopConfig);
+    for (int i = 0; i < 1000; ++i) {
+        RecordPtr record = db.InstantiateProgress(kCoinProgress);
+        record->Set("configName", "Collectible" + std::to_string(i));
+        record->Set("amount", i * 1.5);
+    }
+    db.Dispose(true);
+}
+
+void BM_Write131(benchmark::State& state) {
+    ScratchFolder data;
+    Populate(data.path());
+    engine::PlayerPrefs prefs(data.path());
+    Database db(Shipped(), prefs, data.path());
+    db.Initialize();
+    for (auto _ : state) db.Write(Database::kSaveAll);
+}
+BENCHMARK(BM_Write131)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+
+void BM_Initialize(benchmark::State& state) {
+    ScratchFolder data;
+    Populate(data.path());
+    engine::PlayerPrefs prefs(data.path());
+    for (auto _ : state) {
+        Database db(Shipped(), prefs, data.path());
+        db.Initialize();
+        benchmark::DoNotOptimize(db.GetProgressInfo(kCoinProgress));
+        db.Dispose(false);
+    }
+}
+BENCHMARK(BM_Initialize)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+
+// A collectible progress list of about 10 MB in MS-NRBF.
+const DataList& LargeList() {
+    static const DataList list = [] {
+        DataList out(*DataTypes::Find(kCoinProgress));
+        for (int i = 0; i < 200000; ++i) {
+            RecordPtr record = out.CreateInstance(i);
+            record->Set("configId", i % 1000);
+            record->Set("configName", "CannonSkin_" + std::to_string(i));
+            record->Set("amount", i * 0.25);
+        }
+        return out;
+    }();
+    return list;
+}
+
+void BM_CodecWrite10MB(benchmark::State& state) {
+    const DataList& list = LargeList();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto encoded = DataListCodec::ToBinary(list);
+        bytes = encoded.ok() ? encoded->size() : 0;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_CodecWrite10MB)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_CodecRead10MB(benchmark::State& state) {
+    auto encoded = DataListCodec::ToBinary(LargeList());
+    if (!encoded) {
+        state.SkipWithError(encoded.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto list = DataListCodec::FromBinary(*encoded, "bench");
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * encoded->size()));
+}
+BENCHMARK(BM_CodecRead10MB)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The same file through the codec alone, without building records.
+void BM_NrbfReaderOnly10MB(benchmark::State& state) {
+    auto encoded = DataListCodec::ToBinary(LargeList());
+    if (!encoded) {
+        state.SkipWithError(encoded.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto graph = engine::NrbfReader::Read(*encoded, RecordTypes::Table());
+        benchmark::DoNotOptimize(graph);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * encoded->size()));
+}
+BENCHMARK(BM_NrbfReaderOnly10MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Reads and writes a registry's lists where its description puts them: under the shipped
+// resources or the persistent data folder, in "Temp/" (a save in progress, or one kept as a
+// temp version) and "Release/" (the last complete save), as JSON or MS-NRBF.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/storage/Resources.h"
+#include "game/framework/DataList.h"
+#include "game/framework/DatabaseInfo.h"
+
+namespace Tavory::Data {
+
+class DatabaseParser {
+public:
+    static constexpr const char* kResource = "Assets/Resources/";
+    static constexpr const char* kTemp = "Temp/";
+    static constexpr const char* kRelease = "Release/";
+    static constexpr const char* kBinaryExtension = ".bytes";
+    static constexpr const char* kJsonExtension = ".json";
+    // A list file larger than this is refused unread.
+    static constexpr size_t kMaxListBytes = size_t{256} << 20;
+
+    // Both must outlive the parser.
+    DatabaseParser(const engine::Resources& resources,
+                   const std::filesystem::path& persistentDataPath);
+
+    // The first of `params` that, with the Runtime bit added to `options`, keeps a format bit
+    // and a platform bit; nullopt when none does.
+    static std::optional<int> ReadingMask(const std::vector<int>& params, int options);
+    // True when a mask has a format bit (Json, Binary) and a platform bit (Runtime, Editor).
+    static bool Matches(int mask);
+
+    // The registry's lists (descriptions attached), or nullptr when no reading mask matches.
+    std::unique_ptr<DataRegistry> ReadRegistry(DataRegistryInfo& info, int options) const;
+    // Writes the registry's dirty lists (all of them with Force) for each matching writing mask.
+    void WriteRegistry(DataRegistry& registry, int options) const;
+
+private:
+    std::unique_ptr<DataList> ReadList(DataListInfo& list, const std::string& path, int mask) const;
+    std::unique_ptr<DataList> ReadFile(const std::filesystem::path& file, bool binary,
+                                       const DataListInfo& list) const;
+    void WriteList(DataList& list, const std::string& path, int mask) const;
+
+    const engine::Resources& m_resources;
+    const std::filesystem::path& m_persistentDataPath;
+};
+
+}  // namespace Tavory::Data
