@@ -281,6 +281,23 @@ void Scene::FlushDestroyQueue() {
 
 // ---------------------------------------------------------------- frame loop
 
+template <class Fn>
+void Scene::ForEachSystem(Fn&& fn) {
+    // A module created inside a hook (a callback's first GetSystem) waits for the next phase
+    // instead of shifting this walk.
+    SceneSystem* snapshot[32];
+    std::vector<SceneSystem*> many;
+    SceneSystem** list = snapshot;
+    const size_t n = m_systems.size();
+    if (n > 32) {
+        many.resize(n);
+        list = many.data();
+    }
+    for (size_t i = 0; i < n; ++i) list[i] = m_systems[i].get();
+    for (size_t i = 0; i < n; ++i) fn(*list[i]);
+}
+
+
 void Scene::Step(float unscaledDeltaSeconds) {
     m_time.BeginFrame(unscaledDeltaSeconds);
     RunStarts();
@@ -296,21 +313,20 @@ void Scene::Step(float unscaledDeltaSeconds) {
         m_time.m_fixedTime += fdt;
         m_time.m_inFixedStep = true;
         ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnFixedStep(static_cast<float>(fdt));
+        ForEachSystem([fdt](SceneSystem& s) { s.OnFixedStep(static_cast<float>(fdt)); });
         m_time.m_inFixedStep = false;
         ++steps;
     }
     m_time.m_fixedStepFraction =
         static_cast<float>(std::clamp(m_time.m_fixedAccumulator / m_time.m_fixedDeltaTime, 0.0, 1.0));
 
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnBeginUpdate();
+    ForEachSystem([](SceneSystem& s) { s.OnBeginUpdate(); });
     RunStarts();
     ForEachLive([](Component& c) { c.Update(); });
     m_sequences.Tick();
-    for (size_t i = 0; i < m_systems.size(); ++i)
-        m_systems[i]->OnAfterUpdate(m_time.m_deltaTime, m_time.m_unscaledDeltaTime);
+    ForEachSystem([this](SceneSystem& s) { s.OnAfterUpdate(m_time.m_deltaTime, m_time.m_unscaledDeltaTime); });
     ForEachLive([](Component& c) { c.LateUpdate(); });
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnRender();
+    ForEachSystem([](SceneSystem& s) { s.OnRender(); });
 
     FlushDestroyQueue();
     if (m_pendingSceneIndex >= 0) SwitchToPending();
@@ -350,6 +366,7 @@ void Scene::NotifyQuit() {
 }
 
 // ---------------------------------------------------------------- modules
+
 
 void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
     const int order = system->executionOrder();

@@ -153,6 +153,8 @@ private:
     template <class Fn>
     void ForEachLive(Fn&& fn);
     void AddSystem(std::unique_ptr<SceneSystem> system);
+    template <class Fn>
+    void ForEachSystem(Fn&& fn);
 
     Time m_time;
     Random m_random;

@@ -124,3 +124,26 @@ TEST(SceneSystems, HooksRunInExecutionOrderWhateverTheCreationOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"-5", "50", "100"}));
     g_order = nullptr;
 }
+
+namespace {
+int g_fixedRuns = 0;
+struct Late : SceneSystem {
+    explicit Late(Scene& s) : SceneSystem(s) {}
+    int executionOrder() const override { return -500; }
+};
+struct Stepper : SceneSystem {
+    explicit Stepper(Scene& s) : SceneSystem(s) {}
+    void OnFixedStep(float) override {
+        ++g_fixedRuns;
+        scene().GetSystem<Late>();  // first use, in the middle of the walk, sorts before us
+    }
+};
+}  // namespace
+
+TEST(SceneSystems, AModuleCreatedInsideAHookDoesNotRunAnotherTwice) {
+    g_fixedRuns = 0;
+    Scene scene;
+    scene.GetSystem<Stepper>();
+    scene.Step(0.02f);
+    EXPECT_EQ(g_fixedRuns, 1);
+}
