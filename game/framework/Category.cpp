@@ -1,0 +1,61 @@
+#include "game/framework/Category.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+
+namespace Tavory::Meta::Collectibles {
+
+ICollectible* CompositeCollectible::MemberWithId(int id) const {
+    for (ICollectible* m : m_members)
+        if (m->Id() == id) return m;
+    return nullptr;
+}
+
+ICollectible* RandomCollectible::Fallback() {
+    ICollectible* found = MemberWithId(config()->GetInt("fallbackId"));
+    if (found == nullptr) fallbackMissing.Invoke(CollectEvent{this, 0});
+    return found;
+}
+
+int Category::MainTag() const {
+    auto tags = Tags();
+    return tags.empty() ? -1 : tags[0];
+}
+
+int Category::SecondaryTag() const {
+    auto tags = Tags();
+    return tags.size() < 2 ? -1 : tags[1];
+}
+
+bool Category::IsMaxedOut() const {
+    const auto& members = Collectibles();
+    return std::all_of(members.begin(), members.end(),
+                       [](const ICollectible* m) { return m->IsMaxedOut(); });
+}
+
+void Category::SelectCollectible(const ICollectible* c) {
+    progress()->Set("usedCollectibleId", c ? c->Id() : 0);
+}
+
+ICollectible* Category::RandomPick(engine::Random& random) const {
+    std::vector<ICollectible*> open;
+    for (ICollectible* m : Collectibles())
+        if (!m->IsMaxedOut()) open.push_back(m);
+    if (open.empty()) return nullptr;
+    return open[static_cast<size_t>(random.Range(0, static_cast<int>(open.size())))];
+}
+
+float Category::TradeFunction(float price, float economicMultiplier) const {
+    float multiplier = config()->GetFloat("multiplier");
+    return ((multiplier - 1.0f) * static_cast<float>(Amount()) + 1.0f) * price * economicMultiplier;
+}
+
+void Category::Reset() {
+    RandomCollectible::Reset();
+    progress()->Set("usedCollectibleId", 0);
+    progress()->Set("nextId", 0);
+    progress()->Set("lastId", 0);
+}
+
+}  // namespace Tavory::Meta::Collectibles

@@ -1,0 +1,74 @@
+#include "game/framework/Shop.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace Tavory::Meta::Shop {
+
+void Shop::InitializeViewModel() {
+    if (m_collectibles == nullptr) {
+        engine::Log::Error("Shop: no collectibles to show");
+        OnInitializationComplete();
+        return;
+    }
+    if (m_collectibles->IsReady()) {
+        Fill();
+        return;
+    }
+    m_readyToken = m_collectibles->readyStateChanged.Add([this](Pattern::IViewModel*, bool ready) {
+        if (!ready) return;
+        m_collectibles->readyStateChanged.Remove(m_readyToken);
+        Fill();
+    });
+}
+
+void Shop::Fill() {
+    m_categories.clear();
+    for (auto* composite : m_collectibles->composites())
+        if (auto* category = dynamic_cast<Category*>(composite)) m_categories.push_back(category);
+    OnInitializationComplete();
+}
+
+void Shop::DisposeManaged() {
+    if (m_collectibles) m_collectibles->readyStateChanged.Remove(m_readyToken);
+    m_categories.clear();
+}
+
+Category* Shop::GetCategory(int categoryId) const {
+    if (categoryId < 0) return nullptr;
+    for (Category* c : m_categories)
+        if (c->Id() == categoryId) return c;
+    return nullptr;
+}
+
+Category* Shop::UsedCategoryFor(int label) const {
+    for (Category* c : m_categories)
+        if (c->MainTag() == label && c->UsedCollectibleId() != 0) return c;
+    return nullptr;
+}
+
+ICollectible* Shop::Pick(const std::vector<ICollectible*>& from) const {
+    if (from.empty()) return nullptr;
+    return from[static_cast<size_t>(m_random.Range(0, static_cast<int>(from.size())))];
+}
+
+ICollectible* Shop::GetCurrentlyUsedCollectibleFor(int primaryLabelId) const {
+    Category* c = UsedCategoryFor(primaryLabelId);
+    return c ? c->CurrentlyUsedCollectible() : nullptr;
+}
+
+ICollectible* Shop::GetRandomUsedCollectibleFor(int primaryLabelId) const {
+    Category* c = UsedCategoryFor(primaryLabelId);
+    return c ? Pick(c->Collectibles()) : nullptr;
+}
+
+ICollectible* Shop::GetRandomLockedCollectible(int primaryLabelId) const {
+    Category* c = UsedCategoryFor(primaryLabelId);
+    if (c == nullptr) return nullptr;
+    std::vector<ICollectible*> locked;
+    for (ICollectible* m : c->Collectibles())
+        if (m->Amount() == 0) locked.push_back(m);
+    return Pick(locked);
+}
+
+}  // namespace Tavory::Meta::Shop

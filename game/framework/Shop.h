@@ -1,0 +1,54 @@
+#pragma once
+// The shop's view model, as far as the game uses it: the skin categories and the skin in use.
+// Ready once the collectibles are.
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "game/framework/CollectibleViewModel.h"
+#include "game/framework/ViewModel.h"
+
+namespace engine {
+class Random;
+}
+
+namespace Tavory::Meta::Shop {
+
+using Collectibles::Category;
+using Collectibles::ICollectible;
+
+class Shop : public Pattern::ViewModel {
+public:
+    // Both must outlive the shop; `collectibles` may be null (the shop is then empty).
+    Shop(Collectibles::CollectibleViewModel* collectibles, engine::Random& random)
+        : m_collectibles(collectibles), m_random(random) {}
+
+    // Raised by whoever put a new skin in use.
+    engine::Event<ICollectible*> selectedCollectibleChanged;
+
+    const std::vector<Category*>& fullCategoryList() const { return m_categories; }
+    // None for a negative id or no match.
+    Category* GetCategory(int categoryId) const;
+    // The skin in use of the first category with that main label and a skin in use.
+    ICollectible* GetCurrentlyUsedCollectibleFor(int primaryLabelId) const;
+    // Any member of that category, owned or not.
+    ICollectible* GetRandomUsedCollectibleFor(int primaryLabelId) const;
+    // A member not owned yet; none when every member is owned.
+    ICollectible* GetRandomLockedCollectible(int primaryLabelId) const;
+
+protected:
+    void InitializeViewModel() override;
+    void DisposeManaged() override;
+    void DisposeUnmanaged() override {}
+
+private:
+    Category* UsedCategoryFor(int label) const;
+    ICollectible* Pick(const std::vector<ICollectible*>& from) const;
+    void Fill();
+
+    Collectibles::CollectibleViewModel* m_collectibles;
+    engine::Random& m_random;
+    std::vector<Category*> m_categories;
+    engine::Event<Pattern::IViewModel*, bool>::Token m_readyToken = 0;
+};
+
+}  // namespace Tavory::Meta::Shop
