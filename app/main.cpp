@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/storage/DataPaths.h"
 #include "engine/storage/Storage.h"
+#include "game/framework/BinaryPrefs.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
 
     engine::Scene scene(options.seed.value_or(0x5eed1234u));
     scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());
+    Tavory::Data::BinaryPrefs::SetPersistentDataPath(*dataFolder);
     ApplyPlatformOptions(scene, options);
     app::InstallQuitSignals();
     RegisterScenes(scene, options);
