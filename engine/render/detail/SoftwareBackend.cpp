@@ -101,42 +101,36 @@ void SoftwareBackend::SetClip(const IntRect* clip) {
     m_clip = clip ? full.Intersect(*clip) : full;
 }
 
-void SoftwareBackend::Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) {
-    count -= count % 3;
-    if (count == 0 || m_clip.empty()) return;
+// Queues the vertices as one command covering their rows; null when nothing of it is visible.
+SoftwareBackend::Command* SoftwareBackend::Queue(Command::Kind kind, const RVertex* vertices, size_t count) {
     float ymin = vertices[0].y, ymax = vertices[0].y;
     for (size_t i = 1; i < count; ++i) {
         ymin = std::min(ymin, vertices[i].y);
         ymax = std::max(ymax, vertices[i].y);
     }
-    Command c{Command::Kind::Triangles, m_clip, RowOf(ymin) - 1, RowOf(ymax) + 2};
-    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
+    Command c{kind, m_clip, RowOf(ymin) - 1, RowOf(ymax) + 2};
+    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return nullptr;
     c.first = m_vertices.size();
     c.count = count;
-    c.texture = texture.get();
-    if (texture && (m_keepAlive.empty() || m_keepAlive.back() != texture))
-        m_keepAlive.push_back(texture);
     m_vertices.insert(m_vertices.end(), vertices, vertices + count);
     m_commands.push_back(c);
-    m_stats.triangles += count / 3;
     ++m_stats.batches;
+    return &m_commands.back();
+}
+
+void SoftwareBackend::Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) {
+    count -= count % 3;
+    if (count == 0 || m_clip.empty()) return;
+    Command* c = Queue(Command::Kind::Triangles, vertices, count);
+    if (!c) return;
+    c->texture = texture.get();
+    if (texture && (m_keepAlive.empty() || m_keepAlive.back() != texture)) m_keepAlive.push_back(texture);
+    m_stats.triangles += count / 3;
 }
 
 void SoftwareBackend::ConvexFill(const RVertex* points, size_t count) {
     if (count < 3 || m_clip.empty()) return;
-    float ymin = points[0].y, ymax = points[0].y;
-    for (size_t i = 1; i < count; ++i) {
-        ymin = std::min(ymin, points[i].y);
-        ymax = std::max(ymax, points[i].y);
-    }
-    Command c{Command::Kind::Convex, m_clip, RowOf(ymin) - 1, RowOf(ymax) + 2};
-    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
-    c.first = m_vertices.size();
-    c.count = count;
-    m_vertices.insert(m_vertices.end(), points, points + count);
-    m_commands.push_back(c);
-    m_stats.triangles += count - 2;
-    ++m_stats.batches;
+    if (Queue(Command::Kind::Convex, points, count)) m_stats.triangles += count - 2;
 }
 
 void SoftwareBackend::Disc(float cx, float cy, float radius, Rgba8 color) {

@@ -56,6 +56,7 @@ private:
         Rgba8 color;
         uint32_t fill = 0;
     };
+    Command* Queue(Command::Kind kind, const RVertex* vertices, size_t count);
 
     SDL_Surface* m_surface = nullptr;
     SDL_Window* m_window = nullptr;
