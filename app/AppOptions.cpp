@@ -51,6 +51,18 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         "--device-multithreaded",
         [&o](bool v) { o.deviceFields.emplace_back("multithreaded", v ? "true" : "false"); },
         "Report multithreaded rendering (true/false)");
+    cli.add_flag("--autoplay", o.autoplay, "A bot plays in your seat (a demo in the window)");
+    cli.add_option("--simulate", o.simulate,
+                   "Play this many matches headless with the bot on the virtual clock and print a summary")
+        ->check(CLI::Range(1, 1000000));
+    std::string levels;
+    cli.add_option("--level", levels, "Level for --simulate: L or a range L1-L2 (default 1)");
+    cli.add_flag("--json", o.json, "Print the --simulate summary as JSON, one object per level");
+    cli.add_option("--ads", o.ads, "Rewarded videos: always, never or delay:SECONDS (default always)");
+    cli.add_option("--remote-config", o.remoteConfig, "Remote configuration JSON file")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--remote-delay", o.remoteDelay,
+                   "Seconds before the remote configuration arrives, or never (default 0.2)");
     cli.set_version_flag("--version", "cannon-clash 0.1.0");
 
     try {
@@ -76,6 +88,24 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         }
         o.windowWidth = w;
         o.windowHeight = h;
+    }
+    if (!levels.empty()) {
+        int a = 0, b = 0;
+        char dash = 0, extra = 0;
+        const int n = std::sscanf(levels.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+        if (n == 1 && a >= 1) {
+            b = a;
+        } else if (!(n == 3 && dash == '-' && a >= 1 && b >= a)) {
+            std::cerr << "cannon-clash: --level: expected L or L1-L2 with 1 <= L1 <= L2, got \"" << levels << "\"\n"
+                      << "Run 'cannon-clash --help' for the list of options.\n";
+            return {std::nullopt, 2};
+        }
+        if (b - a > 10000) {
+            std::cerr << "cannon-clash: --level: a range of at most 10001 levels\n";
+            return {std::nullopt, 2};
+        }
+        o.levelFrom = a;
+        o.levelTo = b;
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
     return {o, 0};

@@ -2,6 +2,8 @@
 #include "AppOptions.h"
 #include "DemoScene.h"
 #include "HeadlessRunner.h"
+#include "SdkOptions.h"
+#include "Simulator.h"
 #include "WindowRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -9,17 +11,19 @@
 #include "engine/storage/DataPaths.h"
 #include "engine/storage/Storage.h"
 #include "game/framework/BinaryPrefs.h"
+#include "game/scene/GameScene.h"
 
 namespace {
 
 void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
-    // The game's own scenes are not in this build yet: every run shows the engine demo, and
-    // headless runs an empty scene.
-    if (options.demo || !options.headless) {
+    if (options.demo) {
         scene.RegisterScene(0, "Demo", app::BuildDemoScene);
         return;
     }
-    scene.RegisterScene(0, "Empty", [](engine::Scene& s) { s.CreateGameObject("Main Camera"); });
+    game::GameSceneOptions sceneOptions;
+    sceneOptions.autoplay = options.autoplay;
+    sceneOptions.developmentKeys = !options.headless;
+    game::RegisterGameScenes(scene, sceneOptions);
 }
 
 void ApplyPlatformOptions(engine::Scene& scene, const app::AppOptions& options) {
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::AppOptions& options = *parsed.options;
+    if (options.simulate > 0) return app::RunSimulation(options);
 
     auto dataFolder = engine::DataPaths::PersistentDataPath(options.dataDir);
     if (!dataFolder) return 1;  // the reason is logged
@@ -45,6 +50,8 @@ int main(int argc, char** argv) {
     scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());
     Tavory::Data::BinaryPrefs::SetPersistentDataPath(*dataFolder);
     ApplyPlatformOptions(scene, options);
+    if (!app::ApplySdkOptions(scene, options, options.headless || !options.screenshot.empty(), *dataFolder))
+        return 2;
     app::InstallQuitSignals();
     RegisterScenes(scene, options);
     scene.LoadScene(0);

@@ -9,6 +9,8 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libicu-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   fonts-liberation fonts-dejavu-core fonts-noto-cjk
+  # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for traces
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -7,8 +7,12 @@ namespace Tavory::Pattern {
 
 void Fabric::AttachPatch(std::shared_ptr<FabricPatch> patch) {
     if (!patch) return;
-    for (const auto& p : m_patches)
-        if (typeid(*p) == typeid(*patch)) return;
+    // One patch per concrete type. References, as clang warns on typeid(*sharedPtr).
+    const FabricPatch& added = *patch;
+    for (const auto& p : m_patches) {
+        const FabricPatch& held = *p;
+        if (typeid(held) == typeid(added)) return;
+    }
     for (const auto& vm : patch->viewModels()) m_retailer.AddViewModel(vm);
     for (const auto& s : patch->services()) m_retailer.AddService(s);
     m_patches.push_back(std::move(patch));

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh temporary folder per test, removed afterwards.
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -27,6 +28,10 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
     std::string str() const { return m_path.string(); }
+    // Writes `text` to `name` inside the folder.
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(m_path / name, std::ios::binary) << text;
+    }
 
 private:
     std::filesystem::path m_path;

@@ -1,0 +1,18 @@
+#pragma once
+// The publisher SDK's settings from the command line.
+#include <filesystem>
+
+#include "AppOptions.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace app {
+
+// Configures the scene's SDK from --ads, --remote-config and --remote-delay. A bad value is
+// reported on stderr and gives false (the caller exits with a usage error).
+bool ApplySdkOptions(engine::Scene& scene, const AppOptions& options, bool headless,
+                     const std::filesystem::path& dataFolder = {});
+
+}  // namespace app

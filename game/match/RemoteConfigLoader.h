@@ -1,0 +1,52 @@
+#pragma once
+// Holds the remote settings for the whole run. They start at their built-in defaults; when the
+// SDK reports its initialisation finished, each record is replaced by the SDK's item (or a
+// default record when it has none). If the SDK has not answered after 5 real seconds, the
+// defaults stay for the rest of the run and a later answer is ignored.
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Sequence.h"
+#include "game/match/RemoteConfig.h"
+
+namespace game {
+
+class RemoteConfigLoader : public engine::Behaviour {
+public:
+    static RemoteConfigSettings RemoteSettings;
+    static RemoteConfigBalancing RemoteBalancing;
+    static RemoteSettingBonusLevel RemoteBonusLevel;
+    static RemoteSettingFTUE remoteFTUE;
+    // Raised once the settings are final for this run (remote values in, or the delay expired).
+    static engine::Event<> OnInitFinishedEvent;
+
+    static constexpr float kEmergencyDelaySeconds = 5;
+
+    // Developer override: with useDebug, each record that is set here replaces its static field
+    // instead of the SDK's item.
+    bool useDebug = false;
+    std::optional<RemoteConfigSettings> _scriptableRemoteConfigSettings;
+    std::optional<RemoteConfigBalancing> _scriptableRemoteConfigBalancing;
+    std::optional<RemoteSettingBonusLevel> _scriptableRemoteConfigBonusLevel;
+    std::optional<RemoteSettingFTUE> _scriptableRemoteConfigFTUE;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The SDK's initialisation-finished handler.
+    void OnInitFinished();
+    // Waits `seconds` of real time, then gives up on the SDK.
+    engine::Sequence EmergencyDelay(float seconds);
+
+    // Defaults back in every static field and no listeners; for tests.
+    static void ResetStatics();
+
+private:
+    void InitABTestValues();
+    void Unsubscribe();
+
+    std::optional<engine::Event<>::Token> m_initToken;
+};
+
+}  // namespace game

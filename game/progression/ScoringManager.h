@@ -1,0 +1,47 @@
+#pragma once
+// The three scores of the game: the lifetime total of won levels and the best single level,
+// both saved, and the score of the level being played. All state is class-wide; the saved
+// values go through the key-value store of the running scene (Scene::Current()). Main thread.
+#include <cstdint>
+
+namespace engine {
+class PlayerPrefs;
+}
+
+namespace game {
+
+class ScoringManager {
+public:
+    static constexpr const char* c_PLAYER_TOTAL_SCORE = "PlayerTotalScore";
+    static constexpr const char* c_PLAYER_HIGH_SCORE = "PlayerHighScore";
+
+    ScoringManager() = delete;
+
+    // Loads the total and the high score (default 0) and clears the current score. Once, when
+    // the controller initialises.
+    static void Initialize();
+    // Adds to the current score (a ball reached an end wall in a normal level).
+    static void IncreaseScore(int _Delta);
+    // The current score back to 0, at every restart.
+    static void Reset();
+    // Total += current, saved at once. On a win only.
+    static void SetTotalScore();
+    // When the current score is strictly above the high score it becomes the high score, is
+    // saved, and the call returns true.
+    static bool IsNewHighScore();
+
+    static int32_t TotalScore() { return s_TotalScore; }
+    static int32_t HighScore() { return s_HighScore; }
+    static int32_t CurrentScore() { return s_CurrentScore; }
+
+    static void ResetStatics();
+
+private:
+    static engine::PlayerPrefs* Prefs();
+
+    static inline int32_t s_TotalScore = 0;
+    static inline int32_t s_HighScore = 0;
+    static inline int32_t s_CurrentScore = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+// The fixed part of the game scene's field: walls, end walls, the two "PlayerWall" triggers,
+// both cannons, the central bar with its two looks, and the templates of the ball and of the
+// pooled effects. Levels add their own gates and obstacles on top.
+#include "engine/core/Prefab.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+class BoxCollider2D;
+}  // namespace engine
+
+namespace game {
+
+struct Tuning;
+class Player;
+
+struct FieldRefs {
+    engine::Ref<Player> player;
+    engine::Ref<Player> ia;
+    engine::Ref<engine::BoxCollider2D> bar;
+    engine::Ref<engine::GameObject> barFlat;
+    engine::Ref<engine::GameObject> cylinder;
+    engine::Ref<engine::GameObject> freezeFx;
+    engine::Ref<engine::GameObject> winFx;
+};
+
+namespace field {
+inline constexpr float kWallX = 3.4f;       // inner face of the side walls
+inline constexpr float kEndWallY = 8.6f;    // inner face of the end walls
+inline constexpr float kSpawnY = 7.0f;      // cannons' spawn points at ±this
+inline constexpr float kNetY = 5.5f;        // nets at ±this
+inline constexpr float kBarHalfWidth = 2.6f;
+inline constexpr float kBarHeight = 0.36f;
+}  // namespace field
+
+FieldRefs BuildField(engine::Scene& scene, const Tuning& tuning);
+engine::Prefab MakeBallPrefab(const Tuning& tuning);
+engine::Prefab MakeExplosionFxPrefab();
+engine::Prefab MakeMultiFxPrefab();
+engine::Prefab MakeCoinPrefab(const Tuning& tuning);
+engine::Prefab MakeCoinFxPrefab();
+engine::Prefab MakeBubblePrefab();
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// The game's two scenes: the loading scene (build index 0) and the game scene (build index 1),
+// assembled from the tuning values, the level templates and procedural looks.
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+inline constexpr int kLoadingSceneIndex = 0;
+inline constexpr int kGameSceneIndex = 1;
+
+struct GameSceneOptions {
+    bool autoplay = false;         // a bot plays in the player's seat
+    bool developmentKeys = false;  // F, M, N shortcuts
+    float loadingWait = 0.6f;      // seconds the loading screen waits before loading the game
+    bool simulation = false;       // headless matches: no saved progress, no framework boot
+};
+
+void RegisterGameScenes(engine::Scene& scene, const GameSceneOptions& options);
+void BuildLoadingScene(engine::Scene& scene, const GameSceneOptions& options);
+void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options);
+
+}  // namespace game

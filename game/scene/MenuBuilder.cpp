@@ -1,0 +1,224 @@
+#include "game/scene/MenuBuilder.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/framework/CollectibleCounter.h"
+#include "game/match/MenuManager.h"
+#include "game/scene/Looks.h"
+
+namespace game {
+
+using engine::Color;
+using engine::Scene;
+using engine::Vector2;
+using engine::ui::RectTransform;
+using looks::Palette;
+
+namespace {
+
+constexpr int kCoinConfigId = 1;
+constexpr int kCurrencyLabel = 2;
+
+RectTransform& Screen(Scene& scene, const char* name, RectTransform* root) {
+    auto& rt = RectTransform::Create(scene, name, root);
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetSizeDelta({0, 0});
+    return rt;
+}
+
+// A full-screen dimmer that catches taps (popups must not start a match).
+RectTransform& Dimmer(Scene& scene, const char* name, RectTransform* root) {
+    auto& rt = looks::Panel(scene, name, root, Palette("ink").WithAlpha(0.55f), 0);
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetSizeDelta({0, 0});
+    return rt;
+}
+
+engine::ui::Text& Caption(Scene& scene, RectTransform* parent, const char* name, const std::string& text,
+                          Vector2 anchor, Vector2 pos, Vector2 size, float fontSize, Color color) {
+    auto& rt = RectTransform::Create(scene, name, parent);
+    rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, size);
+    return looks::Label(scene, &rt, text, fontSize, color);
+}
+
+RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vector2 pos, Vector2 size, Color color) {
+    auto& card = looks::Panel(scene, name, parent, color, looks::Style().cornerRadius("large"));
+    card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"), Palette("white"));
+    return card;
+}
+
+RectTransform& Icon(Scene& scene, RectTransform* parent, const char* sprite, Vector2 anchor, Vector2 pos, float size) {
+    auto& rt = RectTransform::Create(scene, "Icon", parent);
+    rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
+    auto& img = rt.gameObject().AddComponent<engine::ui::Image>();
+    img.SetSprite(sprite);
+    img.SetRaycastTarget(false);
+    return rt;
+}
+
+void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
+    auto& pill = looks::Panel(scene, "CoinCounter", root, Palette("ink").WithAlpha(0.78f), 48);
+    pill.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {400, 104});
+    pill.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    Icon(scene, &pill, "icon/coin", {0, 0.5f}, {62, 0}, 80);
+    auto& textRt = RectTransform::Create(scene, "Amount", &pill);
+    textRt.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {46, 0}, {-110, 0});
+    auto& amount = looks::Label(scene, &textRt, "0", 60, Palette("white"));
+    auto& counter = pill.gameObject().AddComponent<Tavory::Meta::Collectibles::CollectibleCounter>();
+    counter.amountLabel = &amount;
+    counter.collectibleReference = {kCurrencyLabel, kCoinConfigId};
+    menus.monay = &counter;
+}
+
+void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
+    auto& main = Screen(scene, "MainMenu", root);
+    menus.mainMenu = &main.gameObject();
+    Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -230}, {1000, 150}, 112, Palette("white"));
+    auto& levelBox = looks::Panel(scene, "LevelCaption", &main, Palette("blue"), 40);
+    levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -370}, {420, 96});
+    levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
+    Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84, Palette("white"));
+
+    auto& block = looks::Panel(scene, "BallUpgrade", &main, Palette("ink").WithAlpha(0.6f), 44);
+    block.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {980, 360});
+    menus.ballCountText = &Caption(scene, &block, "BallCount", "4 Balls", {0.5f, 1}, {0, -56}, {900, 80}, 56,
+                                   Palette("goldLight"));
+    auto& buy = looks::Button(scene, "UpgradeBall", &block, "", Palette("green"), {0.5f, 0}, {-235, 120},
+                              {440, 170}, 56);
+    menus.upgradeBallButton = &buy;
+    auto* buyRt = buy.GetComponent<RectTransform>();
+    Caption(scene, buyRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white"));
+    Icon(scene, buyRt, "icon/coin", {0.5f, 0}, {-70, 48}, 58);
+    menus.ballPriceText = &Caption(scene, buyRt, "Price", "10", {0.5f, 0}, {30, 48}, {200, 64}, 52, Palette("white"));
+    auto& free = looks::Button(scene, "UpgradeBallAd", &block, "", Palette("purple"), {0.5f, 0}, {235, 120},
+                               {440, 170}, 56);
+    menus.upgradeBallAdButton = &free;
+    auto* freeRt = free.GetComponent<RectTransform>();
+    Caption(scene, freeRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white"));
+    Icon(scene, freeRt, "icon/video", {0.5f, 0}, {-60, 48}, 58);
+    Caption(scene, freeRt, "Free", "FREE", {0.5f, 0}, {30, 48}, {200, 64}, 52, Palette("white"));
+
+    auto& continuous = looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
+                                     {-110, 620}, {170, 170}, 44);
+    menus.continuousFire = &continuous;
+}
+
+void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
+    auto& game = Screen(scene, "GameMenu", root);
+    menus.gameMenu = &game.gameObject();
+    auto& back = looks::Button(scene, "Return", &game, "", Palette("ink").WithAlpha(0.7f), {0, 1}, {90, -90},
+                               {128, 128});
+    Icon(scene, back.GetComponent<RectTransform>(), "icon/arrow", {0.5f, 0.5f}, {0, 0}, 72)
+        .transform().SetLocalEulerAngles({0, 0, 180});  // the arrow points back
+    menus.returnButton = &back;
+
+    auto& tuto = looks::Panel(scene, "Tuto", &game, Palette("ink").WithAlpha(0.6f), 40);
+    tuto.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
+    tuto.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    looks::Label(scene, &tuto, "DRAG TO AIM - RELEASE TO FIRE", 50, Palette("white"));
+    menus.tuto = &tuto.gameObject();
+    auto& alt = RectTransform::Create(scene, "TutoAlternativ", &game);
+    menus.tutoAlternativ = &alt.gameObject();
+
+    auto& offer = Screen(scene, "FreezeOffer", &game);
+    auto& freeze = looks::Button(scene, "FreezeRV", &offer, "", Palette("cyanDark"), {0.5f, 0.5f}, {0, -200},
+                                 {640, 200});
+    auto* freezeRt = freeze.GetComponent<RectTransform>();
+    Caption(scene, freezeRt, "Title", "FREEZE THE AI!", {0.5f, 0.5f}, {40, 0}, {520, 100}, 60, Palette("white"));
+    Icon(scene, freezeRt, "icon/video", {0, 0.5f}, {80, 0}, 86);
+    menus.freezeRVButton = &freeze;
+    offer.gameObject().SetActive(false);
+}
+
+void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
+    auto& win = Screen(scene, "WinMenu", root);
+    menus.winMenu = &win.gameObject();
+    Dimmer(scene, "Dim", &win);
+    auto& card = Card(scene, &win, "Card", {0, 60}, {860, 760}, Palette("blue"));
+    Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -110}, {800, 120}, 78, Palette("white"));
+    Icon(scene, &card, "icon/trophy", {0.5f, 0.5f}, {0, 70}, 200);
+    Icon(scene, &card, "icon/coin", {0.5f, 0.5f}, {-90, -120}, 90);
+    menus.winGainText = &Caption(scene, &card, "Gain", "+10", {0.5f, 0.5f}, {40, -120}, {260, 100}, 76,
+                                 Palette("goldLight"));
+    menus.winContinueButton = &looks::Button(scene, "Continue", &card, "CONTINUE", Palette("green"), {0.5f, 0},
+                                             {0, 110}, {560, 150});
+
+    auto& lose = Screen(scene, "LoseMenu", root);
+    menus.loseMenu = &lose.gameObject();
+    Dimmer(scene, "Dim", &lose);
+    auto& loseCard = Card(scene, &lose, "Card", {0, 60}, {860, 700}, Palette("redDark"));
+    Caption(scene, &loseCard, "Title", "DEFEAT", {0.5f, 1}, {0, -110}, {800, 120}, 90, Palette("white"));
+    Icon(scene, &loseCard, "icon/coin", {0.5f, 0.5f}, {-90, 20}, 90);
+    menus.loseGainText = &Caption(scene, &loseCard, "Gain", "+5", {0.5f, 0.5f}, {40, 20}, {260, 100}, 76,
+                                  Palette("goldLight"));
+    menus.loseRestartButton = &looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
+                                             {0, 110}, {560, 150});
+}
+
+void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
+    auto& bonus = Screen(scene, "BonusPopup", root);
+    menus.bonusPopup = &bonus.gameObject();
+    Dimmer(scene, "Dim", &bonus);
+    auto& card = Card(scene, &bonus, "Card", {0, 60}, {880, 820}, Palette("purple"));
+    Caption(scene, &card, "Title", "BONUS LEVEL!", {0.5f, 1}, {0, -110}, {800, 120}, 82, Palette("white"));
+    Caption(scene, &card, "Text", "Shoot a field of coins!", {0.5f, 1}, {0, -230}, {800, 80}, 50,
+            Palette("goldLight"));
+    Icon(scene, &card, "icon/gift", {0.5f, 0.5f}, {0, 40}, 180);
+    for (bool video : {false, true}) {
+        auto& group = RectTransform::Create(scene, video ? "VideoGroup" : "FreeGroup", &card);
+        group.SetAnchors({0, 0}, {1, 1});
+        group.SetSizeDelta({0, 0});
+        auto& holder = RectTransform::Create(scene, "Holder", &group);
+        holder.SetAnchors({0, 0}, {1, 1});
+        holder.SetSizeDelta({0, 0});
+        auto& button = looks::Button(scene, video ? "PlayVideo" : "PlayFree", &holder, video ? "PLAY" : "PLAY FREE",
+                                     Palette("green"), {0.5f, 0}, {0, 220}, {560, 150});
+        if (video) {
+            Icon(scene, button.GetComponent<RectTransform>(), "icon/video", {0, 0.5f}, {80, 0}, 80);
+            menus.bonusVideoButton = &button;
+        } else {
+            menus.bonusFreeButton = &button;
+        }
+    }
+    auto& noThanksHolder = RectTransform::Create(scene, "NoThanksHolder", &card);
+    noThanksHolder.SetAnchors({0, 0}, {1, 1});
+    noThanksHolder.SetSizeDelta({0, 0});
+    menus.bonusNoThanksButton = &looks::Button(scene, "NoThanks", &noThanksHolder, "No thanks",
+                                               Palette("greyDark"), {0.5f, 0}, {0, 75}, {400, 100}, 46);
+    bonus.gameObject().SetActive(false);
+
+    auto& result = Screen(scene, "ResultPopup", root);
+    menus.resultPopup = &result.gameObject();
+    Dimmer(scene, "Dim", &result);
+    auto& resultCard = Card(scene, &result, "Card", {0, 0}, {860, 360}, Palette("ink"));
+    menus.resultText = &looks::Label(scene, &resultCard, "", 56, Palette("white"));
+    result.gameObject().SetActive(false);
+
+    auto& newBall = Screen(scene, "NewBallPopup", root);
+    menus.newBallPopup = &newBall.gameObject();
+    auto& ballCard = Card(scene, &newBall, "Card", {0, 250}, {620, 200}, Palette("green"));
+    ballCard.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    looks::Label(scene, &ballCard, "NEW BALL!", 76, Palette("white"));
+    newBall.gameObject().SetActive(false);
+}
+
+}  // namespace
+
+void BuildMenus(Scene& scene, MenuManager& menus) {
+    auto& canvas = engine::ui::Canvas::Create(scene, "Canvas", 10);
+    auto* root = canvas.GetComponent<RectTransform>();
+    BuildMainMenu(scene, root, menus);
+    BuildGameMenu(scene, root, menus);
+    BuildEndMenus(scene, root, menus);
+    BuildPopups(scene, root, menus);
+    BuildCoinCounter(scene, root, menus);
+}
+
+}  // namespace game

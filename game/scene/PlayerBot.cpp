@@ -1,0 +1,88 @@
+#include "game/scene/PlayerBot.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "game/field/Player.h"
+#include "game/match/GameManager.h"
+#include "game/match/MenuManager.h"
+
+namespace game {
+
+namespace {
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+}  // namespace
+
+void PlayerBot::Update() {
+    auto* gm = GameManager::instance.get();
+    if (!gm || !player || !gm->menuScript) return;
+    MenuManager& menus = *gm->menuScript;
+    const float dt = time().deltaTime();
+
+    if (!gm->gameOn) {
+        m_thinkTimer = 0;
+        const bool onMenu = Shown(menus.mainMenu) || Shown(menus.winMenu) || Shown(menus.loseMenu) ||
+                            Shown(menus.bonusPopup) || Shown(menus.resultPopup);
+        if (!onMenu) {
+            m_menuTimer = 0;
+            return;
+        }
+        m_menuTimer += dt;
+        if (m_menuTimer < menuDelay) return;
+        m_menuTimer = 0;
+        if (Shown(menus.resultPopup)) {
+            menus.CloseResultPopup();
+        } else if (Shown(menus.bonusPopup)) {
+            if (leaveEndScreens && Shown(menus.bonusNoThanksButton)) menus.CloseBonusPopup();
+        } else if (Shown(menus.winMenu) || Shown(menus.loseMenu)) {
+            if (leaveEndScreens) gm->ReturnToMainMenuAndRestartGame();
+        } else if (Shown(menus.mainMenu) && playMatches) {
+            gm->StartSequence(gm->StartGame());
+        }
+        return;
+    }
+
+    Player& p = *player;
+    const bool ready = gm->firstClickTimer <= 0 && p.canShoot && p.allBallReturned && !p.freeze;
+    if (!ready) {
+        m_thinkTimer = 0;
+        return;
+    }
+    m_thinkTimer += dt;
+    if (m_thinkTimer < thinkDelay) return;
+    m_thinkTimer = 0;
+    Aim();
+    // What the player's drag would also do.
+    if (menus.tuto) menus.tuto->SetActive(false);
+    if (menus.tutoAlternativ) menus.tutoAlternativ->SetActive(false);
+    ++volleysFired;
+    ballsFired += p.ballNumber;
+    p.StartSequence(p.LaunchBalls());
+}
+
+void PlayerBot::Aim() {
+    Player& p = *player;
+    if (!p.pointerContainer) return;
+    auto& pivot = p.pointerContainer->transform();
+    auto& rng = random();
+    const int n = std::max(1, candidates);
+    std::vector<std::pair<int, float>> scored;
+    scored.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float lo = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(n);
+        const float aim = rng.Range(lo, lo + 2.0f / static_cast<float>(n));
+        pivot.SetLocalEulerAngles({0, 0, p.angleMax * aim});
+        scored.emplace_back(p.PathPower(pivot.up()), aim);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    // Mostly the best, sometimes the second or third: people misjudge.
+    const int pick = std::min(static_cast<int>(scored.size()) - 1, rng.Range(0, 10) < 7 ? 0 : rng.Range(1, 3));
+    const float aim = std::clamp(scored[static_cast<size_t>(pick)].second + rng.Range(-aimNoise, aimNoise), -1.0f, 1.0f);
+    p.actualPercent = aim;
+    pivot.SetLocalEulerAngles({0, 0, p.angleMax * aim});
+}
+
+}  // namespace game

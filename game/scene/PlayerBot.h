@@ -1,0 +1,34 @@
+#pragma once
+// A bot in the player's seat (--autoplay, the simulator): starts matches from the main menu,
+// aims at the best gate with the same path preview the adaptive AI uses plus a little human
+// noise, fires when allowed, and takes no offers (it leaves the win, lose and bonus screens the
+// plain way).
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class Player;
+
+class PlayerBot : public engine::Behaviour {
+public:
+    engine::Ref<Player> player;
+    int candidates = 12;         // aims tried per volley
+    float aimNoise = 0.06f;      // uniform noise added to the chosen aim, in aim units
+    float menuDelay = 1.0f;      // seconds on a menu before the bot moves on (game time)
+    float thinkDelay = 0.35f;    // seconds between being allowed to fire and firing
+    bool playMatches = true;     // start matches from the main menu
+    bool leaveEndScreens = true; // press continue / retry / no thanks
+
+    int volleysFired = 0;
+    int ballsFired = 0;
+
+    void Update() override;
+
+private:
+    void Aim();
+    float m_menuTimer = 0;
+    float m_thinkTimer = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// The real game scene on a temporary data folder, driven on the virtual clock: boot through the
+// loading scene, taps, stepping until a condition, and a clean quit.
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "support/TempDir.h"
+
+namespace game {
+class GameManager;
+class LevelManager;
+class MenuManager;
+class Player;
+}  // namespace game
+
+namespace cctest {
+
+struct GameOptions {
+    uint32_t seed = 7;
+    bool autoplay = false;
+    bool videos = true;  // rewarded videos available
+};
+
+class GameFixture {
+public:
+    explicit GameFixture(const TempDir& data, GameOptions options = {});
+    ~GameFixture();
+
+    engine::Scene& scene() { return *m_scene; }
+    game::GameManager& gm();
+    game::LevelManager& levels();
+    game::MenuManager& menus();
+    game::Player& player();
+    game::Player& ia();
+    double coins();
+
+    void Step(int frames = 1);
+    // Steps until `done` (true) or `seconds` of game time passed (false).
+    template <class Fn>
+    bool StepUntil(Fn&& done, float seconds) {
+        const double start = m_scene->time().timeAsDouble();
+        while (!done()) {
+            if (m_scene->time().timeAsDouble() - start > seconds) return false;
+            m_scene->Step(kFrame);
+        }
+        return true;
+    }
+    // A press and release at a point in screen pixels (origin top-left, 1080x1920 screen).
+    void Tap(float x, float y);
+    // Screen centre of a UI object.
+    static engine::Vector2 ScreenCentre(engine::GameObject& uiObject);
+    // Quits like the app does (saves) and drops the scene.
+    void Quit();
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+private:
+    std::unique_ptr<engine::Scene> m_scene;
+};
+
+}  // namespace cctest

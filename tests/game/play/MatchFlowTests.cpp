@@ -1,0 +1,206 @@
+// Whole matches in the real game scene: the match cycle, pay-outs, saved progress and the
+// controller's timers, driven through taps and the bot on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "GameFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/storage/Storage.h"
+#include "game/field/Player.h"
+#include "game/match/GameManager.h"
+#include "game/match/LevelManager.h"
+#include "game/match/MenuManager.h"
+#include "game/match/PrefAndConst.h"
+#include "game/match/RemoteConfigLoader.h"
+#include "game/scene/PlayerBot.h"
+#include "sdk/Sdk.h"
+
+namespace {
+
+using cctest::GameFixture;
+using cctest::TempDir;
+
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+
+TEST(MatchFlow, TapOnAControlNeverStartsAMatchATapElsewhereDoes) {
+    TempDir dir;
+    GameFixture game(dir);
+    ASSERT_TRUE(Shown(game.menus().mainMenu));
+    const auto button = GameFixture::ScreenCentre(*game.menus().upgradeBallButton);
+    game.Tap(button.x, button.y);
+    game.Step(30);
+    EXPECT_FALSE(game.gm().gameOn);
+    EXPECT_TRUE(Shown(game.menus().mainMenu));
+
+    game.Tap(540, 1100);  // the field, between the title and the upgrade block
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    EXPECT_TRUE(Shown(game.menus().gameMenu));
+}
+
+TEST(MatchFlow, TheStartingTapNeverFiresTheCannonIsArmedHalfASecondLater) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    EXPECT_EQ(game.player().activeBalls, 0);
+    EXPECT_GT(game.gm().firstClickTimer, 0.0f);
+    game.StepUntil([&] { return game.gm().firstClickTimer <= 0; }, 1);
+    EXPECT_EQ(game.player().activeBalls, 0);  // armed, nothing fired yet
+    EXPECT_TRUE(game.player().canShoot);
+}
+
+TEST(MatchFlow, BotWinsAtLevelOnePaysCoinsAdvancesTheLevelAndKeepsItAcrossRestarts) {
+    TempDir dir;
+    double coinsAfter = 0;
+    {
+        GameFixture game(dir, {.seed = 11, .autoplay = true});
+        game.scene().FindObjectOfType<game::PlayerBot>()->leaveEndScreens = false;
+        const double before = game.coins();
+        ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
+        ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300)) << "the match never ended";
+        ASSERT_TRUE(game.StepUntil([&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
+        const bool won = Shown(game.menus().winMenu);
+        const int gains = game.gm().prefScript->winGains;
+        EXPECT_EQ(game.gm().level, won ? 2 : 1);
+        EXPECT_DOUBLE_EQ(game.coins() - before, won ? gains : std::floor(gains * 0.5));
+        EXPECT_EQ(game.gm().gamePlayed, 1);
+        coinsAfter = game.coins();
+        game.Quit();
+    }
+    GameFixture again(dir);
+    EXPECT_EQ(again.gm().gamePlayed, 1);
+    EXPECT_EQ(again.gm().level, again.scene().GetSystem<engine::Storage>().prefs().GetInt("Level", 1));
+    EXPECT_DOUBLE_EQ(again.coins(), coinsAfter);
+}
+
+TEST(MatchFlow, LossPaysHalfTheWinGainsRoundedDown) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    for (int gains : {10, 11}) {
+        game.gm().prefScript->winGains = gains;
+        const double before = game.coins();
+        game.gm().gameOn = true;
+        game.gm().GameLose();
+        game.Step(5);
+        EXPECT_DOUBLE_EQ(game.coins() - before, 5.0) << gains;
+        EXPECT_TRUE(Shown(game.menus().loseMenu));
+    }
+    EXPECT_EQ(game.gm().level, 1);
+}
+
+TEST(MatchFlow, BonusLevelWinPaysThePercentOfCoinsTakenAndKeepsTheLevel) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.gm().level = 6;
+    game.levels().CreateBonusLevel();
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    EXPECT_TRUE(game.gm().isBonusLevel);
+    EXPECT_EQ(game.gm().lastBonusLevel, 6);
+    game.gm().collected = 5;
+    const double before = game.coins();
+    game.gm().gameFinished = true;
+    game.gm().GameWin();
+    ASSERT_TRUE(game.StepUntil([&] { return Shown(game.menus().winMenu); }, 5));
+    EXPECT_DOUBLE_EQ(game.coins() - before, 2.0);  // ceil(0.03 * 10 * 5)
+    EXPECT_EQ(game.gm().level, 6);
+}
+
+TEST(MatchFlow, LastChanceOfferRunsAtATenthForFourRealSecondsOncePerMatch) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    auto& bar = game.levels().centralBar->transform();
+    const float net = game.player().filet->position().y;
+    bar.SetPosition({0, net + 0.5f, 0});
+    game.Step(2);
+    EXPECT_TRUE(game.gm().freezeRVShowed);
+    EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(game.scene().time().fixedDeltaTime(), game.gm().prefScript->defaulFixedDeltaTime * 0.1f);
+    const float realStart = game.scene().time().realtimeSinceStartup();
+    ASSERT_TRUE(game.StepUntil([&] { return game.scene().time().timeScale() == 1.0f; }, 1));
+    EXPECT_NEAR(game.scene().time().realtimeSinceStartup() - realStart, 4.0f, 0.05f);
+    EXPECT_FALSE(game.menus().freezeRVButton->activeInHierarchy());
+    game.Step(30);
+    EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f);  // never twice in a match
+}
+
+TEST(MatchFlow, FreezeVideoFreezesTheAIAndEndsTheSlowMotion) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    game.levels().centralBar->transform().SetPosition({0, game.player().filet->position().y + 0.5f, 0});
+    game.Step(2);
+    const auto button = GameFixture::ScreenCentre(*game.menus().freezeRVButton);
+    game.Tap(button.x, button.y);
+    ASSERT_TRUE(game.StepUntil([&] { return game.ia().freeze; }, 20)) << "the video never granted the freeze";
+    EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f);
+}
+
+TEST(MatchFlow, InterstitialsWaitForLevelFourWhenTheEarlyLevelRuleIsOn) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto& ftue = game::RemoteConfigLoader::remoteFTUE;
+    ftue.noAds = true;
+    ftue.levelRangeNoAds = 3;
+    auto& sdk = sdk::Sdk::Get(game.scene());
+    for (int level = 1; level <= 5; ++level) {
+        game.gm().level = level;
+        const int before = sdk.interstitialRequests();
+        game.gm().ReturnToMainMenuAndRestartGame();
+        game.Step(3);
+        EXPECT_EQ(sdk.interstitialRequests() - before, level <= 3 ? 0 : 1) << level;
+    }
+}
+
+TEST(MatchFlow, BonusOfferComesAtMultiplesOfTheRateFromLevelSixAndNeverForAZeroRate) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto& gm = game.gm();
+    gm.bonusLevel = true;
+    struct Case {
+        int level, rate, lastBonus;
+        bool offered;
+    } cases[] = {{5, 6, 0, false}, {6, 6, 0, true}, {12, 6, 0, true}, {12, 6, 12, false},
+                 {13, 6, 0, false}, {6, 0, 0, false}, {18, 6, 12, true}};
+    for (const Case& c : cases) {
+        gm.level = c.level;
+        gm.bonusEveryLevels = c.rate;
+        gm.lastBonusLevel = c.lastBonus;
+        game.menus().bonusPopup->SetActive(false);
+        gm.ReturnToMainMenuAndRestartGame();
+        game.Step(2);
+        EXPECT_EQ(Shown(game.menus().bonusPopup), c.offered) << c.level << " every " << c.rate;
+    }
+}
+
+TEST(MatchFlow, BallPriceFollowsThePowerOfOneAndAHalf) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.gm().prefScript->priceBall = 10;
+    const int expected[] = {10, 28, 51, 80, 111};
+    for (int level = 0; level < 5; ++level) {
+        game.gm().ballLevel = level;
+        EXPECT_EQ(game.gm().GetBallPrice(), expected[level]) << level;
+    }
+}
+
+TEST(MatchFlow, CounterABTestFromTheRemoteFileTurnsThePresentationSwitchesOff) {
+    TempDir dir;
+    dir.Write("remote-config.json",
+              R"({"RemoteConfigSettings": {"counterABTest": true, "leaderboard": true, "levelVariety": true,
+                  "skin": true, "adaptativeIA": true}})");
+    GameFixture game(dir);
+    EXPECT_TRUE(game.gm().AdaptiveAI);
+    EXPECT_FALSE(game.gm().leaderboard);
+    EXPECT_FALSE(game.gm().newLD);
+    EXPECT_FALSE(game.gm().skinShop);
+}
+
+}  // namespace
