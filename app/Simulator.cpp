@@ -10,6 +10,7 @@
 
 #include "SdkOptions.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
@@ -135,6 +136,8 @@ std::string ToText(const LevelSummary& s) {
 }
 
 int RunSimulation(const AppOptions& options) {
+    // The AI's aim diagnostics would drown the summary (and cost time): warnings and errors only.
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     const uint32_t seed = options.seed.value_or(0x5eed1234u);
     for (int level = options.levelFrom; level <= options.levelTo; ++level) {
         const uint32_t levelSeed = seed + static_cast<uint32_t>(level - options.levelFrom) * 7919u;

@@ -79,7 +79,9 @@ void Sdk::Run(const ResultCallback& callback, bool result) {
 // ---------------------------------------------------------------- rewarded videos
 
 bool Sdk::VideoReady() const {
-    if (m_video || m_interstitial) return false;
+    // An interstitial on screen does not unload the next video: the game asks right after
+    // requesting one (the bonus-level offer on the way back to the menu).
+    if (m_video) return false;
     switch (m_settings.ads.mode) {
         case AdsAvailability::Mode::Always:
             return true;

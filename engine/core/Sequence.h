@@ -112,6 +112,9 @@ struct WaitRealtime : detail::WaitAwaiterBase {
 };
 
 // Resumes on the first frame (checked once per frame after Update) where the predicate holds.
+// GCC 12 destroys the captures of a temporary predicate twice when the sequence is stopped
+// during the wait (`co_await WaitUntil([p] {...})` with p a shared_ptr). Capture only `this` or
+// plain values, or await a named WaitUntil.
 struct WaitUntil : detail::WaitAwaiterBase {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;

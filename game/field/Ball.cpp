@@ -12,11 +12,13 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ShapeRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
+#include "game/field/PlayerSkinData.h"
 #include "game/framework/ICollectible.h"
 #include "game/match/GameManager.h"
 #include "game/match/Layers.h"
@@ -82,9 +84,19 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
     immuneMultiplicatorTimer = 0;
     if (snowFx) snowFx->SetActive(false);
     ApplySkin(_Collectible, _isIA);
+    ApplySideLook(_isIA);
     speed = RemoteConfigLoader::RemoteBalancing.ballSpeed * _SpeedFactor;
     OnQualityChanged(AutoQuality::GetRank());
     m_inFlight = true;
+}
+
+void Ball::ApplySideLook(bool isIA) {
+    if (!m_PlayerSkinData || m_Skin) return;
+    if (auto* body = GetComponent<engine::ShapeRenderer>()) {
+        const auto& material = isIA ? m_PlayerSkinData->AISkinMaterial : m_PlayerSkinData->playerSkinMaterial;
+        if (material) body->SetSharedMaterial(material);
+    }
+    if (trail) trail->SetColorGradient(isIA ? m_PlayerSkinData->AITrail : m_PlayerSkinData->playerTrail);
 }
 
 void Ball::ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool /*isIA*/) {

@@ -4,6 +4,7 @@
 // central bar is pushed, the own side's "PlayerWall" collects it, destructors and end walls
 // destroy it. A ball that lives 6 seconds flies back to its cannon.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
     float immuneFiletTimer = 0;
     int m_BallScorePower = 0;
     engine::Ref<engine::Transform> m_Parent;
-    PlayerSkinData* m_PlayerSkinData = nullptr;  // absent until skins land
+    std::shared_ptr<PlayerSkinData> m_PlayerSkinData;  // the two sides' looks; may be null
     Tavory::Meta::Collectibles::ICollectible* m_Collectible = nullptr;
     engine::Ref<engine::GameObject> m_Skin;
     ColorName colorData = ColorName::Blue;
@@ -100,6 +101,7 @@ private:
     bool OwnerFrozen() const;
     void Bounce();
     void PushCentral();
+    void ApplySideLook(bool isIA);
     void ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool isIA);
 
     engine::TweenHandle m_returnTween;

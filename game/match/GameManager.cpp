@@ -356,8 +356,7 @@ void GameManager::MultiCheck() {
 }
 
 void GameManager::DecreaseQuality() {
-    using Tavory::Analysis::Optimization::AutoQuality;
-    AutoQuality::SetRank(AutoQuality::GetRank() - 1);
+    Tavory::Analysis::Optimization::AutoQuality::DecreaseQuality();
 }
 
 }  // namespace game

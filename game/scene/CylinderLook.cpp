@@ -9,6 +9,10 @@
 namespace game {
 
 void CylinderLook::LateUpdate() {
+    // The node above turns with the roll the level manager writes; the look stays flat and
+    // shows the roll through its stripes instead.
+    if (auto* parent = transform().parent())
+        transform().SetLocalRotation(engine::Quaternion::Inverse(parent->localRotation()));
     if (!bar || stripes.empty()) return;
     // Stripes show only with the tube (hidden when the bar explodes).
     const auto* tube = GetComponent<engine::ShapeRenderer>();

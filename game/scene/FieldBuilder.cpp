@@ -1,6 +1,7 @@
 #include "game/scene/FieldBuilder.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -16,6 +17,7 @@
 #include "game/field/Ball.h"
 #include "game/field/Coin.h"
 #include "game/field/Player.h"
+#include "game/field/PlayerSkinData.h"
 #include "game/field/WallCentral.h"
 #include "game/match/Layers.h"
 #include "game/presentation/BubbleRV.h"
@@ -271,9 +273,20 @@ FieldRefs BuildField(Scene& scene, const Tuning& tuning) {
     return refs;
 }
 
+std::shared_ptr<PlayerSkinData> MakeSideLooks() {
+    auto looks = std::make_shared<PlayerSkinData>();
+    const Color player = Palette("playerTeam"), ia = Palette("enemyTeam");
+    looks->playerSkinMaterial = engine::Material::Create("Unlit", player);
+    looks->AISkinMaterial = engine::Material::Create("Unlit", ia);
+    looks->playerTrail = engine::Gradient({{player, 0}, {Palette("cyanLight"), 1}}, {{0.85f, 0}, {0, 1}});
+    looks->AITrail = engine::Gradient({{ia, 0}, {Palette("gold"), 1}}, {{0.85f, 0}, {0, 1}});
+    return looks;
+}
+
 engine::Prefab MakeBallPrefab(const Tuning& tuning) {
     const int score = tuning.ballScorePower;
-    return engine::Prefab("Ball", [score](GameObject& root) {
+    auto sides = MakeSideLooks();
+    return engine::Prefab("Ball", [score, sides](GameObject& root) {
         Scene& scene = root.scene();
         root.SetTag(Tags::Ball);
         root.SetLayer(kLayerBall);
@@ -285,7 +298,7 @@ engine::Prefab MakeBallPrefab(const Tuning& tuning) {
         auto& look = root.AddComponent<engine::ShapeRenderer>();
         look.SetCircle(Ball::kRadius + 0.02f);
         look.SetSharedMaterial(engine::Material::Create("Unlit", Palette("white")));
-        look.SetOutline(0.035f, Palette("ink").WithAlpha(0.6f));
+        look.SetOutline(0.035f, Palette("white"));
         look.SetSortingOrder(kOrderBall);
         auto& trailGo = scene.CreateGameObject("Trail", &root.transform());
         auto& trail = trailGo.AddComponent<engine::TrailRenderer>();
@@ -302,6 +315,7 @@ engine::Prefab MakeBallPrefab(const Tuning& tuning) {
         ball.snowFx = &snow.gameObject();
         ball.m_BallScorePower = score;
         ball.m_Parent = &root.transform();
+        ball.m_PlayerSkinData = sides;
     });
 }
 

@@ -29,6 +29,7 @@
 #include "game/match/ZoningManager.h"
 #include "game/presentation/HapticManager.h"
 #include "game/presentation/SoundManager.h"
+#include "game/quality/AutoQuality.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
@@ -153,6 +154,8 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 }  // namespace
 
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
+    // The device rank becomes the first quality level once the first scene is up.
+    scene.AddStartupHook([] { Tavory::Analysis::Optimization::AutoQuality::AssessQuality(); });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
     scene.RegisterScene(kGameSceneIndex, "Game", [options](Scene& s) { BuildGameScene(s, options); });
 }
@@ -214,7 +217,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& haptics = scene.CreateGameObject("HapticManager");
     haptics.AddComponent<HapticManager>();
     auto& zoningGo = scene.CreateGameObject("ZoningManager");
-    AddDefaultZoning(scene, zoningGo, camera.cameraDataStart);
+    AddDefaultZoning(scene, zoningGo, camera.cameraDataStart, &camera.thisCamera->transform());
     auto& root = scene.CreateGameObject("GameManager");
     for (GameObject* child : {&sounds.gameObject(), &haptics, &zoningGo}) child->transform().SetParent(&root.transform());
     auto& gm = root.AddComponent<GameManager>();

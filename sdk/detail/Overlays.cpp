@@ -116,8 +116,10 @@ OverlayUi BuildBanner(engine::Scene& scene) {
     scene.BeginBuild();
     ui::RectTransform& root = Root(scene, "SdkBanner", kBannerOrder);
     ui::RectTransform& strip = Box(scene, "Strip", root, kPanel);
-    strip.Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 150});
-    Label(scene, strip, "Banner ad", 48, kAccent);
+    strip.Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 110});
+    // A banner sits over the player's side for the whole match: drags and taps go through.
+    strip.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    Label(scene, strip, "Banner ad", 44, kAccent);
     scene.EndBuild();
     return {&root.gameObject(), {}};
 }

@@ -82,7 +82,7 @@ TEST(SdkInterstitial, ClosesItselfOrOnATapAndRefusesASecondOneMeanwhile) {
         run.sdk.ShowInterstitial([&](bool done) { second.push_back(done); });
         run.scene.Step(kFrame);
         EXPECT_EQ(second, std::vector<bool>{false}) << "another full-screen ad was up";
-        EXPECT_FALSE(run.sdk.IsRewardedVideoAvailable(false));
+        EXPECT_TRUE(run.sdk.IsRewardedVideoAvailable(false)) << "the next video stays loaded";
         if (tapped) run.sdk.CloseInterstitial();
         run.StepFor(5);
         EXPECT_EQ(first, std::vector<bool>{true});
@@ -100,13 +100,14 @@ TEST(SdkScreens, BannerPromoAndPrivacyScreensOpenAndCloseAsOverlays) {
     run.sdk.ShowBanner();
     run.sdk.ShowCrossPromo();
     run.scene.Step(kFrame);
-    EXPECT_TRUE(events.IsPointerOverGameObject({540, 1900})) << "banner strip";
+    EXPECT_NE(run.scene.Find("SdkBanner"), nullptr);
+    EXPECT_FALSE(events.IsPointerOverGameObject({540, 1900})) << "the banner lets drags through";
     EXPECT_FALSE(events.IsPointerOverGameObject({540, 960}));
     EXPECT_NE(run.scene.Find("SdkCrossPromo"), nullptr);
     run.sdk.HideBanner();
     run.sdk.HideCrossPromo();
     run.scene.Step(kFrame);
-    EXPECT_FALSE(events.IsPointerOverGameObject({540, 1900}));
+    EXPECT_EQ(run.scene.Find("SdkBanner"), nullptr);
     EXPECT_EQ(run.scene.Find("SdkCrossPromo"), nullptr);
 
     run.sdk.ShowPrivacySettings();

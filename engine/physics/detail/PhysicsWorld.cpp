@@ -220,7 +220,11 @@ void PhysicsWorld::BuildShapes(ColliderState& cs) {
         m_fast.WorldChanged();
         if (b.body->GetType() == b2_staticBody) WakeAround(*b.body);
     }
-    if ((skipped > 0 || m_sink.shapes().empty()) && !cs.warnedShape) {
+    // A collider scaled to nothing is a normal moment (an object tweened in from scale 0): only
+    // shapes that are degenerate by their own size are a data fault worth a line.
+    const Vector3 scale = cs.gameObject->transform().lossyScale();
+    const bool scaledAway = std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f;
+    if ((skipped > 0 || m_sink.shapes().empty()) && !cs.warnedShape && !scaledAway) {
         cs.warnedShape = true;
         Log::Warning(fmt::format(
             "Physics2D: collider on '{}' has {} of {} shapes degenerate (zero size or scale, or "
