@@ -180,8 +180,12 @@ TEST_F(PhysicsTest, BadShapeAndBodyValuesLogAndKeepWorking) {
     StepFixed(2);
     EXPECT_TRUE(capture.Contains("Physics2D: 'Odd' is on layer 77, outside 0..31; treated as 0"));
     EXPECT_EQ(capture.Count("is on layer 77"), 2) << "once per collider, not every step";
-    EXPECT_EQ(capture.Count("degenerate"), 2)
-        << "once per collider: the polygon, the zero-scale circle";
+    EXPECT_EQ(capture.Count("degenerate"), 0)
+        << "a zero scale is a normal moment (an object tweening in), not a data fault";
+    GameObject& flat = scene.CreateGameObject("Flat");
+    flat.AddComponent<BoxCollider2D>().SetSize({0, 1});
+    StepFixed();
+    EXPECT_EQ(capture.Count("Physics2D: collider on 'Flat' has 1 of 1 shapes degenerate"), 1);
 
     GameObject& overlap = scene.CreateGameObject("Mixed");
     auto& orb = overlap.AddComponent<Rigidbody2D>();
