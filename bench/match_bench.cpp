@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "game/field/Destructor.h"
@@ -93,6 +94,7 @@ double Run(int n, int steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     if (argc == 2) {
         const int n = std::max(1, std::atoi(argv[1]));
         std::printf("match N=%d: %.1f ns per ball per step\n", n, Run(n, std::max(200, 2000000 / n)));

@@ -3,6 +3,7 @@
 // Awake when created (or when the object first becomes active), OnEnable/OnDisable, Start before
 // the first Update, Update/FixedUpdate/LateUpdate every frame or physics step while active and
 // enabled, OnDestroy, the application notices and the physics callbacks.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The per-frame hooks tell the scene when they are not overridden, so its frame loop stops
+    // visiting components that do nothing there (most of a ball's).
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -80,6 +83,8 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Behaviour;
+
+    void SkipHook(uint8_t hookBit);
 
     GameObject* m_gameObject = nullptr;
     bool m_awoken = false;

@@ -139,6 +139,7 @@ void Scene::AwakeComponent(Component& c) {
     c.m_awoken = true;
     c.m_liveSlot = static_cast<int>(m_live.size());
     m_live.push_back(&c);
+    m_liveSkip.push_back(0);
     c.Awake();
 }
 
@@ -197,9 +198,10 @@ void Scene::Deactivate(GameObject& go) {
 }
 
 template <class Fn>
-void Scene::ForEachLive(Fn&& fn) {
+void Scene::ForEachLive(uint8_t skipBit, Fn&& fn) {
     const size_t n = m_live.size();
     for (size_t i = 0; i < n; ++i) {
+        if (m_liveSkip[i] & skipBit) continue;
         Component* c = m_live[i];
         if (c && c->m_started && c->m_enabledCalled) fn(*c);
     }
@@ -312,7 +314,7 @@ void Scene::Step(float unscaledDeltaSeconds) {
         m_time.m_fixedAccumulator -= fdt;
         m_time.m_fixedTime += fdt;
         m_time.m_inFixedStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(kHookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         ForEachSystem([fdt](SceneSystem& s) { s.OnFixedStep(static_cast<float>(fdt)); });
         m_time.m_inFixedStep = false;
         ++steps;
@@ -322,18 +324,26 @@ void Scene::Step(float unscaledDeltaSeconds) {
 
     ForEachSystem([](SceneSystem& s) { s.OnBeginUpdate(); });
     RunStarts();
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(kHookUpdate, [](Component& c) { c.Update(); });
     m_sequences.Tick();
     ForEachSystem([this](SceneSystem& s) { s.OnAfterUpdate(m_time.m_deltaTime, m_time.m_unscaledDeltaTime); });
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
     ForEachSystem([](SceneSystem& s) { s.OnRender(); });
 
     FlushDestroyQueue();
     if (m_pendingSceneIndex >= 0) SwitchToPending();
 
     if (m_liveHoles) {
-        std::erase(m_live, nullptr);
-        for (size_t i = 0; i < m_live.size(); ++i) m_live[i]->m_liveSlot = static_cast<int>(i);
+        size_t kept = 0;
+        for (size_t i = 0; i < m_live.size(); ++i) {
+            if (!m_live[i]) continue;
+            m_live[kept] = m_live[i];
+            m_liveSkip[kept] = m_liveSkip[i];
+            m_live[kept]->m_liveSlot = static_cast<int>(kept);
+            ++kept;
+        }
+        m_live.resize(kept);
+        m_liveSkip.resize(kept);
         m_liveHoles = false;
     }
 }
@@ -350,11 +360,11 @@ void Scene::StepSeconds(float seconds, float unscaledDeltaSeconds) {
 // ---------------------------------------------------------------- notices
 
 void Scene::NotifyFocus(bool hasFocus) {
-    ForEachLive([&](Component& c) { c.OnApplicationFocus(hasFocus); });
+    ForEachLive(0, [&](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void Scene::NotifyPause(bool paused) {
-    ForEachLive([&](Component& c) { c.OnApplicationPause(paused); });
+    ForEachLive(0, [&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::NotifyQuit() {

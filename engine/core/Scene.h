@@ -36,6 +36,12 @@ private:
 
 class Scene {
 public:
+    static constexpr uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4;
+    // A component's base hook was reached: the frame loop no longer calls that hook on it.
+    void SkipHook(int liveSlot, uint8_t hookBit) {
+        if (liveSlot >= 0 && static_cast<size_t>(liveSlot) < m_liveSkip.size())
+            m_liveSkip[static_cast<size_t>(liveSlot)] |= hookBit;
+    }
     using SceneBuilder = std::function<void(Scene&)>;
 
     explicit Scene(uint32_t seed = 0x5eed1234u);
@@ -151,7 +157,7 @@ private:
     void SwitchToPending();
     void BuildSceneContent(int buildIndex);
     template <class Fn>
-    void ForEachLive(Fn&& fn);
+    void ForEachLive(uint8_t skipBit, Fn&& fn);
     void AddSystem(std::unique_ptr<SceneSystem> system);
     template <class Fn>
     void ForEachSystem(Fn&& fn);
@@ -163,6 +169,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_staged;
     std::vector<Component*> m_live;  // awake components, in wake order; null slots are compacted
+    // Per slot of m_live: the hooks its component does not override (kHook* bits), learnt from
+    // the first call; kept apart so the frame loop skips them without touching the component.
+    std::vector<uint8_t> m_liveSkip;
     bool m_liveHoles = false;
     std::vector<Component*> m_startQueue;
     std::vector<Ref<GameObject>> m_pendingAwake;  // objects created during a build

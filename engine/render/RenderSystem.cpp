@@ -77,18 +77,21 @@ void RenderSystem::RemoveCamera(Camera* camera) {
 }
 
 void RenderSystem::AddDrawable(Drawable* drawable) {
-    if (std::any_of(m_drawables.begin(), m_drawables.end(),
-                    [&](auto& e) { return e.drawable == drawable; }))
-        return;
+    // Pooled balls come and go by the hundred per second: no scans of the whole list.
+    if (!m_drawableIndex.emplace(drawable, m_drawables.size()).second) return;
     m_drawables.push_back({drawable, m_nextSequence++});
 }
 
 void RenderSystem::RemoveDrawable(Drawable* drawable) {
-    auto it = std::find_if(m_drawables.begin(), m_drawables.end(),
-                           [&](auto& e) { return e.drawable == drawable; });
-    if (it == m_drawables.end()) return;
+    auto it = m_drawableIndex.find(drawable);
+    if (it == m_drawableIndex.end()) return;
+    const size_t index = it->second;
+    m_drawableIndex.erase(it);
     // Order does not matter here: drawing sorts by depth, order and sequence.
-    *it = m_drawables.back();
+    if (index + 1 != m_drawables.size()) {
+        m_drawables[index] = m_drawables.back();
+        m_drawableIndex[m_drawables[index].drawable] = index;
+    }
     m_drawables.pop_back();
 }
 

@@ -5,6 +5,7 @@
 // answers camera queries.
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
@@ -72,6 +73,7 @@ private:
 
     Renderer* m_renderer = nullptr;
     std::vector<Entry> m_drawables;
+    std::unordered_map<const Drawable*, size_t> m_drawableIndex;  // position in m_drawables
     std::vector<CameraEntry> m_cameras;
     std::vector<Overlay> m_overlays;
     ui::DrawList m_overlayList;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PoolManager.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
@@ -190,7 +191,18 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     manager.loadingText = &loading;
 }
 
+static void SetUpPhysicsLayers(Scene& scene) {
+    auto& physics = scene.GetSystem<engine::Physics2D>();
+    physics.SetGravity({0, 0});
+    // Balls never meet balls; gates, coins and the collection zones only ever meet balls.
+    physics.IgnoreLayerCollision(kLayerBall, kLayerBall);
+    for (int a : {kLayerMulti, kLayerTrigger, kLayerWall, kLayerObstacle})
+        for (int b : {kLayerMulti, kLayerTrigger, kLayerWall, kLayerObstacle, kLayerDefault})
+            physics.IgnoreLayerCollision(a, b);
+}
+
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    SetUpPhysicsLayers(scene);
     const Tuning tuning = Tuning::Load(scene.GetSystem<engine::Storage>().resources());
     CameraManager& camera = BuildCamera(scene, tuning);
     BuildPools(scene);
