@@ -37,7 +37,7 @@ using engine::Vector3;
 constexpr float kSkinZ = 0.3f;
 constexpr float kDecorZ = -0.02f;  // decor in front of the field, relative to the skin
 constexpr float kLabelZ = -0.05f;
-constexpr float kGateLabelSize = 0.32f;
+constexpr float kGateLabelSize = 0.34f;
 constexpr float kHiddenGateHeight = 0.5f;
 
 // Sorting among equal depths.
@@ -167,7 +167,13 @@ private:
         auto& body = AddShape(skin, m_gateMaterial, kOrderGate);
         body.SetRectangle({1, 1});
         gate.skin = &body;
+        // A white rounded frame makes the panel read as a gate at a glance.
+        GameObject& frame = Child(go, "Frame");
+        auto& outline = AddShape(frame, Unlit(Color::clear(), "GateFrame"), kOrderGate + 1);
+        outline.SetRoundedRectangle({w + 0.1f, h + 0.1f}, std::min(w, h) * 0.35f);
+        outline.SetOutline(0.05f, m_style.color("white"));
         gate.valueText = &AddLabel(go, "x2", kGateLabelSize);
+        gate.valueText->SetBold(true);
 
         GameObject& fx = Child(go, "MultiX10Fx");
         // A gold frame: clear fill (slot 0), gold outline (slot 1).

@@ -15,6 +15,7 @@
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/BubbleRV.h"
 #include "game/scene/PlayerBot.h"
 #include "sdk/Sdk.h"
 
@@ -201,6 +202,41 @@ TEST(MatchFlow, CounterABTestFromTheRemoteFileTurnsThePresentationSwitchesOff) {
     EXPECT_FALSE(game.gm().leaderboard);
     EXPECT_FALSE(game.gm().newLD);
     EXPECT_FALSE(game.gm().skinShop);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchFlow, BubbleOfferComesOnceAfterTheMiddleTimeAndNeverOverTheFreezeOffer) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    game.gm().middleGameTime = 1.0f;
+    auto* offer = game.menus().freezeRVButton->transform().parent();
+    offer->gameObject().SetActive(true);
+    game.StepUntil([&] { return game.gm().gameTime > 1.5f; }, 3);
+    EXPECT_FALSE(game.gm().multiRVShowed) << "not while the freeze offer is on screen";
+    offer->gameObject().SetActive(false);
+    game.Step(2);
+    ASSERT_TRUE(game.gm().multiRVShowed);
+    ASSERT_TRUE(game.gm().bubbleGameobject);
+    game.scene().Destroy(&game.gm().bubbleGameobject->gameObject());
+    game.Step(30);
+    EXPECT_FALSE(game.gm().bubbleGameobject);
+    EXPECT_TRUE(game.scene().FindObjectsOfType<game::BubbleRV>().empty()) << "one bubble per match";
+}
+
+TEST(MatchFlow, IncrementalModeTakesTheBallCountFromTheUpgradesWithoutStoringIt) {
+    TempDir dir;
+    dir.Write("remote-config.json", R"({"RemoteConfigSettings": {"incremental": true}})");
+    GameFixture game(dir);
+    game::GameManager::s_BallCountUpgradeValue = [] { return 4.5f; };
+    game.gm().RefreshIncrementalData();
+    EXPECT_EQ(game.gm().ballLevel, 4);  // half to even
+    EXPECT_EQ(game.player().ballNumber, 4 + game.gm().prefScript->baseBalls);
+    EXPECT_FALSE(game.scene().GetSystem<engine::Storage>().prefs().HasKey("BallLevel"));
 }
 
 }  // namespace
