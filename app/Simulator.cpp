@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderSystem.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
@@ -55,6 +56,7 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     const auto wallStart = std::chrono::steady_clock::now();
 
     engine::Scene scene(seed);
+    scene.GetSystem<engine::RenderSystem>().SetSimulationOnly(true);
     ApplySdkOptions(scene, options, /*headless=*/true);
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = true;

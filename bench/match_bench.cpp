@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderSystem.h"
 #include "game/field/Destructor.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
@@ -34,6 +35,7 @@ struct Match {
     Match() {
         game::ResetGameStatics();
         scene = std::make_unique<engine::Scene>(1234);
+        scene->GetSystem<engine::RenderSystem>().SetSimulationOnly(true);  // physics and logic only
         sdk::SdkSettings settings;
         settings.headless = true;
         sdk::Sdk::Get(*scene).Configure(settings);

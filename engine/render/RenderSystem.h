@@ -25,6 +25,10 @@ public:
     // Not owned; must outlive its attachment. Null detaches.
     void Attach(Renderer* renderer);
     Renderer* renderer() const { return m_renderer; }
+    // For runs that will never draw (the simulator, benchmarks): render-only bookkeeping such as
+    // trails following their objects is skipped.
+    void SetSimulationOnly(bool on) { m_simulationOnly = on; }
+    bool simulationOnly() const { return m_simulationOnly; }
     // Target size cameras use while no renderer is attached.
     void SetScreenSize(int width, int height);
 
@@ -72,6 +76,7 @@ private:
     int DrawCamera(Camera& camera, bool clear);
 
     Renderer* m_renderer = nullptr;
+    bool m_simulationOnly = false;
     std::vector<Entry> m_drawables;
     std::unordered_map<const Drawable*, size_t> m_drawableIndex;  // position in m_drawables
     std::vector<CameraEntry> m_cameras;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/render/detail/DrawContext.h"
 
@@ -64,6 +65,7 @@ void TrailRenderer::Expire(double now) {
 }
 
 void TrailRenderer::LateUpdate() {
+    if (const auto* render = scene().FindSystem<RenderSystem>(); render && render->simulationOnly()) return;
     const double now = scene().time().timeAsDouble();
     Expire(now);
     m_head = renderPose().position;
