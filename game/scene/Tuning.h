@@ -47,7 +47,7 @@ struct Tuning {
     float angleMax = 55;
     float rotateSpeed = 2.4f;
     float pushPower = 0.045f;
-    float aiPushPower = 0.05f;
+    float aiPushPower = 0.052f;
     // Level manager and field pieces (the hazards of the levels are tuned in assets/levels).
     float cylindRotationSpeed = 90;
     float coinRotationSpeed = 220;
