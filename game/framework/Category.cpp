@@ -1,10 +1,26 @@
 #include "game/framework/Category.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
 namespace Tavory::Meta::Collectibles {
+
+std::function<float()> Category::s_EconomicMultiplier;
+
+namespace {
+float EconomicMultiplier() {
+    if (!Category::s_EconomicMultiplier) return 1.0f;
+    float m = Category::s_EconomicMultiplier();
+    if (std::isfinite(m) && m >= 0) return m;
+    engine::Log::Warning("Category: economic multiplier " + std::to_string(m) +
+                         " is not usable; pricing with 1");
+    return 1.0f;
+}
+}  // namespace
 
 ICollectible* CompositeCollectible::MemberWithId(int id) const {
     for (ICollectible* m : m_members)
@@ -46,9 +62,10 @@ ICollectible* Category::RandomPick(engine::Random& random) const {
     return open[static_cast<size_t>(random.Range(0, static_cast<int>(open.size())))];
 }
 
-float Category::TradeFunction(float price, float economicMultiplier) const {
+float Category::TradeFunction(float price) const {
     float multiplier = config()->GetFloat("multiplier");
-    return ((multiplier - 1.0f) * static_cast<float>(Amount()) + 1.0f) * price * economicMultiplier;
+    return ((multiplier - 1.0f) * static_cast<float>(Amount()) + 1.0f) * price *
+           EconomicMultiplier();
 }
 
 void Category::Reset() {

@@ -1,6 +1,7 @@
 #pragma once
 // Composite collectibles: members resolved from the config's collectiblesIds. A category is a
 // random collectible over a CategoryConfig: a shop page of skins, one of them in use.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -47,6 +48,10 @@ class Category : public RandomCollectible {
 public:
     using RandomCollectible::RandomCollectible;
 
+    // The remote economic multiplier, set by the scene assembly (the framework cannot see the
+    // remote settings). Empty: 1.
+    static std::function<float()> s_EconomicMultiplier;
+
     int MainTag() const;
     int SecondaryTag() const;
     int UsedCollectibleId() const { return progress()->GetInt("usedCollectibleId"); }
@@ -57,8 +62,9 @@ public:
     void SelectCollectible(const ICollectible* c);
     // A uniformly random member not maxed out; null when all are.
     ICollectible* RandomPick(engine::Random& random) const;
-    // The price of the next item: grows with each item the category has already given.
-    float TradeFunction(float price, float economicMultiplier = 1.0f) const;
+    // The price of the next item: grows with each item the category has already given, and
+    // with the economic multiplier (a negative or non-finite one is logged and taken as 1).
+    float TradeFunction(float price) const;
     void Reset() override;
 };
 

@@ -6,9 +6,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Storage.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/framework/Fabric.h"
+#include "game/framework/HtmlColor.h"
 #include "game/framework/ShortString.h"
 
 namespace Tavory::Meta::Collectibles {
@@ -45,7 +48,20 @@ void CollectibleCounter::OnViewModelsReady() {
     MigrateLegacyCoins(*c);
     m_amountValue = c->Amount();
     ShowAmount();
-    if (auto* image = icon.get()) image->SetSprite(c->Icon());
+    ShowIcon(*c);
+}
+
+void CollectibleCounter::ShowIcon(const ICollectible& c) {
+    engine::ui::Image* image = icon.get();
+    if (image == nullptr) return;
+    image->SetSprite(c.Icon());
+    std::string text = c.Color();
+    std::optional<engine::Color> color = ParseHtmlColor(text);
+    // No colour given is plain white; a colour we cannot read is a data fault worth a line.
+    if (!color && !text.empty())
+        engine::Log::Warning("CollectibleCounter: collectible " + std::to_string(c.Id()) +
+                             " has an unreadable colour \"" + text + "\"; using white");
+    image->SetColor(color.value_or(engine::Color::white()));
 }
 
 void CollectibleCounter::MigrateLegacyCoins(ICollectible& c) {
@@ -64,7 +80,26 @@ void CollectibleCounter::RefreshAmount(double delta) {
     if (delta == 0) return;
     m_amountValue += delta;
     ShowAmount();
+    PlayPunch();
     EventOnRefresh.Invoke();
+}
+
+std::string CollectibleCounter::punchTweenId() const {
+    return kPunchIdPrefix + std::to_string(GetInstanceID());
+}
+
+void CollectibleCounter::PlayPunch() {
+    if (!animation.enabled || animation.durationSeconds <= 0) return;
+    engine::Transform& t = transform();
+    // A punch cut short leaves the scale enlarged: go back to rest before the next one.
+    if (scene().GetSystem<engine::Tweens>().Kill(punchTweenId()) > 0)
+        t.SetLocalScale(m_restScale);
+    else
+        m_restScale = t.localScale();
+    engine::tween::DOScale(t, m_restScale * (1.0f + animation.strength),
+                           animation.durationSeconds * 0.5f)
+        .SetLoops(2, engine::LoopType::Yoyo)
+        .SetId(punchTweenId());
 }
 
 void CollectibleCounter::ShowAmount() {

@@ -1,5 +1,8 @@
 #include "game/framework/Shop.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -24,6 +27,7 @@ void Shop::InitializeViewModel() {
 
 void Shop::Fill() {
     m_categories.clear();
+    m_current = nullptr;
     for (auto* composite : m_collectibles->composites())
         if (auto* category = dynamic_cast<Category*>(composite)) m_categories.push_back(category);
     OnInitializationComplete();
@@ -32,6 +36,32 @@ void Shop::Fill() {
 void Shop::DisposeManaged() {
     if (m_collectibles) m_collectibles->readyStateChanged.Remove(m_readyToken);
     m_categories.clear();
+    m_current = nullptr;
+}
+
+void Shop::Show() {
+    if (m_current != nullptr) return;
+    if (m_categories.empty()) {
+        engine::Log::Warning("Shop: nothing to show, no categories");
+        return;
+    }
+    SelectCategory(m_categories.front());
+}
+
+void Shop::Hide() {
+    SelectCategory(nullptr);
+}
+
+void Shop::SelectCategory(Category* category) {
+    if (category == m_current) return;
+    if (category &&
+        std::find(m_categories.begin(), m_categories.end(), category) == m_categories.end()) {
+        engine::Log::Error("Shop: category " + std::to_string(category->Id()) +
+                           " is not one of the shop's");
+        return;
+    }
+    m_current = category;
+    categoryChanged.Invoke(category);
 }
 
 Category* Shop::GetCategory(int categoryId) const {

@@ -1,6 +1,7 @@
 #pragma once
-// The shop's view model, as far as the game uses it: the skin categories and the skin in use.
-// Ready once the collectibles are.
+// The shop's view model, as far as the game uses it: the skin categories, the skin in use and
+// the open page (a category while the shop is shown, none while it is closed). Ready once the
+// collectibles are.
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -24,6 +25,8 @@ public:
 
     // Raised by whoever put a new skin in use.
     engine::Event<ICollectible*> selectedCollectibleChanged;
+    // The open page changed: the new one, or null when the shop closed.
+    engine::Event<Category*> categoryChanged;
 
     const std::vector<Category*>& fullCategoryList() const { return m_categories; }
     // None for a negative id or no match.
@@ -34,6 +37,14 @@ public:
     ICollectible* GetRandomUsedCollectibleFor(int primaryLabelId) const;
     // A member not owned yet; none when every member is owned.
     ICollectible* GetRandomLockedCollectible(int primaryLabelId) const;
+
+    // Opens the shop on its first page (keeps the open one); stays closed without categories.
+    void Show();
+    // Closes the shop.
+    void Hide();
+    // Turns to `category`, one of fullCategoryList(); null closes the shop.
+    void SelectCategory(Category* category);
+    Category* currentCategory() const { return m_current; }
 
 protected:
     void InitializeViewModel() override;
@@ -48,6 +59,7 @@ private:
     Collectibles::CollectibleViewModel* m_collectibles;
     engine::Random& m_random;
     std::vector<Category*> m_categories;
+    Category* m_current = nullptr;
     engine::Event<Pattern::IViewModel*, bool>::Token m_readyToken = 0;
 };
 

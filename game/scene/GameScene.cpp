@@ -15,7 +15,9 @@
 #include "engine/ui/Text.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
+#include "game/framework/Category.h"
 #include "game/framework/FabricTailor.h"
+#include "game/framework/ShopButton.h"
 #include "game/match/CameraManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/Layers.h"
@@ -201,8 +203,23 @@ static void SetUpPhysicsLayers(Scene& scene) {
             physics.IgnoreLayerCollision(a, b);
 }
 
+// The framework sits below the game: it reads these switches through hooks.
+static void HookFrameworkToGame() {
+    using Tavory::Meta::Shop::ShopButton;
+    ShopButton::s_CrossPromoOn = [] { return RemoteConfigLoader::RemoteSettings.crosspromo; };
+    ShopButton::s_SkinShopOn = [] { return GameManager::instance && GameManager::instance->skinShop; };
+    ShopButton::s_SetCrossPromo = [](bool show) {
+        if (show) TavoryManager::ShowCrossPromo();
+        else TavoryManager::HideCrossPromo();
+    };
+    Tavory::Meta::Collectibles::Category::s_EconomicMultiplier = [] {
+        return RemoteConfigLoader::RemoteBalancing.economicMultiplier;
+    };
+}
+
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     SetUpPhysicsLayers(scene);
+    HookFrameworkToGame();
     const Tuning tuning = Tuning::Load(scene.GetSystem<engine::Storage>().resources());
     CameraManager& camera = BuildCamera(scene, tuning);
     BuildPools(scene);

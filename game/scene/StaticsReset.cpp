@@ -1,6 +1,8 @@
 #include "game/scene/StaticsReset.h"
 
 #include "game/field/Player.h"
+#include "game/framework/Category.h"
+#include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
 #include "game/match/Level.h"
 #include "game/match/PrefAndConst.h"
@@ -22,6 +24,10 @@ void ResetGameStatics() {
     HapticManager::ResetStatics();
     ScoringManager::ResetStatics();
     Tavory::Analysis::Optimization::AutoQuality::ResetStatics();
+    Tavory::Meta::Shop::ShopButton::s_CrossPromoOn = nullptr;
+    Tavory::Meta::Shop::ShopButton::s_SkinShopOn = nullptr;
+    Tavory::Meta::Shop::ShopButton::s_SetCrossPromo = nullptr;
+    Tavory::Meta::Collectibles::Category::s_EconomicMultiplier = nullptr;
 }
 
 }  // namespace game
