@@ -40,6 +40,45 @@ constexpr float kLastChanceMargin = 1.0f;
 constexpr float kMultiCheckPeriod = 5.0f;
 
 engine::PlayerPrefs& Prefs(engine::Scene& scene) { return scene.GetSystem<engine::Storage>().prefs(); }
+
+// Byte length of the UTF-8 sequence starting at `s[i]`, or 0 when it is not a valid one.
+size_t Utf8Length(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+// The name as it may be shown: valid UTF-8, at most kPlayerNameMaxLength characters.
+std::string RepairedName(const std::string& name, bool& changed) {
+    std::string out;
+    int chars = 0;
+    changed = false;
+    for (size_t i = 0; i < name.size();) {
+        const size_t n = Utf8Length(name, i);
+        if (n == 0) {
+            changed = true;
+            ++i;
+            continue;
+        }
+        if (chars == GameManager::kPlayerNameMaxLength) {
+            changed = true;
+            break;
+        }
+        out.append(name, i, n);
+        ++chars;
+        i += n;
+    }
+    return out;
+}
 }  // namespace
 
 void GameManager::ResetStatics() {
@@ -73,6 +112,20 @@ void GameManager::LoadData() {
     flagNumber = prefs.GetInt("FlagNumber", 250);
     gamePlayed = prefs.GetInt("GamePlayed", 0);
     lastBonusLevel = prefs.GetInt("LastBonusLevel", 0);
+    bool repaired = false;
+    std::string name = RepairedName(playerName, repaired);
+    if (repaired) {
+        engine::Log::Warning("Stored player name is not valid UTF-8 or longer than " +
+                             std::to_string(kPlayerNameMaxLength) + " characters; repaired");
+        if (name.empty()) name = "Player";
+        playerName = name;
+        prefs.SetString("PlayerName", playerName);
+    }
+    const int flags = prefScript ? prefScript->flagCount : kDefaultFlag + 1;
+    if (flagNumber < 0 || flagNumber >= flags) {
+        engine::Log::Warning("Stored flag " + std::to_string(flagNumber) + " is not in the flag table; using the default flag");
+        flagNumber = kDefaultFlag;
+    }
     if (level < 1) {
         engine::Log::Warning("Stored level " + std::to_string(level) + " is below 1; playing level 1");
         level = 1;

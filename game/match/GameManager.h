@@ -26,6 +26,9 @@ class BubbleRV;
 class GameManager : public engine::Behaviour {
 public:
     static engine::Ref<GameManager> instance;
+    // Longest player name, in characters (code points).
+    static constexpr int kPlayerNameMaxLength = 16;
+    static constexpr int kDefaultFlag = 250;
     static engine::Event<> EventOnGameRestart;
 
     // Scene references, set by the scene assembly.

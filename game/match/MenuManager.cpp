@@ -2,7 +2,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/RectTransform.h"
 #include "game/framework/CollectibleCounter.h"
+#include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
@@ -38,6 +41,18 @@ GameManager* Game() { return GameManager::instance.get(); }
 }  // namespace
 
 void MenuManager::Initialisation() {
+    SetShown(bankMenu, true);
+    SetShown(leaderboardMenu, false);
+    Bind(haptic, [this] { Haptic(); });
+    Bind(sound, [this] { Sound(); });
+    Bind(privacyPolicyButton, [] { TavoryManager::ShowGDPRSettings(); });
+    Bind(closeSetting, [this] { OpenMainMenu(); });
+    Bind(settingButton, [this] { OpenSettingMenu(); });
+    if (playerNameInputField) {
+        playerNameInputField->SetCharacterLimit(GameManager::kPlayerNameMaxLength);
+        playerNameInputField->onValueChanged.Add([this](const std::string& value) { PlayerNameChanged(value); });
+    }
+    Bind(flagButton, [this] { SetShown(flagScroll, true); });
     Bind(returnButton, [] {
         if (auto* gm = Game()) gm->InteruptGameReturnToMain();
     });
@@ -59,6 +74,19 @@ void MenuManager::Initialisation() {
     });
     Bind(bonusVideoButton, [] { TavoryManager::RewardedVideo(RewardedType::BonusLevel); });
     Bind(bonusNoThanksButton, [this] { CloseBonusPopup(); });
+    SetHaptic();
+    SetSound();
+    SetShown(newBallPopup, false);
+    auto* gm = Game();
+    if (gm && (gm->enemySelection || gm->leaderboard)) {
+        ButtonFlagClicked(gm->flagNumber);
+        PlayerNameChanged(gm->playerName);
+        FlagInitialisation();
+    } else if (playerNameInputField) {
+        if (auto* parent = playerNameInputField->transform().parent()) parent->gameObject().SetActive(false);
+    }
+    m_shopHandler = engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged,
+                                                [this](bool open) { SetShown(mainMenu, !open); });
 }
 
 void MenuManager::RestartForGame() { OpenMainMenu(); }
@@ -68,10 +96,15 @@ void MenuManager::Update() {
     auto* input = scene().FindSystem<engine::Input>();
     if (resultPopup && resultPopup->activeInHierarchy() && input && input->GetMouseButtonDown(0))
         CloseResultPopup();
+    auto* gm = Game();
+    if (gm && debugLevelSlider && mainMenu && mainMenu->activeInHierarchy() &&
+        debugLevelSlider->gameObject().activeInHierarchy() && input && input->GetMouseButtonUp(0) &&
+        debugLevelSlider->value() != static_cast<float>(gm->level))
+        DebugLevelSliderChanged();
 }
 
 void MenuManager::ShowOnly(const GameObjectRef& screen) {
-    for (const auto* root : {&mainMenu, &gameMenu, &winMenu, &loseMenu, &resultPopup})
+    for (const auto* root : {&mainMenu, &gameMenu, &winMenu, &loseMenu, &settingMenu, &loadingPopup, &resultPopup})
         SetShown(*root, root->get() == screen.get());
 }
 
@@ -87,6 +120,96 @@ void MenuManager::OpenMainMenu() {
     TavoryManager::ShowBanner();
     TavoryManager::ShowGDPRBanner();
     SetShown(continuousFire, gm && gm->packRV);
+    SetShown(flagScroll, false);
+    if (debugLevelSlider && gm) debugLevelSlider->SetValueWithoutNotify(static_cast<float>(gm->level));
+}
+
+void MenuManager::OpenSettingMenu() {
+    ShowOnly(settingMenu);
+    TavoryManager::NeedToShowPolicyButton();
+}
+
+void MenuManager::OpenLoadingPopup() {
+    SetShown(loadingPopup, true);
+    SetShown(resultPopup, false);
+}
+
+void MenuManager::Haptic() {
+    auto* gm = Game();
+    if (!gm) return;
+    gm->hapticActived = !gm->hapticActived;
+    scene().GetSystem<engine::Storage>().prefs().SetInt("Haptic", gm->hapticActived ? 1 : 0);
+    SetHaptic();
+}
+
+void MenuManager::Sound() {
+    auto* gm = Game();
+    if (!gm) return;
+    gm->soundActived = !gm->soundActived;
+    scene().GetSystem<engine::Storage>().prefs().SetInt("Sound", gm->soundActived ? 1 : 0);
+    SetSound();
+}
+
+void MenuManager::SetHaptic() {
+    auto* gm = Game();
+    if (hapticIcon && gm) hapticIcon->SetSprite(hapticSprites[gm->hapticActived ? 0 : 1]);
+}
+
+void MenuManager::SetSound() {
+    auto* gm = Game();
+    if (soundIcon && gm) soundIcon->gameObject().SetActive(gm->soundActived);
+}
+
+void MenuManager::ButtonFlagClicked(int number) {
+    auto* gm = Game();
+    if (!gm) return;
+    gm->flagNumber = number;
+    scene().GetSystem<engine::Storage>().prefs().SetInt("FlagNumber", number);
+    const std::string sprite = "flag/" + std::to_string(number);
+    if (playerFlag) playerFlag->SetSprite(sprite);
+    if (flagButton)
+        if (auto* image = flagButton->GetComponent<engine::ui::Image>()) image->SetSprite(sprite);
+    if (playerFlagLoseMenu) playerFlagLoseMenu->SetSprite(sprite);
+    SetShown(flagScroll, false);
+}
+
+void MenuManager::PlayerNameChanged(const std::string& value) {
+    auto* gm = Game();
+    if (!gm) return;
+    gm->playerName = value;
+    scene().GetSystem<engine::Storage>().prefs().SetString("PlayerName", value);  // a bound value
+    if (playerNameText) playerNameText->SetText(value);
+    if (playerNameInputField && playerNameInputField->text() != value) playerNameInputField->SetTextWithoutNotify(value);
+    if (playerNameLoseMenu) playerNameLoseMenu->SetText(value);
+}
+
+void MenuManager::FlagInitialisation() {
+    auto* gm = Game();
+    if (!gm || !gm->prefScript || !flagScrollContent || !gm->prefScript->elementFlagPrefab.valid()) return;
+    auto& content = *flagScrollContent;
+    for (int i = 0; i < gm->prefScript->flagCount; ++i) {
+        auto& row = scene().Instantiate(gm->prefScript->elementFlagPrefab, &content);
+        if (auto* rect = row.GetComponent<engine::ui::RectTransform>())
+            rect->SetAnchoredPosition({0, -static_cast<float>(i) * kFlagRowHeight});
+        if (auto* button = row.GetComponent<engine::ui::Button>())
+            button->onClick.Add([this, i] { ButtonFlagClicked(i); });
+        const std::string sprite = "flag/" + std::to_string(i);
+        if (auto* first = row.transform().childCount() > 0 ? row.transform().GetChild(0) : nullptr)
+            if (auto* holder = first->childCount() > 0 ? first->GetChild(0) : nullptr)
+                if (auto* image = holder->gameObject().GetComponent<engine::ui::Image>()) image->SetSprite(sprite);
+        if (auto* second = row.transform().childCount() > 1 ? row.transform().GetChild(1) : nullptr)
+            if (auto* label = second->gameObject().GetComponent<engine::ui::Text>()) label->SetText(sprite);
+    }
+    if (auto* rect = content.gameObject().GetComponent<engine::ui::RectTransform>())
+        rect->SetSizeDelta({0, static_cast<float>(content.childCount()) * kFlagRowHeight});
+}
+
+void MenuManager::DebugLevelSliderChanged() {
+    auto* gm = Game();
+    if (!gm || !debugLevelSlider) return;
+    gm->level = static_cast<int>(debugLevelSlider->value());
+    scene().GetSystem<engine::Storage>().prefs().SetInt("Level", gm->level);
+    scene().ReloadActiveScene();
 }
 
 void MenuManager::OpenGameMenu() {

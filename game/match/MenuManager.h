@@ -4,10 +4,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 namespace Tavory::Meta::Collectibles {
@@ -49,6 +53,29 @@ public:
     engine::Ref<engine::ui::Text> winGainText;
     engine::Ref<engine::ui::Text> loseGainText;
     engine::Ref<Tavory::Meta::Collectibles::CollectibleCounter> monay;
+    // Settings and profile.
+    GameObjectRef settingButton;
+    GameObjectRef settingMenu;
+    GameObjectRef closeSetting;
+    GameObjectRef haptic;
+    engine::Ref<engine::ui::Image> hapticIcon;
+    GameObjectRef sound;
+    engine::Ref<engine::ui::Image> soundIcon;
+    GameObjectRef loadingPopup;
+    GameObjectRef bankMenu;
+    GameObjectRef leaderboardMenu;
+    engine::Ref<engine::ui::InputField> playerNameInputField;
+    GameObjectRef flagButton;
+    GameObjectRef flagScroll;         // the list's root; its content receives one row per flag
+    engine::Ref<engine::Transform> flagScrollContent;
+    engine::Ref<engine::ui::Slider> debugLevelSlider;
+    engine::Ref<engine::ui::Image> playerFlag;
+    engine::Ref<engine::ui::Text> playerNameText;
+    engine::Ref<engine::ui::Text> playerNameLoseMenu;
+    engine::Ref<engine::ui::Image> playerFlagLoseMenu;
+    // Sprites of the haptics icon: [0] on, [1] off.
+    std::string hapticSprites[2] = {"icon/check", "icon/close"};
+    static constexpr float kFlagRowHeight = 113;
 
     void Initialisation();
     void Update() override;
@@ -65,10 +92,21 @@ public:
     engine::Sequence PopupNewBall();
     engine::Sequence EnemySelection();
     void GainMultiplied();
+    void OpenSettingMenu();
+    void OpenLoadingPopup();
+    void Haptic();
+    void Sound();
+    void SetHaptic();
+    void SetSound();
+    void ButtonFlagClicked(int number);
+    void PlayerNameChanged(const std::string& value);
+    void FlagInitialisation();
+    void DebugLevelSliderChanged();
     int winGainsShown = 0;  // coins shown on the win menu
 
 private:
     void ShowOnly(const GameObjectRef& screen);
+    engine::ScopedHandler<bool> m_shopHandler;
 };
 
 }  // namespace game

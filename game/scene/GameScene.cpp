@@ -51,6 +51,7 @@ namespace {
 void FillPrefAndConst(PrefAndConst& pref, const Tuning& t) {
     pref.ballPrefab = MakeBallPrefab(t);
     pref.bubbleRVPrefab = MakeBubblePrefab();
+    pref.elementFlagPrefab = MakeFlagRowPrefab();
     pref.coinFx = MakeCoinFxPrefab();
     pref.mysteryRevelationFx = MakeCoinFxPrefab();
     pref.bubbleExplosionFx = MakeCoinFxPrefab();

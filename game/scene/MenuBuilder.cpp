@@ -5,6 +5,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
@@ -79,9 +81,9 @@ void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
 void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& main = Screen(scene, "MainMenu", root);
     menus.mainMenu = &main.gameObject();
-    Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -230}, {1000, 150}, 112, Palette("white"));
+    Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -400}, {1000, 150}, 112, Palette("white"));
     auto& levelBox = looks::Panel(scene, "LevelCaption", &main, Palette("blue"), 40);
-    levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -370}, {420, 96});
+    levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -540}, {420, 96});
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
     Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84, Palette("white"));
@@ -209,7 +211,101 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     newBall.gameObject().SetActive(false);
 }
 
+void BuildProfile(Scene& scene, RectTransform* main, MenuManager& menus) {
+    // Flag button and name field, top left; the gear for the settings, top right.
+    auto& profile = looks::Panel(scene, "Profile", main, Palette("ink").WithAlpha(0.6f), 40);
+    profile.Set({0, 1}, {0, 1}, {0, 1}, {30, -170}, {560, 110});
+    auto& flagButton = RectTransform::Create(scene, "FlagButton", &profile);
+    flagButton.Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {14, 0}, {120, 80});
+    flagButton.gameObject().AddComponent<engine::ui::Image>().SetSprite("flag/250");
+    flagButton.gameObject().AddComponent<engine::ui::Button>();
+    menus.flagButton = &flagButton.gameObject();
+    auto& field = looks::Panel(scene, "NameField", &profile, Palette("white").WithAlpha(0.15f), 24);
+    field.Set({0, 0}, {1, 1}, {0, 0.5f}, {150, 0}, {-170, -24});
+    auto& textRt = RectTransform::Create(scene, "Text", &field);
+    textRt.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, 0});
+    auto& text = looks::Label(scene, &textRt, "Player", 50, Palette("white"));
+    text.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
+    auto& input = field.gameObject().AddComponent<engine::ui::InputField>();
+    input.SetTextComponent(&text);
+    menus.playerNameInputField = &input;
+
+    auto& gear = looks::Button(scene, "Settings", main, "", Palette("ink").WithAlpha(0.7f), {1, 1}, {-90, -225},
+                               {128, 128});
+    Icon(scene, gear.GetComponent<RectTransform>(), "icon/settings", {0.5f, 0.5f}, {0, 0}, 84);
+    menus.settingButton = &gear;
+
+    // The flag list: a scroll view over one row per flag.
+    auto& scroll = looks::Panel(scene, "FlagScroll", main, Palette("ink").WithAlpha(0.92f), 40);
+    scroll.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {760, 1100});
+    auto& viewport = RectTransform::Create(scene, "Viewport", &scroll);
+    viewport.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+    auto& content = RectTransform::Create(scene, "Content", &viewport);
+    content.Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
+    auto& list = scroll.gameObject().AddComponent<engine::ui::ScrollRect>();
+    list.SetViewport(&viewport);
+    list.SetContent(&content);
+    list.SetHorizontal(false);
+    menus.flagScroll = &scroll.gameObject();
+    menus.flagScrollContent = &content.transform();
+    scroll.gameObject().SetActive(false);
+}
+
+void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
+    auto& settings = Screen(scene, "SettingMenu", root);
+    menus.settingMenu = &settings.gameObject();
+    Dimmer(scene, "Dim", &settings);
+    auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 900}, Palette("blue"));
+    Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80, Palette("white"));
+    auto toggle = [&](const char* name, const char* text, float y,
+                      engine::Ref<engine::GameObject>& button) -> engine::ui::Image& {
+        auto& go = looks::Button(scene, name, &card, "", Palette("blueDark"), {0.5f, 1}, {0, y}, {640, 150});
+        button = &go;
+        auto* rt = go.GetComponent<RectTransform>();
+        auto& label = Caption(scene, rt, "Text", text, {0, 0.5f}, {220, 0}, {380, 100}, 56, Palette("white"));
+        label.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
+        auto& box = looks::Panel(scene, "Box", rt, Palette("white").WithAlpha(0.2f), 24);
+        box.Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {110, 110});
+        box.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+        return *Icon(scene, &box, "icon/check", {0.5f, 0.5f}, {0, 0}, 84).GetComponent<engine::ui::Image>();
+    };
+    menus.hapticIcon = &toggle("Haptic", "VIBRATION", -290, menus.haptic);
+    menus.soundIcon = &toggle("Sound", "SOUND", -470, menus.sound);
+    menus.privacyPolicyButton = &looks::Button(scene, "Privacy", &card, "PRIVACY", Palette("greyDark"), {0.5f, 0},
+                                               {0, 300}, {520, 120}, 50);
+    menus.privacyPolicyButton->SetActive(false);
+    menus.closeSetting = &looks::Button(scene, "Close", &card, "OK", Palette("green"), {0.5f, 0}, {0, 120},
+                                        {400, 140});
+    settings.gameObject().SetActive(false);
+
+    auto& loading = Screen(scene, "LoadingPopup", root);
+    menus.loadingPopup = &loading.gameObject();
+    Dimmer(scene, "Dim", &loading);
+    auto& loadingCard = Card(scene, &loading, "Card", {0, 0}, {700, 260}, Palette("ink"));
+    looks::Label(scene, &loadingCard, "loading", 60, Palette("white"));
+    loading.gameObject().SetActive(false);
+}
+
 }  // namespace
+
+engine::Prefab MakeFlagRowPrefab() {
+    return engine::Prefab("FlagRow", [](engine::GameObject& root) {
+        Scene& scene = root.scene();
+        auto& rt = root.AddComponent<RectTransform>();
+        rt.Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, MenuManager::kFlagRowHeight - 10});
+        root.AddComponent<engine::ui::Image>().SetColor(Palette("white").WithAlpha(0.08f));
+        root.AddComponent<engine::ui::Button>();
+        auto& frame = RectTransform::Create(scene, "Frame", &rt);
+        frame.Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {130, 88});
+        auto& image = RectTransform::Create(scene, "Flag", &frame);
+        image.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        image.gameObject().AddComponent<engine::ui::Image>().SetRaycastTarget(false);
+        auto& name = RectTransform::Create(scene, "Name", &rt);
+        name.Set({0, 0}, {1, 1}, {0, 0.5f}, {180, 0}, {-200, 0});
+        auto& label = looks::Label(scene, &name, "", 44, Palette("white"), false);
+        label.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
+    });
+}
 
 void BuildMenus(Scene& scene, MenuManager& menus) {
     auto& canvas = engine::ui::Canvas::Create(scene, "Canvas", 10);
@@ -218,6 +314,8 @@ void BuildMenus(Scene& scene, MenuManager& menus) {
     BuildGameMenu(scene, root, menus);
     BuildEndMenus(scene, root, menus);
     BuildPopups(scene, root, menus);
+    BuildSettings(scene, root, menus);
+    BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
     BuildCoinCounter(scene, root, menus);
 }
 

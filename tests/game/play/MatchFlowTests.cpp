@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
@@ -237,6 +238,79 @@ TEST(MatchFlow, IncrementalModeTakesTheBallCountFromTheUpgradesWithoutStoringIt)
     EXPECT_EQ(game.gm().ballLevel, 4);  // half to even
     EXPECT_EQ(game.player().ballNumber, 4 + game.gm().prefScript->baseBalls);
     EXPECT_FALSE(game.scene().GetSystem<engine::Storage>().prefs().HasKey("BallLevel"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Profile, StoredNameAndFlagAreRepairedOnLoad) {
+    struct Case {
+        std::string stored, expected;
+        int flag, expectedFlag;
+        bool logged;
+    } cases[] = {
+        {"Zoé", "Zoé", 12, 12, false},
+        {"ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOP", 250, 250, true},
+        {"Bad\xff\xfeName", "BadName", -1, 250, true},
+        {"\xc0\xaf", "Player", 999, 250, true},  // an overlong slash is not a character
+        {"日本語の名前です日本語の名前ですよ", "日本語の名前です日本語の名前です", 3, 3, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        {
+            engine::Scene seed;
+            seed.GetSystem<engine::Storage>().Open(dir.path(), engine::Resources::Locate());
+            seed.GetSystem<engine::Storage>().prefs().SetString("PlayerName", c.stored);
+            seed.GetSystem<engine::Storage>().prefs().SetInt("FlagNumber", c.flag);
+        }
+        engine::LogCapture log;
+        GameFixture game(dir);
+        EXPECT_EQ(game.gm().playerName, c.expected) << c.stored;
+        EXPECT_EQ(game.gm().flagNumber, c.expectedFlag) << c.flag;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "Stored player name") ||
+                      log.Contains(engine::LogLevel::Warning, "Stored flag"),
+                  c.logged)
+            << c.stored;
+        EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetString("PlayerName"), c.expected);
+    }
+}
+
+TEST(Profile, SettingsTogglesStoreTheirKeysAndFollowTheIcons) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto& menus = game.menus();
+    auto& prefs = game.scene().GetSystem<engine::Storage>().prefs();
+    const auto gear = GameFixture::ScreenCentre(*menus.settingButton);
+    game.Tap(gear.x, gear.y);
+    ASSERT_TRUE(Shown(menus.settingMenu));
+    EXPECT_FALSE(game.gm().gameOn) << "a tap on a control never starts a match";
+    EXPECT_FALSE(game.gm().hapticActived);
+    const auto haptic = GameFixture::ScreenCentre(*menus.haptic);
+    game.Tap(haptic.x, haptic.y);
+    EXPECT_TRUE(game.gm().hapticActived);
+    EXPECT_EQ(prefs.GetInt("Haptic", -1), 1);
+    EXPECT_EQ(menus.hapticIcon->sprite(), menus.hapticSprites[0]);
+    const auto sound = GameFixture::ScreenCentre(*menus.sound);
+    game.Tap(sound.x, sound.y);
+    EXPECT_FALSE(game.gm().soundActived);
+    EXPECT_EQ(prefs.GetInt("Sound", -1), 0);
+    EXPECT_FALSE(menus.soundIcon->gameObject().activeSelf());
+    const auto close = GameFixture::ScreenCentre(*menus.closeSetting);
+    game.Tap(close.x, close.y);
+    EXPECT_TRUE(Shown(menus.mainMenu));
+}
+
+TEST(Profile, FlagListHasARowPerFlagAndAChoiceIsStored) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto& menus = game.menus();
+    ASSERT_TRUE(menus.flagScrollContent);
+    EXPECT_EQ(menus.flagScrollContent->childCount(), game.gm().prefScript->flagCount);
+    menus.ButtonFlagClicked(33);
+    EXPECT_EQ(game.gm().flagNumber, 33);
+    EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("FlagNumber"), 33);
+    EXPECT_FALSE(Shown(menus.flagScroll));
 }
 
 }  // namespace
