@@ -6,6 +6,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
@@ -115,7 +117,8 @@ void MenuManager::OpenMainMenu() {
     if (levelText && gm) {
         if (auto* parent = levelText->transform().parent())
             parent->gameObject().SetActive(!gm->enemySelection);
-        levelText->SetText("Level " + std::to_string(gm->level));
+        LocManager::UpdateTMP(*levelText);
+        levelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " + std::to_string(gm->level));
     }
     TavoryManager::ShowBanner();
     TavoryManager::ShowGDPRBanner();
@@ -277,7 +280,8 @@ void MenuManager::UpdateBallUpgrade() {
     if (ballCountText) {
         ballCountText->gameObject().SetActive(!incremental);
         const int balls = gm->ballLevel + (gm->prefScript ? gm->prefScript->baseBalls : 0);
-        ballCountText->SetText(std::to_string(balls) + " Balls");
+        LocManager::UpdateTMP(*ballCountText);
+        ballCountText->SetText(std::to_string(balls) + LocManager::Get(LocKeys::kUpgradesBalls));
     }
 }
 

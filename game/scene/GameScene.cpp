@@ -31,6 +31,8 @@
 #include "game/match/ZoningDefaults.h"
 #include "game/match/ZoningManager.h"
 #include "game/presentation/HapticManager.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/scene/FieldBuilder.h"
@@ -183,10 +185,13 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     auto* root = canvas.GetComponent<engine::ui::RectTransform>();
     auto& titleRt = engine::ui::RectTransform::Create(scene, "Title", root);
     titleRt.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 180}, {1000, 160});
-    looks::Label(scene, &titleRt, "CANNON CLASH", 120, Palette("white"));
+    auto& title = looks::Label(scene, &titleRt, "CANNON CLASH", 120, Palette("white"));
+    LocManager::UpdateTMP(title);
     auto& loadingRt = engine::ui::RectTransform::Create(scene, "Loading", root);
     loadingRt.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {800, 100});
     auto& loading = looks::Label(scene, &loadingRt, "loading", 64, Palette("goldLight"));
+    LocManager::UpdateTMP(loading);
+    loading.SetText(LocManager::Get(LocKeys::kGenericLoading));
 
     auto& manager = scene.CreateGameObject("LoadingScreenManager").AddComponent<LoadingScreenManager>();
     manager.sceneIndex = kGameSceneIndex;

@@ -63,6 +63,8 @@ engine::ui::Text& Label(engine::Scene& scene, engine::ui::RectTransform* parent,
     t.SetColor(color);
     t.SetBold(bold);
     t.SetRaycastTarget(false);
+    // Translations run longer than English: shrink to fit rather than spill.
+    t.SetBestFit(true, size * 0.45f, size);
     return t;
 }
 

@@ -11,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocalizerTMP.h"
 #include "game/scene/Looks.h"
 
 namespace game {
@@ -25,6 +27,19 @@ namespace {
 
 constexpr int kCoinConfigId = 1;
 constexpr int kCurrencyLabel = 2;
+
+// The label follows the device language (text and font) through its localiser.
+engine::ui::Text& Loc(engine::ui::Text& label, std::string_view key) {
+    auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
+    localizer.text = &label;
+    localizer.locId = std::string(key);
+    return label;
+}
+
+engine::GameObject& LocButton(engine::GameObject& button, std::string_view key) {
+    if (auto* label = button.GetComponentInChildren<engine::ui::Text>()) Loc(*label, key);
+    return button;
+}
 
 RectTransform& Screen(Scene& scene, const char* name, RectTransform* root) {
     auto& rt = RectTransform::Create(scene, name, root);
@@ -81,12 +96,12 @@ void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
 void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& main = Screen(scene, "MainMenu", root);
     menus.mainMenu = &main.gameObject();
-    Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -400}, {1000, 150}, 112, Palette("white"));
+    Loc(Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -400}, {1000, 150}, 112, Palette("white")), LocKeys::kGenericGameTitle);
     auto& levelBox = looks::Panel(scene, "LevelCaption", &main, Palette("blue"), 40);
     levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -540}, {420, 96});
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
-    Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84, Palette("white"));
+    Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84, Palette("white")), LocKeys::kMenuTapToPlay);
 
     auto& block = looks::Panel(scene, "BallUpgrade", &main, Palette("ink").WithAlpha(0.6f), 44);
     block.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {980, 360});
@@ -96,19 +111,19 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
                               {440, 170}, 56);
     menus.upgradeBallButton = &buy;
     auto* buyRt = buy.GetComponent<RectTransform>();
-    Caption(scene, buyRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white"));
+    Loc(Caption(scene, buyRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white")), LocKeys::kUpgradesGetMoreBalls);
     Icon(scene, buyRt, "icon/coin", {0.5f, 0}, {-70, 48}, 58);
     menus.ballPriceText = &Caption(scene, buyRt, "Price", "10", {0.5f, 0}, {30, 48}, {200, 64}, 52, Palette("white"));
     auto& free = looks::Button(scene, "UpgradeBallAd", &block, "", Palette("purple"), {0.5f, 0}, {235, 120},
                                {440, 170}, 56);
     menus.upgradeBallAdButton = &free;
     auto* freeRt = free.GetComponent<RectTransform>();
-    Caption(scene, freeRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white"));
-    Icon(scene, freeRt, "icon/video", {0.5f, 0}, {-60, 48}, 58);
-    Caption(scene, freeRt, "Free", "FREE", {0.5f, 0}, {30, 48}, {200, 64}, 52, Palette("white"));
+    Loc(Caption(scene, freeRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white")), LocKeys::kUpgradesGetMoreBalls);
+    Icon(scene, freeRt, "icon/video", {0.5f, 0}, {-110, 48}, 58);
+    Loc(Caption(scene, freeRt, "Free", "FREE", {0.5f, 0}, {40, 48}, {230, 64}, 52, Palette("white")), LocKeys::kGenericFree);
 
-    auto& continuous = looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
-                                     {-110, 620}, {170, 170}, 44);
+    auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
+                                     {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
 }
 
@@ -124,7 +139,7 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& tuto = looks::Panel(scene, "Tuto", &game, Palette("ink").WithAlpha(0.6f), 40);
     tuto.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
     tuto.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
-    looks::Label(scene, &tuto, "DRAG TO AIM - RELEASE TO FIRE", 50, Palette("white"));
+    Loc(looks::Label(scene, &tuto, "DRAG TO AIM - RELEASE TO FIRE", 50, Palette("white")), LocKeys::kTutorialDragToAim);
     menus.tuto = &tuto.gameObject();
     auto& alt = RectTransform::Create(scene, "TutoAlternativ", &game);
     menus.tutoAlternativ = &alt.gameObject();
@@ -133,7 +148,7 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& freeze = looks::Button(scene, "FreezeRV", &offer, "", Palette("cyanDark"), {0.5f, 0.5f}, {0, -200},
                                  {640, 200});
     auto* freezeRt = freeze.GetComponent<RectTransform>();
-    Caption(scene, freezeRt, "Title", "FREEZE THE AI!", {0.5f, 0.5f}, {40, 0}, {520, 100}, 60, Palette("white"));
+    Loc(Caption(scene, freezeRt, "Title", "FREEZE THE AI!", {0.5f, 0.5f}, {40, 0}, {520, 100}, 60, Palette("white")), LocKeys::kBoostFreezeAI);
     Icon(scene, freezeRt, "icon/video", {0, 0.5f}, {80, 0}, 86);
     menus.freezeRVButton = &freeze;
     offer.gameObject().SetActive(false);
@@ -144,24 +159,24 @@ void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.winMenu = &win.gameObject();
     Dimmer(scene, "Dim", &win);
     auto& card = Card(scene, &win, "Card", {0, 60}, {860, 760}, Palette("blue"));
-    Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -110}, {800, 120}, 78, Palette("white"));
+    Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -110}, {800, 120}, 78, Palette("white")), LocKeys::kWinLevelComplete);
     Icon(scene, &card, "icon/trophy", {0.5f, 0.5f}, {0, 70}, 200);
     Icon(scene, &card, "icon/coin", {0.5f, 0.5f}, {-90, -120}, 90);
     menus.winGainText = &Caption(scene, &card, "Gain", "+10", {0.5f, 0.5f}, {40, -120}, {260, 100}, 76,
                                  Palette("goldLight"));
-    menus.winContinueButton = &looks::Button(scene, "Continue", &card, "CONTINUE", Palette("green"), {0.5f, 0},
-                                             {0, 110}, {560, 150});
+    menus.winContinueButton = &LocButton(looks::Button(scene, "Continue", &card, "CONTINUE", Palette("green"), {0.5f, 0},
+                                             {0, 110}, {560, 150}), LocKeys::kGenericContinue);
 
     auto& lose = Screen(scene, "LoseMenu", root);
     menus.loseMenu = &lose.gameObject();
     Dimmer(scene, "Dim", &lose);
     auto& loseCard = Card(scene, &lose, "Card", {0, 60}, {860, 700}, Palette("redDark"));
-    Caption(scene, &loseCard, "Title", "DEFEAT", {0.5f, 1}, {0, -110}, {800, 120}, 90, Palette("white"));
+    Loc(Caption(scene, &loseCard, "Title", "DEFEAT", {0.5f, 1}, {0, -110}, {800, 120}, 90, Palette("white")), LocKeys::kLoseDefeat);
     Icon(scene, &loseCard, "icon/coin", {0.5f, 0.5f}, {-90, 20}, 90);
     menus.loseGainText = &Caption(scene, &loseCard, "Gain", "+5", {0.5f, 0.5f}, {40, 20}, {260, 100}, 76,
                                   Palette("goldLight"));
-    menus.loseRestartButton = &looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
-                                             {0, 110}, {560, 150});
+    menus.loseRestartButton = &LocButton(looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
+                                             {0, 110}, {560, 150}), LocKeys::kGenericRetry);
 }
 
 void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -169,9 +184,9 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.bonusPopup = &bonus.gameObject();
     Dimmer(scene, "Dim", &bonus);
     auto& card = Card(scene, &bonus, "Card", {0, 60}, {880, 820}, Palette("purple"));
-    Caption(scene, &card, "Title", "BONUS LEVEL!", {0.5f, 1}, {0, -110}, {800, 120}, 82, Palette("white"));
-    Caption(scene, &card, "Text", "Shoot a field of coins!", {0.5f, 1}, {0, -230}, {800, 80}, 50,
-            Palette("goldLight"));
+    Loc(Caption(scene, &card, "Title", "BONUS LEVEL!", {0.5f, 1}, {0, -110}, {800, 120}, 82, Palette("white")), LocKeys::kBonusLevelTitle);
+    Loc(Caption(scene, &card, "Text", "Shoot a field of coins!", {0.5f, 1}, {0, -230}, {800, 80}, 50,
+            Palette("goldLight")), LocKeys::kBonusLevelDescription);
     Icon(scene, &card, "icon/gift", {0.5f, 0.5f}, {0, 40}, 180);
     for (bool video : {false, true}) {
         auto& group = RectTransform::Create(scene, video ? "VideoGroup" : "FreeGroup", &card);
@@ -182,6 +197,7 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
         holder.SetSizeDelta({0, 0});
         auto& button = looks::Button(scene, video ? "PlayVideo" : "PlayFree", &holder, video ? "PLAY" : "PLAY FREE",
                                      Palette("green"), {0.5f, 0}, {0, 220}, {560, 150});
+        LocButton(button, video ? LocKeys::kGenericPlay : LocKeys::kBonusLevelPlayFree);
         if (video) {
             Icon(scene, button.GetComponent<RectTransform>(), "icon/video", {0, 0.5f}, {80, 0}, 80);
             menus.bonusVideoButton = &button;
@@ -192,8 +208,8 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& noThanksHolder = RectTransform::Create(scene, "NoThanksHolder", &card);
     noThanksHolder.SetAnchors({0, 0}, {1, 1});
     noThanksHolder.SetSizeDelta({0, 0});
-    menus.bonusNoThanksButton = &looks::Button(scene, "NoThanks", &noThanksHolder, "No thanks",
-                                               Palette("greyDark"), {0.5f, 0}, {0, 75}, {400, 100}, 46);
+    menus.bonusNoThanksButton = &LocButton(looks::Button(scene, "NoThanks", &noThanksHolder, "No thanks",
+                                               Palette("greyDark"), {0.5f, 0}, {0, 75}, {400, 100}, 46), LocKeys::kGenericNoThanks);
     bonus.gameObject().SetActive(false);
 
     auto& result = Screen(scene, "ResultPopup", root);
@@ -207,7 +223,7 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.newBallPopup = &newBall.gameObject();
     auto& ballCard = Card(scene, &newBall, "Card", {0, 250}, {620, 200}, Palette("green"));
     ballCard.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
-    looks::Label(scene, &ballCard, "NEW BALL!", 76, Palette("white"));
+    Loc(looks::Label(scene, &ballCard, "NEW BALL!", 76, Palette("white")), LocKeys::kSkinUnlockedNewBallUnlocked);
     newBall.gameObject().SetActive(false);
 }
 
@@ -256,33 +272,33 @@ void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.settingMenu = &settings.gameObject();
     Dimmer(scene, "Dim", &settings);
     auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 900}, Palette("blue"));
-    Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80, Palette("white"));
-    auto toggle = [&](const char* name, const char* text, float y,
+    Loc(Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80, Palette("white")), LocKeys::kSettingsTitle);
+    auto toggle = [&](const char* name, const char* text, std::string_view key, float y,
                       engine::Ref<engine::GameObject>& button) -> engine::ui::Image& {
         auto& go = looks::Button(scene, name, &card, "", Palette("blueDark"), {0.5f, 1}, {0, y}, {640, 150});
         button = &go;
         auto* rt = go.GetComponent<RectTransform>();
-        auto& label = Caption(scene, rt, "Text", text, {0, 0.5f}, {220, 0}, {380, 100}, 56, Palette("white"));
+        auto& label = Loc(Caption(scene, rt, "Text", text, {0, 0.5f}, {220, 0}, {380, 100}, 56, Palette("white")), key);
         label.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
         auto& box = looks::Panel(scene, "Box", rt, Palette("white").WithAlpha(0.2f), 24);
         box.Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {110, 110});
         box.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
         return *Icon(scene, &box, "icon/check", {0.5f, 0.5f}, {0, 0}, 84).GetComponent<engine::ui::Image>();
     };
-    menus.hapticIcon = &toggle("Haptic", "VIBRATION", -290, menus.haptic);
-    menus.soundIcon = &toggle("Sound", "SOUND", -470, menus.sound);
-    menus.privacyPolicyButton = &looks::Button(scene, "Privacy", &card, "PRIVACY", Palette("greyDark"), {0.5f, 0},
-                                               {0, 300}, {520, 120}, 50);
+    menus.hapticIcon = &toggle("Haptic", "VIBRATION", LocKeys::kSettingsVibration, -290, menus.haptic);
+    menus.soundIcon = &toggle("Sound", "SOUND", LocKeys::kSettingsSound, -470, menus.sound);
+    menus.privacyPolicyButton = &LocButton(looks::Button(scene, "Privacy", &card, "PRIVACY", Palette("greyDark"), {0.5f, 0},
+                                               {0, 300}, {520, 120}, 50), LocKeys::kSettingsPrivacy);
     menus.privacyPolicyButton->SetActive(false);
-    menus.closeSetting = &looks::Button(scene, "Close", &card, "OK", Palette("green"), {0.5f, 0}, {0, 120},
-                                        {400, 140});
+    menus.closeSetting = &LocButton(looks::Button(scene, "Close", &card, "OK", Palette("green"), {0.5f, 0}, {0, 120},
+                                        {400, 140}), LocKeys::kGenericOk);
     settings.gameObject().SetActive(false);
 
     auto& loading = Screen(scene, "LoadingPopup", root);
     menus.loadingPopup = &loading.gameObject();
     Dimmer(scene, "Dim", &loading);
     auto& loadingCard = Card(scene, &loading, "Card", {0, 0}, {700, 260}, Palette("ink"));
-    looks::Label(scene, &loadingCard, "loading", 60, Palette("white"));
+    Loc(looks::Label(scene, &loadingCard, "loading", 60, Palette("white")), LocKeys::kGenericLoading);
     loading.gameObject().SetActive(false);
 }
 

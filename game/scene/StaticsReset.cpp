@@ -8,6 +8,7 @@
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/HapticManager.h"
+#include "game/presentation/LocManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
@@ -28,6 +29,7 @@ void ResetGameStatics() {
     Tavory::Meta::Shop::ShopButton::s_SkinShopOn = nullptr;
     Tavory::Meta::Shop::ShopButton::s_SetCrossPromo = nullptr;
     Tavory::Meta::Collectibles::Category::s_EconomicMultiplier = nullptr;
+    LocManager::_SetLocData(nullptr);
 }
 
 }  // namespace game

@@ -1,0 +1,46 @@
+#include "game/presentation/LocKeys.h"
+
+#include <array>
+
+namespace game::LocKeys {
+
+std::span<const std::string_view> All() {
+    static constexpr std::array kAll{
+        kGenericGameTitle,
+        kMenuTapToPlay,
+        kSettingsTitle,
+        kSettingsVibration,
+        kSettingsSound,
+        kSettingsPrivacy,
+        kGenericOk,
+        kGenericLevel,
+        kUpgradesBalls,
+        kUpgradesGetMoreBalls,
+        kGenericFree,
+        kMenuAuto,
+        kTutorialDragToAim,
+        kBoostFreezeAI,
+        kWinLevelComplete,
+        kGenericContinue,
+        kLoseDefeat,
+        kGenericRetry,
+        kBonusLevelTitle,
+        kBonusLevelDescription,
+        kBonusLevelPlayFree,
+        kGenericPlay,
+        kGenericNoThanks,
+        kSkinUnlockedNewBallUnlocked,
+        kSkinUnlockedNewGift,
+        kSkinUnlockedSkinUnlocked,
+        kGenericLoading,
+        kGenericClaim,
+        kUpgradesBallCount,
+        kUpgradesBallSpeed,
+        kUpgradesOfflineEarnings,
+        kSkinProgressionCollected,
+        kSkinProgressionUncollected,
+    };
+    return kAll;
+}
+
+}  // namespace game::LocKeys
