@@ -7,6 +7,7 @@
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
 #include "game/presentation/LocKeys.h"
+#include "game/presentation/MagicUIElement.h"
 #include "game/presentation/LocManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
@@ -79,6 +80,7 @@ void MenuManager::Initialisation() {
     SetHaptic();
     SetSound();
     SetShown(newBallPopup, false);
+    if (magicUiNewBall) magicUiNewBall->gameObject().SetActive(false);
     auto* gm = Game();
     if (gm && (gm->enemySelection || gm->leaderboard)) {
         ButtonFlagClicked(gm->flagNumber);
@@ -229,6 +231,11 @@ void MenuManager::OpenWinMenu() {
 
 void MenuManager::OpenLoseMenu() {
     ShowOnly(loseMenu);
+    if (enemyNameLoseMenu) {
+        auto* parent = enemyNameLoseMenu->transform().parent();
+        auto* grand = parent ? parent->parent() : nullptr;
+        if (grand) grand->gameObject().SetActive(Game() && Game()->enemySelection);
+    }
     auto* gm = Game();
     if (loseGainText && gm && gm->prefScript)
         loseGainText->SetText("+" + std::to_string(gm->prefScript->winGains / 2));
@@ -287,21 +294,38 @@ void MenuManager::UpdateBallUpgrade() {
 
 engine::Sequence MenuManager::PopupNewBall() {
     SetShown(newBallPopup, true);
+    if (magicUiNewBall) magicUiNewBall->ShowAll();
     if (auto* gm = Game()) gm->checkUpgradeTimer = 3.0f;
     SetInteractable(upgradeBallAdButton, false);
     co_await engine::Wait(2.0f);
-    SetShown(newBallPopup, false);
+    if (magicUiNewBall) magicUiNewBall->HideAll();
+    else SetShown(newBallPopup, false);
 }
 
 engine::Sequence MenuManager::EnemySelection() {
     auto& rng = scene().random();
     float remaining = rng.Range(1.0f, 3.0f);
+    for (auto* element : {loadingMatchmaking.get(), enemyMagicUi.get(), playerMagicUi.get()}) {
+        if (!element) continue;
+        element->gameObject().SetActive(true);
+        element->ShowAll();
+    }
     while (remaining > 0) {
         const float step = rng.Range(0.15f, 0.35f);
-        if (auto* gm = Game(); gm && gm->prefScript) (void)gm->prefScript->GetRandomIdentity();
+        if (auto* gm = Game(); gm && gm->prefScript) {
+            const Identity opponent = gm->prefScript->GetRandomIdentity();
+            const std::string flag = "flag/" + std::to_string(opponent.flag);
+            for (auto* label : {enemyName.get(), enemyNameLoseMenu.get()})
+                if (label) label->SetText(opponent.name);
+            for (auto* image : {enemyFlag.get(), enemyFlagLoseMenu.get()})
+                if (image) image->SetSprite(flag);
+        }
         co_await engine::Wait(step);
         remaining -= step;
     }
+    if (loadingMatchmaking) loadingMatchmaking->HideAll();
+    if (playerMagicUi) playerMagicUi->EventAll();
+    if (enemyMagicUi) enemyMagicUi->EventAll();
 }
 
 void MenuManager::GainMultiplied() {}

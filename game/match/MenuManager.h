@@ -20,6 +20,8 @@ class CollectibleCounter;
 
 namespace game {
 
+class MagicUIElement;
+
 class MenuManager : public engine::Behaviour {
 public:
     using GameObjectRef = engine::Ref<engine::GameObject>;
@@ -73,6 +75,15 @@ public:
     engine::Ref<engine::ui::Text> playerNameText;
     engine::Ref<engine::ui::Text> playerNameLoseMenu;
     engine::Ref<engine::ui::Image> playerFlagLoseMenu;
+    // Matchmaking.
+    engine::Ref<MagicUIElement> loadingMatchmaking;
+    engine::Ref<MagicUIElement> enemyMagicUi;
+    engine::Ref<MagicUIElement> playerMagicUi;
+    engine::Ref<engine::ui::Text> enemyName;
+    engine::Ref<engine::ui::Image> enemyFlag;
+    engine::Ref<engine::ui::Text> enemyNameLoseMenu;
+    engine::Ref<engine::ui::Image> enemyFlagLoseMenu;
+    engine::Ref<MagicUIElement> magicUiNewBall;
     // Sprites of the haptics icon: [0] on, [1] off.
     std::string hapticSprites[2] = {"icon/check", "icon/close"};
     static constexpr float kFlagRowHeight = 113;

@@ -1,30 +1,36 @@
 #pragma once
-// The floating rewarded-video bubble of a match: drifts across the field and bobs; a tap on it
-// bursts it and asks for the massive-multiplier video.
+// The floating rewarded-video bubble of a match: it crosses the field once while bobbing up and
+// down; a tap bursts it and asks for the massive-multiplier video.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+#include "engine/tween/TweenHandle.h"
 
 namespace game {
 
 class BubbleRV : public engine::Behaviour {
 public:
-    float driftSpeed = 0.8f;   // units per second across the field
-    float bobAmplitude = 0.25f;
-    float bobFrequency = 1.2f; // cycles per second
-    float lifeTime = 12.0f;    // seconds before it leaves on its own
-    float radius = 0.55f;      // tap radius in world units
+    float timeToCrossScreen = 9.0f;  // seconds to cross; destroyed after that
+    float xSize = 2.8f;              // travels from x = xSize to x = -xSize
+    float minTimeBubling = 0.8f, maxTimeBubling = 1.6f;
+    float minHeighBubling = -2.6f, maxHeighBubling = -0.6f;
+    float timer = 0;
+    float tapRadius = 0.7f;  // world units around the bubble that count as a tap on it
 
     void Initialisation();
+    void Bubbling();
+    void DestroyBubble();
+    // A tap on the bubble (from the pointer's ray on the bubble's plane).
+    void OnPointerDown();
+    engine::Sequence OnButtonClicked();
+
     void Update() override;
-    // A tap at a world point on the field plane; true when it hit the bubble.
-    bool TryTap(engine::Vector2 worldPoint);
-    void Take();
+    void OnDestroy() override;
 
 private:
-    float m_age = 0;
-    float m_baseY = 0;
-    float m_direction = 1;
-    bool m_taken = false;
+    bool TappedThisFrame() const;
+    engine::TweenHandle m_bob;
+    bool m_clicked = false;
 };
 
 }  // namespace game

@@ -13,6 +13,8 @@ std::span<const std::string_view> All() {
         kSettingsSound,
         kSettingsPrivacy,
         kGenericOk,
+        kMatchmakingSearching,
+        kLoseOpponentWins,
         kGenericLevel,
         kUpgradesBalls,
         kUpgradesGetMoreBalls,

@@ -363,17 +363,22 @@ engine::Prefab MakeCoinFxPrefab() {
 engine::Prefab MakeBubblePrefab() {
     return engine::Prefab("BubbleRV", [](GameObject& root) {
         Scene& scene = root.scene();
-        auto& look = root.AddComponent<engine::ShapeRenderer>();
+        // Child 0 is the visible body, hidden the moment the bubble bursts.
+        auto& look = Shape(scene, "Body", &root.transform(), {0, 0, 0}, Palette("purple").WithAlpha(0.85f), kOrderFx - 2);
         look.SetCircle(0.55f);
-        look.SetSharedMaterial(engine::Material::Create("Unlit", Palette("purple").WithAlpha(0.85f)));
         look.SetOutline(0.07f, Palette("white"));
-        look.SetSortingOrder(kOrderFx - 2);
-        looks::WorldLabel(scene, "Label", &root.transform(), {0, 0.05f, -0.01f}, "x10", 0.36f, Palette("white"),
+        looks::WorldLabel(scene, "Label", &look.transform(), {0, 0.05f, -0.01f}, "x10", 0.36f, Palette("white"),
                           kOrderFx - 1);
-        auto& ad = looks::WorldLabel(scene, "Ad", &root.transform(), {0, -0.28f, -0.01f}, "AD", 0.16f,
-                                     Palette("goldLight"), kOrderFx - 1);
-        (void)ad;
+        looks::WorldLabel(scene, "Ad", &look.transform(), {0, -0.28f, -0.01f}, "AD", 0.16f, Palette("goldLight"),
+                          kOrderFx - 1);
         root.AddComponent<BubbleRV>();
+    });
+}
+
+engine::Prefab MakeBubbleBurstPrefab() {
+    return engine::Prefab("BubbleBurst", [](GameObject& root) {
+        auto& ps = Burst(root, 24, Palette("purple"), Palette("pink"), 4.0f);
+        ps.stopAction = engine::ParticleSystem::StopAction::Destroy;
     });
 }
 

@@ -42,5 +42,6 @@ engine::Prefab MakeMultiFxPrefab();
 engine::Prefab MakeCoinPrefab(const Tuning& tuning);
 engine::Prefab MakeCoinFxPrefab();
 engine::Prefab MakeBubblePrefab();
+engine::Prefab MakeBubbleBurstPrefab();
 
 }  // namespace game

@@ -56,7 +56,7 @@ void FillPrefAndConst(PrefAndConst& pref, const Tuning& t) {
     pref.elementFlagPrefab = MakeFlagRowPrefab();
     pref.coinFx = MakeCoinFxPrefab();
     pref.mysteryRevelationFx = MakeCoinFxPrefab();
-    pref.bubbleExplosionFx = MakeCoinFxPrefab();
+    pref.bubbleExplosionFx = MakeBubbleBurstPrefab();
     pref.wallLayer = LayerBit(kLayerWall);
     pref.multiLayer = LayerBit(kLayerMulti);
     pref.anglePerBall = t.anglePerBall;

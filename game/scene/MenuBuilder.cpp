@@ -11,7 +11,10 @@
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/MenuManager.h"
+#include "engine/storage/Storage.h"
 #include "game/presentation/LocKeys.h"
+#include "game/presentation/MagicRecordSet.h"
+#include "game/presentation/MagicUIElement.h"
 #include "game/presentation/LocalizerTMP.h"
 #include "game/scene/Looks.h"
 
@@ -77,6 +80,28 @@ RectTransform& Icon(Scene& scene, RectTransform* parent, const char* sprite, Vec
     img.SetSprite(sprite);
     img.SetRaycastTarget(false);
     return rt;
+}
+
+MagicUIElement& Animate(Scene& scene, RectTransform& rt, std::string_view records) {
+    auto& element = rt.gameObject().AddComponent<MagicUIElement>();
+    element.SetRecords(MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), records));
+    return element;
+}
+
+// A holder placed on screen, with the animated element resting at its origin.
+RectTransform& Holder(Scene& scene, RectTransform* parent, const char* name, Vector2 anchor, Vector2 pos) {
+    auto& holder = RectTransform::Create(scene, name, parent);
+    holder.Set(anchor, anchor, {0.5f, 0.5f}, pos, {0, 0});
+    return holder;
+}
+
+engine::ui::Image& FlagImage(Scene& scene, RectTransform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    auto& rt = RectTransform::Create(scene, "Flag", parent);
+    rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, size);
+    auto& image = rt.gameObject().AddComponent<engine::ui::Image>();
+    image.SetSprite("flag/250");
+    image.SetRaycastTarget(false);
+    return image;
 }
 
 void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -175,6 +200,14 @@ void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
     Icon(scene, &loseCard, "icon/coin", {0.5f, 0.5f}, {-90, 20}, 90);
     menus.loseGainText = &Caption(scene, &loseCard, "Gain", "+5", {0.5f, 0.5f}, {40, 20}, {260, 100}, 76,
                                   Palette("goldLight"));
+    // The opponent block (shown with matchmaking): its grandparent is the block.
+    auto& block = RectTransform::Create(scene, "OpponentBlock", &loseCard);
+    block.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {760, 110});
+    menus.enemyFlagLoseMenu = &FlagImage(scene, &block, {0, 0.5f}, {60, 0}, {100, 68});
+    menus.enemyNameLoseMenu = &Caption(scene, &block, "Name", "", {0.5f, 0.5f}, {-40, 0}, {360, 80}, 50, Palette("white"));
+    Loc(Caption(scene, &block, "Wins", "WINS!", {1, 0.5f}, {-110, 0}, {220, 80}, 50, Palette("goldLight")),
+        LocKeys::kLoseOpponentWins);
+    block.gameObject().SetActive(false);
     menus.loseRestartButton = &LocButton(looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
                                              {0, 110}, {560, 150}), LocKeys::kGenericRetry);
 }
@@ -221,8 +254,12 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
 
     auto& newBall = Screen(scene, "NewBallPopup", root);
     menus.newBallPopup = &newBall.gameObject();
-    auto& ballCard = Card(scene, &newBall, "Card", {0, 250}, {620, 200}, Palette("green"));
+    auto& ballHolder = Holder(scene, &newBall, "Holder", {0.5f, 0.5f}, {0, 250});
+    auto& ballCard = Card(scene, &ballHolder, "Card", {0, 0}, {620, 200}, Palette("green"));
     ballCard.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    auto& spinner = Icon(scene, &ballCard, "icon/circle", {0, 0.5f}, {70, 0}, 90);
+    spinner.gameObject().SetName("Ball");
+    menus.magicUiNewBall = &Animate(scene, ballCard, "NewBallPopup");
     Loc(looks::Label(scene, &ballCard, "NEW BALL!", 76, Palette("white")), LocKeys::kSkinUnlockedNewBallUnlocked);
     newBall.gameObject().SetActive(false);
 }
@@ -265,6 +302,40 @@ void BuildProfile(Scene& scene, RectTransform* main, MenuManager& menus) {
     menus.flagScroll = &scroll.gameObject();
     menus.flagScrollContent = &content.transform();
     scroll.gameObject().SetActive(false);
+}
+
+void BuildMatchmaking(Scene& scene, MenuManager& menus) {
+    auto* game = menus.gameMenu->GetComponent<RectTransform>();
+    auto card = [&](const char* name, Vector2 anchor, Vector2 pos, engine::Color color) -> RectTransform& {
+        auto& holder = Holder(scene, game, name, anchor, pos);
+        auto& panel = looks::Panel(scene, "Card", &holder, color, 40);
+        panel.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 110});
+        panel.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"), Palette("white"));
+        panel.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+        return panel;
+    };
+    auto& enemy = card("EnemyCard", {0.5f, 1}, {0, -400}, Palette("enemyTeam"));
+    menus.enemyFlag = &FlagImage(scene, &enemy, {0, 0.5f}, {80, 0}, {110, 74});
+    menus.enemyName = &Caption(scene, &enemy, "Name", "", {0.5f, 0.5f}, {60, 0}, {380, 80}, 52, Palette("white"));
+    menus.enemyMagicUi = &Animate(scene, enemy, "MatchmakingPanel");
+    enemy.gameObject().SetActive(false);
+
+    auto& player = card("PlayerCard", {0.5f, 0}, {0, 640}, Palette("playerTeam"));
+    menus.playerFlag = &FlagImage(scene, &player, {0, 0.5f}, {80, 0}, {110, 74});
+    menus.playerNameText = &Caption(scene, &player, "Name", "Player", {0.5f, 0.5f}, {60, 0}, {380, 80}, 52,
+                                    Palette("white"));
+    menus.playerMagicUi = &Animate(scene, player, "MatchmakingPanel");
+    player.gameObject().SetActive(false);
+
+    auto& searchingHolder = Holder(scene, game, "Searching", {0.5f, 0.5f}, {0, 0});
+    auto& searching = Card(scene, &searchingHolder, "Card", {0, 0}, {860, 300}, Palette("ink").WithAlpha(0.9f));
+    searching.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    Loc(Caption(scene, &searching, "Text", "FINDING AN OPPONENT...", {0.5f, 0.5f}, {0, 40}, {780, 90}, 54,
+                Palette("white")),
+        LocKeys::kMatchmakingSearching);
+    Caption(scene, &searching, "Vs", "VS", {0.5f, 0.5f}, {0, -70}, {300, 90}, 72, Palette("gold"));
+    menus.loadingMatchmaking = &Animate(scene, searching, "MatchmakingPanel");
+    searching.gameObject().SetActive(false);
 }
 
 void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -331,6 +402,7 @@ void BuildMenus(Scene& scene, MenuManager& menus) {
     BuildEndMenus(scene, root, menus);
     BuildPopups(scene, root, menus);
     BuildSettings(scene, root, menus);
+    BuildMatchmaking(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
     BuildCoinCounter(scene, root, menus);
 }

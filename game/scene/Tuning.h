@@ -41,7 +41,7 @@ struct Tuning {
     // GameManager.
     bool packRV = true;
     bool cylinder = true;
-    bool enemySelection = false;
+    bool enemySelection = true;
     float middleGameTime = 15;
     // Cannons.
     float angleMax = 55;

@@ -8,6 +8,7 @@
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
 #include "game/field/Player.h"
@@ -46,10 +47,10 @@ TEST(MatchFlow, TheStartingTapNeverFiresTheCannonIsArmedHalfASecondLater) {
     TempDir dir;
     GameFixture game(dir);
     game.Tap(540, 1100);
-    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
-    EXPECT_EQ(game.player().activeBalls, 0);
-    EXPECT_GT(game.gm().firstClickTimer, 0.0f);
+    EXPECT_GT(game.gm().firstClickTimer, 0.0f) << "the starting tap is guarded";
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));  // after the matchmaking
     game.StepUntil([&] { return game.gm().firstClickTimer <= 0; }, 1);
+    game.Step(5);
     EXPECT_EQ(game.player().activeBalls, 0);  // armed, nothing fired yet
     EXPECT_TRUE(game.player().canShoot);
 }
@@ -311,6 +312,89 @@ TEST(Profile, FlagListHasARowPerFlagAndAChoiceIsStored) {
     EXPECT_EQ(game.gm().flagNumber, 33);
     EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("FlagNumber"), 33);
     EXPECT_FALSE(Shown(menus.flagScroll));
+}
+
+}  // namespace
+
+namespace {
+
+struct BubbleMatch {
+    explicit BubbleMatch(const TempDir& dir, bool videos = true) : game(dir, {.videos = videos}) {
+        game.Tap(540, 1100);
+        game.StepUntil([&] { return game.gm().gameOn; }, 5);
+        game.gm().ShowMultiRV();
+        bubble = game.gm().bubbleGameobject;
+    }
+    GameFixture game;
+    engine::Ref<game::BubbleRV> bubble;
+};
+
+TEST(Bubble, CrossesTheFieldOnceAndATapOnItAsksForTheVideo) {
+    TempDir dir;
+    BubbleMatch m(dir);
+    ASSERT_TRUE(m.bubble);
+    EXPECT_NEAR(m.bubble->transform().position().x, m.bubble->xSize, 0.1f);
+    m.game.StepUntil([&] { return m.bubble->timer > m.bubble->timeToCrossScreen / 2; }, 20);
+    EXPECT_NEAR(m.bubble->transform().position().x, 0.0f, 0.1f);
+    auto& sdk = sdk::Sdk::Get(m.game.scene());
+    const int before = sdk.rewardedVideoRequests();
+    const auto* camera = engine::Camera::main(m.game.scene());
+    const auto screen = camera->WorldToScreenPoint(m.bubble->transform().position());
+    m.game.Tap(screen.x, 1920 - screen.y);
+    EXPECT_FALSE(m.game.gm().bubbleGameobject);
+    EXPECT_GT(m.game.gm().firstClickTimer, 0.0f) << "the tap does not fire the cannon";
+    m.game.Step(30);
+    EXPECT_FALSE(m.bubble);
+    EXPECT_EQ(sdk.rewardedVideoRequests() - before, 1);
+    EXPECT_EQ(sdk.lastRewardedPlacement(), "MassiveMultiplier");
+}
+
+TEST(Bubble, ATapJustBeforeItLeavesAsksForNothingButRearmsTheCannon) {
+    TempDir dir;
+    BubbleMatch m(dir);
+    ASSERT_TRUE(m.bubble);
+    m.game.StepUntil([&] { return m.bubble->timer > m.bubble->timeToCrossScreen - 0.1f; }, 20);
+    auto& sdk = sdk::Sdk::Get(m.game.scene());
+    const int before = sdk.rewardedVideoRequests();
+    m.bubble->OnPointerDown();
+    EXPECT_FLOAT_EQ(m.game.gm().firstClickTimer, 0.25f);
+    m.game.Step(30);
+    EXPECT_FALSE(m.bubble);
+    EXPECT_EQ(sdk.rewardedVideoRequests(), before);
+}
+
+TEST(Bubble, WithoutAVideoItStillGoesAndNothingIsGranted) {
+    TempDir dir;
+    BubbleMatch m(dir, /*videos=*/false);
+    ASSERT_TRUE(m.bubble);
+    m.bubble->OnPointerDown();
+    m.game.Step(30);
+    EXPECT_FALSE(m.bubble);
+    EXPECT_FALSE(m.game.gm().massivMultiplier);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Matchmaking, LastsOneToThreeSecondsAndTheLastOpponentIsTheLoseMenus) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        TempDir dir;
+        GameFixture game(dir, {.seed = seed});
+        ASSERT_TRUE(game.gm().enemySelection);
+        game.Tap(540, 1100);
+        const double start = game.scene().time().timeAsDouble();
+        ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 6));
+        const double length = game.scene().time().timeAsDouble() - start;
+        EXPECT_GE(length, 1.0) << seed;
+        EXPECT_LE(length, 3.0 + 0.35 + 2 * GameFixture::kFrame) << seed;
+        const std::string opponent = game.menus().enemyName->text();
+        EXPECT_FALSE(opponent.empty());
+        game.gm().GameLose();
+        game.Step(2);
+        EXPECT_EQ(game.menus().enemyNameLoseMenu->text(), opponent);
+        EXPECT_TRUE(game.menus().enemyNameLoseMenu->gameObject().activeInHierarchy()) << "the opponent block";
+    }
 }
 
 }  // namespace
