@@ -63,6 +63,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--remote-delay", o.remoteDelay,
                    "Seconds before the remote configuration arrives, or never (default 0.2)");
+    cli.add_option("--show-screen", o.showScreen,
+                   "Open a screen once the game is up, for look checks: main, settings, win, lose, bonus, "
+                   "matchmaking, result, newball, flags")
+        ->check(CLI::IsMember({"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags"}));
     cli.set_version_flag("--version", "cannon-clash 0.1.0");
 
     try {

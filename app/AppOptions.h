@@ -30,6 +30,7 @@ struct AppOptions {
     std::string ads = "always";  // rewarded video availability: always | never | delay:SECONDS
     std::string remoteConfig;    // remote configuration file
     std::string remoteDelay = "0.2";  // seconds before remote values arrive, or "never"
+    std::string showScreen;           // developer aid: open this screen once the game is up
 };
 
 struct ParseResult {

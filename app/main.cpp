@@ -23,6 +23,7 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
     sceneOptions.developmentKeys = !options.headless;
+    sceneOptions.showScreen = options.showScreen;
     game::RegisterGameScenes(scene, sceneOptions);
 }
 

@@ -39,6 +39,7 @@
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
 #include "game/scene/PlayerBot.h"
+#include "game/scene/ScreenPoser.h"
 #include "game/scene/Tuning.h"
 #include "game/services/TavoryManager.h"
 
@@ -268,6 +269,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     gm.enemySelection = tuning.enemySelection;
     gm.middleGameTime = tuning.middleGameTime;
     gm.developmentKeys = options.developmentKeys;
+    if (!options.showScreen.empty()) root.AddComponent<ScreenPoser>().screen = options.showScreen;
 }
 
 }  // namespace game

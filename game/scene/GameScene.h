@@ -1,6 +1,8 @@
 #pragma once
 // The game's two scenes: the loading scene (build index 0) and the game scene (build index 1),
 // assembled from the tuning values, the level templates and procedural looks.
+#include <string>
+
 namespace engine {
 class Scene;
 }
@@ -15,6 +17,7 @@ struct GameSceneOptions {
     bool developmentKeys = false;  // F, M, N shortcuts
     float loadingWait = 0.6f;      // seconds the loading screen waits before loading the game
     bool simulation = false;       // headless matches: no saved progress, no framework boot
+    std::string showScreen;        // developer aid: open this screen once the game is up
 };
 
 void RegisterGameScenes(engine::Scene& scene, const GameSceneOptions& options);

@@ -1,0 +1,45 @@
+#include "game/scene/ScreenPoser.h"
+
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/match/GameManager.h"
+#include "game/match/MenuManager.h"
+
+namespace game {
+
+namespace {
+constexpr std::array kScreens{"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags"};
+}
+
+bool ScreenPoser::Known(const std::string& name) {
+    for (const char* s : kScreens)
+        if (name == s) return true;
+    return false;
+}
+
+void ScreenPoser::Update() {
+    if (m_done) return;
+    m_elapsed += time().unscaledDeltaTime();
+    auto* gm = GameManager::instance.get();
+    if (m_elapsed < delay || !gm || !gm->menuScript) return;
+    m_done = true;
+    MenuManager& menus = *gm->menuScript;
+    if (screen == "settings") menus.OpenSettingMenu();
+    else if (screen == "win") {
+        gm->gameFinished = true;
+        gm->gameOn = true;
+        gm->GameWin();
+    } else if (screen == "lose") {
+        gm->StartSequence(gm->StartGame());
+        gm->gameOn = true;
+        gm->GameLose();
+    } else if (screen == "bonus") menus.OpenBonusPopup();
+    else if (screen == "matchmaking") gm->StartSequence(gm->StartGame());
+    else if (screen == "result") menus.OpenResultPopup("视频未完成,无奖励");
+    else if (screen == "newball") menus.StartSequence(menus.PopupNewBall());
+    else if (screen == "flags" && menus.flagScroll) menus.flagScroll->SetActive(true);
+}
+
+}  // namespace game
