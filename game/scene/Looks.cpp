@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/presentation/ClickSound.h"
 
 namespace game::looks {
 
@@ -75,6 +76,7 @@ engine::GameObject& Button(engine::Scene& scene, const std::string& name, engine
     rt.Set(anchor, anchor, {0.5f, 0.5f}, position, size);
     rt.GetComponent<engine::ui::Image>()->SetOutline(Style().outlineWidth("thick"), Palette("white"));
     rt.gameObject().AddComponent<engine::ui::Button>();
+    rt.gameObject().AddComponent<ClickSound>();
     Label(scene, &rt, text, fontSize, Palette("white"));
     return rt.gameObject();
 }

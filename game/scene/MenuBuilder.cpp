@@ -12,6 +12,7 @@
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/MenuManager.h"
 #include "engine/storage/Storage.h"
+#include "game/presentation/ChinaAppHideObject.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
@@ -66,10 +67,16 @@ engine::ui::Text& Caption(Scene& scene, RectTransform* parent, const char* name,
     return looks::Label(scene, &rt, text, fontSize, color);
 }
 
-RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vector2 pos, Vector2 size, Color color) {
+RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vector2 pos, Vector2 size, Color color,
+                    bool pop = true) {
     auto& card = looks::Panel(scene, name, parent, color, looks::Style().cornerRadius("large"));
     card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"), Palette("white"));
+    // Cards pop in when their screen opens (unless their own records move them).
+    if (pop) {
+        auto& element = card.gameObject().AddComponent<MagicUIElement>();
+        element.SetRecords(MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), "ScreenCard"));
+    }
     return card;
 }
 
@@ -126,7 +133,10 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -540}, {420, 96});
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
-    Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84, Palette("white")), LocKeys::kMenuTapToPlay);
+    auto& tap = Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84,
+                            Palette("white")),
+                    LocKeys::kMenuTapToPlay);
+    Animate(scene, *tap.transform().parent()->gameObject().GetComponent<RectTransform>(), "Pulse");
 
     auto& block = looks::Panel(scene, "BallUpgrade", &main, Palette("ink").WithAlpha(0.6f), 44);
     block.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {980, 360});
@@ -255,7 +265,7 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& newBall = Screen(scene, "NewBallPopup", root);
     menus.newBallPopup = &newBall.gameObject();
     auto& ballHolder = Holder(scene, &newBall, "Holder", {0.5f, 0.5f}, {0, 250});
-    auto& ballCard = Card(scene, &ballHolder, "Card", {0, 0}, {620, 200}, Palette("green"));
+    auto& ballCard = Card(scene, &ballHolder, "Card", {0, 0}, {620, 200}, Palette("green"), false);
     ballCard.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     auto& spinner = Icon(scene, &ballCard, "icon/circle", {0, 0.5f}, {70, 0}, 90);
     spinner.gameObject().SetName("Ball");
@@ -328,7 +338,7 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
     player.gameObject().SetActive(false);
 
     auto& searchingHolder = Holder(scene, game, "Searching", {0.5f, 0.5f}, {0, 0});
-    auto& searching = Card(scene, &searchingHolder, "Card", {0, 0}, {860, 300}, Palette("ink").WithAlpha(0.9f));
+    auto& searching = Card(scene, &searchingHolder, "Card", {0, 0}, {860, 300}, Palette("ink").WithAlpha(0.9f), false);
     searching.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     Loc(Caption(scene, &searching, "Text", "FINDING AN OPPONENT...", {0.5f, 0.5f}, {0, 40}, {780, 90}, 54,
                 Palette("white")),
@@ -358,7 +368,12 @@ void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     };
     menus.hapticIcon = &toggle("Haptic", "VIBRATION", LocKeys::kSettingsVibration, -290, menus.haptic);
     menus.soundIcon = &toggle("Sound", "SOUND", LocKeys::kSettingsSound, -470, menus.sound);
-    menus.privacyPolicyButton = &LocButton(looks::Button(scene, "Privacy", &card, "PRIVACY", Palette("greyDark"), {0.5f, 0},
+    // Privacy rules of the Chinese build are the store's: the whole entry goes there.
+    auto& privacyHolder = RectTransform::Create(scene, "PrivacyHolder", &card);
+    privacyHolder.SetAnchors({0, 0}, {1, 1});
+    privacyHolder.SetSizeDelta({0, 0});
+    privacyHolder.gameObject().AddComponent<ChinaAppHideObject>();
+    menus.privacyPolicyButton = &LocButton(looks::Button(scene, "Privacy", &privacyHolder, "PRIVACY", Palette("greyDark"), {0.5f, 0},
                                                {0, 300}, {520, 120}, 50), LocKeys::kSettingsPrivacy);
     menus.privacyPolicyButton->SetActive(false);
     menus.closeSetting = &LocButton(looks::Button(scene, "Close", &card, "OK", Palette("green"), {0.5f, 0}, {0, 120},

@@ -27,6 +27,8 @@ GameFixture::GameFixture(const TempDir& data, GameOptions options) {
     settings.headless = true;
     settings.dataFolder = data.path();
     settings.ads = options.videos ? sdk::AdsAvailability::Always() : sdk::AdsAvailability::Never();
+    settings.chinaBuild = options.china;
+    settings.privacyApplies = options.privacy;
     sdk::Sdk::Get(*m_scene).Configure(settings);
     m_scene->GetSystem<engine::Input>().SetScreenSize(1080, 1920);
     m_scene->GetSystem<engine::ui::UISystem>().SetScreenSize({1080, 1920});

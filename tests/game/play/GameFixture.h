@@ -19,6 +19,8 @@ struct GameOptions {
     uint32_t seed = 7;
     bool autoplay = false;
     bool videos = true;  // rewarded videos available
+    bool china = false;  // the build for the Chinese market
+    bool privacy = false;  // privacy rules apply
 };
 
 class GameFixture {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/BubbleRV.h"
+#include "game/presentation/FlagPool.h"
 #include "game/scene/PlayerBot.h"
 #include "sdk/Sdk.h"
 
@@ -395,6 +397,83 @@ TEST(Matchmaking, LastsOneToThreeSecondsAndTheLastOpponentIsTheLoseMenus) {
         EXPECT_EQ(game.menus().enemyNameLoseMenu->text(), opponent);
         EXPECT_TRUE(game.menus().enemyNameLoseMenu->gameObject().activeInHierarchy()) << "the opponent block";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Profile, PrivacyButtonFollowsTheSdkAndTheChineseBuildHidesIt) {
+    struct Case {
+        bool privacy, china, shown;
+    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        GameFixture game(dir, {.china = c.china, .privacy = c.privacy});
+        game.menus().OpenSettingMenu();
+        game.Step(3);
+        EXPECT_EQ(game.menus().privacyPolicyButton->activeInHierarchy(), c.shown) << c.privacy << c.china;
+    }
+}
+
+TEST(Profile, FlagPoolDrawsEveryFlagAndNothingWhenEmpty) {
+    engine::Random random(5);
+    const auto pool = game::FlagPool::AllFlags(251);
+    std::set<std::string> seen;
+    for (int i = 0; i < 5000; ++i) seen.insert(*pool.RandomFlag(random));
+    EXPECT_EQ(seen.size(), 251u);
+    EXPECT_FALSE(game::FlagPool{}.RandomFlag(random));
+}
+
+}  // namespace
+
+namespace {
+
+bool GrandparentShown(const engine::Ref<engine::GameObject>& go) {
+    auto* grand = go->transform().parent()->parent();
+    return grand->gameObject().activeSelf();
+}
+
+TEST(BonusPopup, FirstBonusIsFreeLaterOnesNeedAVideo) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto& menus = game.menus();
+    for (int last : {0, 6}) {
+        game.gm().lastBonusLevel = last;
+        menus.OpenBonusPopup();
+        EXPECT_EQ(GrandparentShown(menus.bonusFreeButton), last == 0);
+        EXPECT_EQ(GrandparentShown(menus.bonusVideoButton), last > 0);
+        auto* noThanks = menus.bonusNoThanksButton->transform().parent();
+        EXPECT_FALSE(noThanks->gameObject().activeSelf());
+        menus.CloseBonusPopup();
+    }
+}
+
+TEST(BonusPopup, NoThanksShowsAfterThreeSecondsOfGameTime) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto& menus = game.menus();
+    menus.OpenBonusPopup();
+    const double start = game.scene().time().timeAsDouble();
+    auto* noThanks = menus.bonusNoThanksButton->transform().parent();
+    ASSERT_TRUE(game.StepUntil([&] { return noThanks->gameObject().activeSelf(); }, 5));
+    EXPECT_NEAR(game.scene().time().timeAsDouble() - start, 3.0, 2 * GameFixture::kFrame);
+    const auto button = GameFixture::ScreenCentre(*menus.bonusNoThanksButton);
+    game.Tap(button.x, button.y);
+    EXPECT_FALSE(Shown(menus.bonusPopup));
+    EXPECT_TRUE(Shown(menus.mainMenu));
+    EXPECT_FALSE(game.gm().gameOn);
+}
+
+TEST(ResultPopup, AnyTapClosesIt) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.menus().OpenResultPopup("视频未完成,无奖励");
+    game.Step(2);
+    ASSERT_TRUE(Shown(game.menus().resultPopup));
+    game.Tap(100, 1700);
+    EXPECT_FALSE(Shown(game.menus().resultPopup));
+    EXPECT_FALSE(game.gm().gameOn) << "the popup catches the tap";
 }
 
 }  // namespace
