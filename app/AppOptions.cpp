@@ -67,6 +67,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "Open a screen once the game is up, for look checks: main, settings, win, lose, bonus, "
                    "matchmaking, result, newball, flags")
         ->check(CLI::IsMember({"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags"}));
+    cli.add_flag("--debug-slider", o.debugLevelSlider,
+                 "Testers' level chooser on the main menu (releasing it on a level restarts the game there)");
     cli.set_version_flag("--version", "cannon-clash 0.1.0");
 
     try {

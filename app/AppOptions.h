@@ -31,6 +31,7 @@ struct AppOptions {
     std::string remoteConfig;    // remote configuration file
     std::string remoteDelay = "0.2";  // seconds before remote values arrive, or "never"
     std::string showScreen;           // developer aid: open this screen once the game is up
+    bool debugLevelSlider = false;    // testers' level chooser on the main menu
 };
 
 struct ParseResult {

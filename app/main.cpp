@@ -24,6 +24,7 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     sceneOptions.autoplay = options.autoplay;
     sceneOptions.developmentKeys = !options.headless;
     sceneOptions.showScreen = options.showScreen;
+    sceneOptions.debugLevelSlider = options.debugLevelSlider;
     game::RegisterGameScenes(scene, sceneOptions);
 }
 

@@ -242,7 +242,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     LevelManager& levels = BuildLevelManager(scene, tuning, field);
     auto& menuGo = scene.CreateGameObject("MenuManager");
     auto& menus = menuGo.AddComponent<MenuManager>();
-    BuildMenus(scene, menus);
+    BuildMenus(scene, menus, options.debugLevelSlider);
     ObjectGenerator& coins = BuildCoinGenerator(scene, tuning);
     auto& tavory = scene.CreateGameObject("TavoryManager").AddComponent<TavoryManager>();
 

@@ -18,6 +18,7 @@ struct GameSceneOptions {
     float loadingWait = 0.6f;      // seconds the loading screen waits before loading the game
     bool simulation = false;       // headless matches: no saved progress, no framework boot
     std::string showScreen;        // developer aid: open this screen once the game is up
+    bool debugLevelSlider = false; // testers' level chooser on the main menu
 };
 
 void RegisterGameScenes(engine::Scene& scene, const GameSceneOptions& options);

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
@@ -409,7 +410,21 @@ engine::Prefab MakeFlagRowPrefab() {
     });
 }
 
-void BuildMenus(Scene& scene, MenuManager& menus) {
+void BuildDebugSlider(Scene& scene, MenuManager& menus) {
+    auto* main = menus.mainMenu->GetComponent<RectTransform>();
+    auto& track = looks::Panel(scene, "DebugLevelSlider", main, Palette("ink").WithAlpha(0.5f), 20);
+    track.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 560}, {700, 44});
+    auto& fill = looks::Panel(scene, "Fill", &track, Palette("gold"), 20);
+    fill.SetAnchors({0, 0}, {0.5f, 1});
+    fill.SetSizeDelta({0, 0});
+    auto& slider = track.gameObject().AddComponent<engine::ui::Slider>();
+    slider.SetFillRect(&fill);
+    slider.SetRange(1, 200);
+    slider.SetWholeNumbers(true);
+    menus.debugLevelSlider = &slider;
+}
+
+void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     auto& canvas = engine::ui::Canvas::Create(scene, "Canvas", 10);
     auto* root = canvas.GetComponent<RectTransform>();
     BuildMainMenu(scene, root, menus);
@@ -418,6 +433,7 @@ void BuildMenus(Scene& scene, MenuManager& menus) {
     BuildPopups(scene, root, menus);
     BuildSettings(scene, root, menus);
     BuildMatchmaking(scene, menus);
+    if (debugLevelSlider) BuildDebugSlider(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
     BuildCoinCounter(scene, root, menus);
 }

@@ -12,7 +12,8 @@ namespace game {
 class MenuManager;
 
 // Builds the canvas and fills the menu manager's references.
-void BuildMenus(engine::Scene& scene, MenuManager& menus);
+// `debugLevelSlider` adds the testers' level chooser to the main menu.
+void BuildMenus(engine::Scene& scene, MenuManager& menus, bool debugLevelSlider = false);
 // One row of the flag list: a button, a framed flag image (child 0, its child 0) and the flag's
 // name (child 1).
 engine::Prefab MakeFlagRowPrefab();

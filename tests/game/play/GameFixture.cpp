@@ -34,6 +34,7 @@ GameFixture::GameFixture(const TempDir& data, GameOptions options) {
     m_scene->GetSystem<engine::ui::UISystem>().SetScreenSize({1080, 1920});
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
+    sceneOptions.debugLevelSlider = options.debugSlider;
     sceneOptions.loadingWait = 0.5f;  // after the remote values (0.2 s)
     game::RegisterGameScenes(*m_scene, sceneOptions);
     m_scene->LoadScene(game::kLoadingSceneIndex);

@@ -21,6 +21,7 @@ struct GameOptions {
     bool videos = true;  // rewarded videos available
     bool china = false;  // the build for the Chinese market
     bool privacy = false;  // privacy rules apply
+    bool debugSlider = false;  // the testers' level chooser
 };
 
 class GameFixture {

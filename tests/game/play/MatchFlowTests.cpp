@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
 #include "game/field/Player.h"
@@ -474,6 +475,28 @@ TEST(ResultPopup, AnyTapClosesIt) {
     game.Tap(100, 1700);
     EXPECT_FALSE(Shown(game.menus().resultPopup));
     EXPECT_FALSE(game.gm().gameOn) << "the popup catches the tap";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugSlider, AbsentByDefaultAndReleasingItOnALevelRestartsThere) {
+    {
+        TempDir dir;
+        GameFixture game(dir);
+        EXPECT_FALSE(game.menus().debugLevelSlider);
+    }
+    TempDir dir;
+    GameFixture game(dir, {.debugSlider = true});
+    auto& slider = *game.menus().debugLevelSlider;
+    EXPECT_FLOAT_EQ(slider.value(), 1.0f);
+    // Tap at the spot of level 7; the release applies it.
+    const engine::Rect r = slider.gameObject().GetComponent<engine::ui::RectTransform>()->screenRect();
+    game.Tap(r.x + r.width * (6.2f / 199.0f), r.y + r.height / 2);
+    ASSERT_TRUE(game.StepUntil([] { return game::GameManager::instance && game::GameManager::instance->level == 7; }, 5));
+    EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("Level"), 7);
+    EXPECT_FALSE(game.gm().gameOn);
 }
 
 }  // namespace
