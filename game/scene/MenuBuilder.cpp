@@ -319,21 +319,21 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
     auto* game = menus.gameMenu->GetComponent<RectTransform>();
     auto card = [&](const char* name, Vector2 anchor, Vector2 pos, engine::Color color) -> RectTransform& {
         auto& holder = Holder(scene, game, name, anchor, pos);
-        auto& panel = looks::Panel(scene, "Card", &holder, color, 40);
-        panel.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 110});
+        auto& panel = looks::Panel(scene, "Card", &holder, color.WithAlpha(0.88f), 36);
+        panel.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 88});
         panel.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"), Palette("white"));
         panel.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
         return panel;
     };
     auto& enemy = card("EnemyCard", {0.5f, 1}, {0, -400}, Palette("enemyTeam"));
-    menus.enemyFlag = &FlagImage(scene, &enemy, {0, 0.5f}, {80, 0}, {110, 74});
-    menus.enemyName = &Caption(scene, &enemy, "Name", "", {0.5f, 0.5f}, {60, 0}, {380, 80}, 52, Palette("white"));
+    menus.enemyFlag = &FlagImage(scene, &enemy, {0, 0.5f}, {64, 0}, {88, 60});
+    menus.enemyName = &Caption(scene, &enemy, "Name", "", {0.5f, 0.5f}, {50, 0}, {320, 70}, 44, Palette("white"));
     menus.enemyMagicUi = &Animate(scene, enemy, "MatchmakingPanel");
     enemy.gameObject().SetActive(false);
 
     auto& player = card("PlayerCard", {0.5f, 0}, {0, 640}, Palette("playerTeam"));
-    menus.playerFlag = &FlagImage(scene, &player, {0, 0.5f}, {80, 0}, {110, 74});
-    menus.playerNameText = &Caption(scene, &player, "Name", "Player", {0.5f, 0.5f}, {60, 0}, {380, 80}, 52,
+    menus.playerFlag = &FlagImage(scene, &player, {0, 0.5f}, {64, 0}, {88, 60});
+    menus.playerNameText = &Caption(scene, &player, "Name", "Player", {0.5f, 0.5f}, {50, 0}, {320, 70}, 44,
                                     Palette("white"));
     menus.playerMagicUi = &Animate(scene, player, "MatchmakingPanel");
     player.gameObject().SetActive(false);

@@ -10,7 +10,7 @@
 namespace game {
 
 namespace {
-constexpr std::array kScreens{"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags"};
+constexpr std::array kScreens{"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags", "bubble"};
 }
 
 bool ScreenPoser::Known(const std::string& name) {
@@ -20,6 +20,13 @@ bool ScreenPoser::Known(const std::string& name) {
 }
 
 void ScreenPoser::Update() {
+    if (m_bubblePending) {
+        if (auto* gm = GameManager::instance.get(); gm && gm->gameOn) {
+            gm->ShowMultiRV();
+            m_bubblePending = false;
+        }
+        return;
+    }
     if (m_done) return;
     m_elapsed += time().unscaledDeltaTime();
     auto* gm = GameManager::instance.get();
@@ -40,6 +47,10 @@ void ScreenPoser::Update() {
     else if (screen == "result") menus.OpenResultPopup("视频未完成,无奖励");
     else if (screen == "newball") menus.StartSequence(menus.PopupNewBall());
     else if (screen == "flags" && menus.flagScroll) menus.flagScroll->SetActive(true);
+    else if (screen == "bubble") {
+        gm->StartSequence(gm->StartGame());
+        m_bubblePending = true;
+    }
 }
 
 }  // namespace game

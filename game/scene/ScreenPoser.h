@@ -9,7 +9,8 @@ namespace game {
 
 class ScreenPoser : public engine::Behaviour {
 public:
-    // "main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags".
+    // "main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags",
+    // "bubble" (a match with the floating bubble).
     std::string screen;
     float delay = 1.2f;  // seconds after start, so the loading and the camera move are done
 
@@ -18,6 +19,7 @@ public:
 
 private:
     bool m_done = false;
+    bool m_bubblePending = false;
     float m_elapsed = 0;
 };
 
