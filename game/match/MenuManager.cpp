@@ -280,6 +280,9 @@ void MenuManager::UpdateBallUpgrade() {
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));
+    const bool affordable = coins >= static_cast<double>(price);
+    SetShown(avaibleBallNumber, affordable && !incremental);
+    SetShown(unavaibleBallNumber, !affordable && !incremental);
     SetInteractable(upgradeBallButton, coins >= static_cast<double>(price));
     auto& sdk = sdk::Sdk::Get(scene());
     sdk.RewardedVideoButtonShown("UpgradeBallNumber");

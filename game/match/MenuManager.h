@@ -43,6 +43,8 @@ public:
     GameObjectRef privacyPolicyButton;
     GameObjectRef upgradeBallButton;
     GameObjectRef upgradeBallAdButton;
+    GameObjectRef avaibleBallNumber;    // marker: the next ball is affordable
+    GameObjectRef unavaibleBallNumber;  // marker: it is not
     GameObjectRef winContinueButton;
     GameObjectRef loseRestartButton;
     GameObjectRef bonusFreeButton;

@@ -150,6 +150,17 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Loc(Caption(scene, buyRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white")), LocKeys::kUpgradesGetMoreBalls);
     Icon(scene, buyRt, "icon/coin", {0.5f, 0}, {-70, 48}, 58);
     menus.ballPriceText = &Caption(scene, buyRt, "Price", "10", {0.5f, 0}, {30, 48}, {200, 64}, 52, Palette("white"));
+    // Markers on the button's corner: a tick when the ball is affordable, a lock when not.
+    auto marker = [&](const char* name, const char* sprite, engine::Color color) -> engine::GameObject& {
+        auto& badge = looks::Panel(scene, name, buyRt, color, 30);
+        badge.Set({1, 1}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {64, 64});
+        badge.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+        badge.GetComponent<engine::ui::Image>()->SetOutline(4, Palette("white"));
+        Icon(scene, &badge, sprite, {0.5f, 0.5f}, {0, 0}, 40);
+        return badge.gameObject();
+    };
+    menus.avaibleBallNumber = &marker("Affordable", "icon/check", Palette("green"));
+    menus.unavaibleBallNumber = &marker("TooExpensive", "icon/lock", Palette("greyDark"));
     auto& free = looks::Button(scene, "UpgradeBallAd", &block, "", Palette("purple"), {0.5f, 0}, {235, 120},
                                {440, 170}, 56);
     menus.upgradeBallAdButton = &free;

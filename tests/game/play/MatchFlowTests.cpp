@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
@@ -497,6 +498,35 @@ TEST(DebugSlider, AbsentByDefaultAndReleasingItOnALevelRestartsThere) {
     ASSERT_TRUE(game.StepUntil([] { return game::GameManager::instance && game::GameManager::instance->level == 7; }, 5));
     EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("Level"), 7);
     EXPECT_FALSE(game.gm().gameOn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BallUpgrade, MarkersAndTheCoinButtonFollowTheBalanceAndABuyAddsABall) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto& menus = game.menus();
+    auto interactable = [&] { return menus.upgradeBallButton->GetComponent<engine::ui::Button>()->IsInteractable(); };
+    menus.UpdateBallUpgrade();
+    EXPECT_FALSE(menus.avaibleBallNumber->activeSelf());
+    EXPECT_TRUE(menus.unavaibleBallNumber->activeSelf());
+    EXPECT_FALSE(interactable());
+    game.gm().ChangeMonay(25);
+    game.Step(120);  // the coins fly into the counter
+    menus.UpdateBallUpgrade();
+    EXPECT_TRUE(menus.avaibleBallNumber->activeSelf());
+    EXPECT_FALSE(menus.unavaibleBallNumber->activeSelf());
+    ASSERT_TRUE(interactable());
+    const auto buy = GameFixture::ScreenCentre(*menus.upgradeBallButton);
+    game.Tap(buy.x, buy.y);
+    game.Step(120);
+    EXPECT_EQ(game.gm().ballLevel, 1);
+    EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("BallLevel"), 1);
+    EXPECT_DOUBLE_EQ(game.coins(), 15.0);
+    EXPECT_EQ(menus.ballPriceText->text(), "28");
+    EXPECT_FALSE(game.gm().gameOn) << "a tap on a control never starts a match";
 }
 
 }  // namespace
