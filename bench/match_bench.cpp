@@ -48,9 +48,10 @@ struct Match {
         gm = game::GameManager::instance.get();
         scene->Step(kStep);
         gm->level = 10;
+        gm->enemySelection = false;  // straight into the match
         gm->RestartForGame();
         gm->StartSequence(gm->StartGame());
-        for (int i = 0; i < 10; ++i) scene->Step(kStep);
+        for (int i = 0; i < 200 && !gm->gameOn; ++i) scene->Step(kStep);
         if (auto& level = gm->levelManager->actualLevel; level && !level->allDestructors.empty())
             level->allDestructors.front()->ActivateDestru();
         // Ball stocks never run out here: the cannons only serve as owners.
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
                 "ns per ball per fixed step (lower is better)\n");
     for (int n : {200, 1000, 3000}) {
         double best = 1e300;
-        for (int round = 0; round < 3; ++round) best = std::min(best, Run(n, std::max(150, 300000 / n)));
+        for (int round = 0; round < 3; ++round) best = std::min(best, Run(n, std::max(500, 2000000 / n)));
         std::printf("%6d %10.1f\n", n, best);
         std::fflush(stdout);
     }
