@@ -1,6 +1,37 @@
 #include "engine/core/Math.h"
 
+#include <array>
+
 namespace engine {
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::optional<Color> Color::FromHtml(std::string_view text) {
+    if (text.empty() || text[0] != '#') return std::nullopt;
+    const std::string_view hex = text.substr(1);
+    // Short forms have one digit per channel, doubled: "#F80" is "#FF8800".
+    const bool shortForm = hex.size() == 3 || hex.size() == 4;
+    if (!shortForm && hex.size() != 6 && hex.size() != 8) return std::nullopt;
+    const size_t width = shortForm ? 1 : 2;
+    std::array<uint8_t, 4> bytes{0, 0, 0, 255};
+    for (size_t i = 0; i < hex.size() / width; ++i) {
+        int value = 0;
+        for (size_t j = 0; j < width; ++j) {
+            const int d = HexDigit(hex[i * width + j]);
+            if (d < 0) return std::nullopt;
+            value = value * 16 + d;
+        }
+        bytes[i] = static_cast<uint8_t>(shortForm ? value * 17 : value);
+    }
+    return FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();

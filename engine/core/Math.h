@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -195,6 +197,9 @@ struct Color {
     static constexpr Color FromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     }
+    // "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" (either case; opaque without alpha); nullopt
+    // for any other text.
+    static std::optional<Color> FromHtml(std::string_view text);
     static Color Lerp(Color a, Color b, float t) {
         t = Mathf::Clamp01(t);
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

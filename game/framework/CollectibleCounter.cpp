@@ -11,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/framework/Fabric.h"
-#include "game/framework/HtmlColor.h"
 #include "game/framework/ShortString.h"
 
 namespace Tavory::Meta::Collectibles {
@@ -56,7 +55,7 @@ void CollectibleCounter::ShowIcon(const ICollectible& c) {
     if (image == nullptr) return;
     image->SetSprite(c.Icon());
     std::string text = c.Color();
-    std::optional<engine::Color> color = ParseHtmlColor(text);
+    std::optional<engine::Color> color = engine::Color::FromHtml(text);
     // No colour given is plain white; a colour we cannot read is a data fault worth a line.
     if (!color && !text.empty())
         engine::Log::Warning("CollectibleCounter: collectible " + std::to_string(c.Id()) +

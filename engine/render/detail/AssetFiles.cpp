@@ -55,26 +55,11 @@ std::optional<nlohmann::json> ReadJsonFile(const fs::path& path) {
     }
 }
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
 std::optional<Color> ParseColor(const nlohmann::json& value) {
     if (value.is_string()) {
         const std::string& s = value.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
-        uint8_t bytes[4] = {0, 0, 0, 255};
-        for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-            int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            bytes[k] = static_cast<uint8_t>(hi * 16 + lo);
-        }
-        return Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+        if (s.size() != 7 && s.size() != 9) return std::nullopt;
+        return Color::FromHtml(s);
     }
     if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         float c[4] = {0, 0, 0, 1};

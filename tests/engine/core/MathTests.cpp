@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Math.h"
 
 using namespace engine;
@@ -15,3 +17,29 @@ TEST(Quaternion, EulerRoundTrip) {
         EXPECT_GE(back.z, 0.0f); EXPECT_LT(back.z, 360.0f);
     }
 }
+
+TEST(Color, FromHtmlReadsTheHexFormsAndRefusesTheRest) {
+    using C = engine::Color;
+    const struct {
+        const char* text;
+        std::optional<C> color;
+    } cases[] = {
+        {"#FFC83D", C::FromBytes(0xFF, 0xC8, 0x3D)},
+        {"#ffc83d80", C::FromBytes(0xFF, 0xC8, 0x3D, 0x80)},
+        {"#F80", C::FromBytes(0xFF, 0x88, 0x00)},
+        {"#F808", C::FromBytes(0xFF, 0x88, 0x00, 0x88)},
+        {"", std::nullopt},
+        {"#", std::nullopt},
+        {"FFC83D", std::nullopt},
+        {"#FFC83", std::nullopt},
+        {"#FFC83D8", std::nullopt},
+        {"#FFC83G", std::nullopt},
+        {"#FF C83", std::nullopt},
+        {"gold", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(engine::Color::FromHtml(c.text), c.color);
+    }
+}
+

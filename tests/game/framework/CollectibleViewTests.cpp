@@ -19,7 +19,6 @@
 #include "game/framework/CollectibleViewModel.h"
 #include "game/framework/Fabric.h"
 #include "game/framework/FabricTailor.h"
-#include "game/framework/HtmlColor.h"
 #include "game/framework/Shop.h"
 #include "game/framework/ShopButton.h"
 #include "game/framework/TradeCenter.h"
@@ -71,31 +70,6 @@ protected:
     engine::Scene scene;
     Pattern::FabricTailor* tailor = nullptr;
 };
-
-TEST(HtmlColor, ReadsTheHexFormsAndRefusesTheRest) {
-    using C = engine::Color;
-    const struct {
-        const char* text;
-        std::optional<C> color;
-    } cases[] = {
-        {"#FFC83D", C::FromBytes(0xFF, 0xC8, 0x3D)},
-        {"#ffc83d80", C::FromBytes(0xFF, 0xC8, 0x3D, 0x80)},
-        {"#F80", C::FromBytes(0xFF, 0x88, 0x00)},
-        {"#F808", C::FromBytes(0xFF, 0x88, 0x00, 0x88)},
-        {"", std::nullopt},
-        {"#", std::nullopt},
-        {"FFC83D", std::nullopt},
-        {"#FFC83", std::nullopt},
-        {"#FFC83D8", std::nullopt},
-        {"#FFC83G", std::nullopt},
-        {"#FF C83", std::nullopt},
-        {"gold", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseHtmlColor(c.text), c.color);
-    }
-}
 
 TEST_F(CollectibleViews, CounterIconTakesTheCollectibleIconAndColour) {
     auto* coin = dynamic_cast<Collectible*>(collectibles().FindWithConfigId(kCoin));
