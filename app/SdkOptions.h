@@ -14,5 +14,7 @@ namespace app {
 // reported on stderr and gives false (the caller exits with a usage error).
 bool ApplySdkOptions(engine::Scene& scene, const AppOptions& options, bool headless,
                      const std::filesystem::path& dataFolder = {});
+// The same check alone, for runs that configure their scenes later (the simulator).
+bool CheckSdkOptions(const AppOptions& options);
 
 }  // namespace app

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::AppOptions& options = *parsed.options;
-    if (options.simulate > 0) return app::RunSimulation(options);
+    if (options.simulate > 0) return app::CheckSdkOptions(options) ? app::RunSimulation(options) : 2;
 
     auto dataFolder = engine::DataPaths::PersistentDataPath(options.dataDir);
     if (!dataFolder) return 1;  // the reason is logged
