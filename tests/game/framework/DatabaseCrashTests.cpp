@@ -67,7 +67,9 @@ int GenerationOf(Database& db, const Marked& list) {
     return generation;
 }
 
-[[noreturn]] void SaveForever(const fs::path& data) {
+// Saves new generations until killed; tells `ready` (a pipe) once the first one is written, so
+// every kill lands after at least one whole save whatever the machine's load.
+[[noreturn]] void SaveForever(const fs::path& data, int ready) {
     engine::Log::SetSink([](const engine::LogEntry&) {});
     Session s(data);
     s.db.Initialize();
@@ -76,10 +78,14 @@ int GenerationOf(Database& db, const Marked& list) {
         auto* records = s.db.GetProgressInfo(list.type);
         if (records) generation = std::max(generation, GenerationOf(s.db, list));
     }
-    for (;;) {
+    for (bool first = true;; first = false) {
         ++generation;
         for (const Marked& list : kLists) Mark(s.db, list, generation);
         s.db.Write(Database::kSaveAll);
+        if (first) {
+            const char byte = 1;
+            (void)!write(ready, &byte, 1);
+        }
     }
 }
 
@@ -92,9 +98,18 @@ TEST(DatabaseCrash, KilledSavesLeaveEveryListWholeAndNeverOlder) {
     for (const Marked& list : kLists) lastRead[list.type] = -1;
     int kills = 0;
     for (int round = 0; round < 40; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) SaveForever(data.path());
+        if (child == 0) {
+            close(ready[0]);
+            SaveForever(data.path(), ready[1]);
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child never finished a save";
+        close(ready[0]);
         usleep(static_cast<useconds_t>(random.Range(1000, 40000)));
         kill(child, SIGKILL);
         int status = 0;
@@ -115,6 +130,6 @@ TEST(DatabaseCrash, KilledSavesLeaveEveryListWholeAndNeverOlder) {
             lastRead[list.type] = generation;
         }
     }
-    // The saves did get somewhere between kills.
-    EXPECT_GT(lastRead[kCoinProgress], 10);
+    // Every round saved at least once before its kill.
+    EXPECT_GE(lastRead[kCoinProgress], 40);
 }
