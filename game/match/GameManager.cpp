@@ -6,23 +6,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/storage/Storage.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/EventSystem.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
-#include "game/framework/CollectibleCounter.h"
 #include "game/field/Player.h"
+#include "game/framework/CollectibleCounter.h"
 #include "game/match/CameraManager.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/BubbleRV.h"
 #include "game/presentation/HapticManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
-#include "game/presentation/BubbleRV.h"
 #include "sdk/Sdk.h"
 
 namespace game {
@@ -215,7 +216,9 @@ void GameManager::Update() {
         UpgradeCheck();
     }
 
-    if (developmentKeys && input) {
+    // Shortcuts for testers; never while a text field takes the keys (a name with an n in it).
+    auto* events = scene().FindSystem<engine::ui::EventSystem>();
+    if (developmentKeys && input && !(events && events->wantsTextInput())) {
         if (input->GetKeyDown(engine::Key::F)) FreezeAI();
         if (input->GetKeyDown(engine::Key::M)) MassiveMultiplier();
         if (input->GetKeyDown(engine::Key::N)) {
