@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/EventSystem.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -216,7 +217,9 @@ void GameManager::Update() {
         UpgradeCheck();
     }
 
-    if (developmentKeys && input) {
+    // Shortcuts for testers; never while a text field takes the keys (a name with an n in it).
+    auto* events = scene().FindSystem<engine::ui::EventSystem>();
+    if (developmentKeys && input && !(events && events->wantsTextInput())) {
         if (input->GetKeyDown(engine::Key::F)) FreezeAI();
         if (input->GetKeyDown(engine::Key::M)) MassiveMultiplier();
         if (input->GetKeyDown(engine::Key::N)) {
