@@ -148,7 +148,9 @@ TEST(DatabaseRecovery, UnreadableListsCountAsAbsentAndOthersAreKept) {
         EXPECT_EQ(log.Count("is damaged"), c.damaged ? 1 : 0);
         auto aside = fs::path(file) += ".corrupt-1";
         EXPECT_EQ(fs::exists(aside), c.damaged);
-        if (c.damaged) EXPECT_EQ(ReadBytes(aside), c.bytes) << "kept as found";
+        if (c.damaged) {
+            EXPECT_EQ(ReadBytes(aside), c.bytes) << "kept as found";
+        }
         EXPECT_EQ(s.db.GetProgressInfo(RecordTypes::kCategoryProgress), nullptr);
         ASSERT_TRUE(s.db.GetProgressInfo(kCoinProgress));
         EXPECT_EQ(s.db.GetProgressInfo(kCoinProgress)->At(0)->GetDouble("amount"), 77.0);
