@@ -5,6 +5,8 @@
 // enabled, OnDestroy, the application notices and the physics callbacks.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -21,19 +23,26 @@ class Random;
 struct Collision2D;
 class Collider2D;
 
+// The per-frame hooks and the physics callbacks, as bits of a component's hook mask.
+inline constexpr uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4;
+inline constexpr uint8_t kHookCollisionEnter = 8, kHookCollisionExit = 16, kHookTriggerEnter = 32,
+                         kHookTriggerStay = 64, kHookTriggerExit = 128;
+
 class Component : public Object {
 public:
     GameObject& gameObject() const { return *m_gameObject; }
-    Transform& transform() const;
-    Scene& scene() const;
+    Transform& transform() const { return *m_transform; }
+    Scene& scene() const { return *m_scene; }
     const std::string& name() const;
     const std::string& tag() const;
-    bool CompareTag(const std::string& tag) const;
+    bool CompareTag(std::string_view tag) const;
 
     // Plain components are always enabled; Behaviour adds the switch.
     virtual bool enabled() const { return true; }
     bool isActiveAndEnabled() const;
     bool awoken() const { return m_awoken; }
+    // True when the component's class overrides that hook (kHook* bit); the others do nothing.
+    bool overrides(uint8_t hook) const { return (m_hooks & hook) != 0; }
     bool started() const { return m_started; }
 
     template <class T>
@@ -62,11 +71,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The per-frame hooks tell the scene when they are not overridden, so its frame loop stops
-    // visiting components that do nothing there (most of a ball's).
-    virtual void FixedUpdate();
-    virtual void Update();
-    virtual void LateUpdate();
+    // The frame loop calls a per-frame hook only on components whose class overrides it (most of
+    // a ball's components have none), learnt when the component is added.
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -84,15 +93,45 @@ private:
     friend class Scene;
     friend class Behaviour;
 
-    void SkipHook(uint8_t hookBit);
-
     GameObject* m_gameObject = nullptr;
+    Scene* m_scene = nullptr;
+    Transform* m_transform = nullptr;  // the object's, kept here: hot paths skip a load
+    uint8_t m_hooks = 0xff;            // hooks the class overrides (kHook* bits)
     bool m_awoken = false;
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable delivered and not yet matched by OnDisable
     bool m_startQueued = false;
     int m_liveSlot = -1;           // index in the scene's list of awake components
+    uint64_t m_wakeOrder = 0;      // when it woke: the order of the frame loop's calls
+    int m_hookSlot[3] = {-1, -1, -1};  // where it is in the scene's list of each per-frame hook
 };
+
+// The hooks class T overrides. Where the answer is not plain (an overloaded, hidden or
+// inaccessible hook) it counts as overridden: a needless call does no harm, a missed one would.
+template <class T>
+constexpr uint8_t HookMaskOf() {
+    using Frame = void (Component::*)();
+    using Contact = void (Component::*)(const Collision2D&);
+    using Trigger = void (Component::*)(Collider2D&);
+    uint8_t mask = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Frame>; })
+        mask |= kHookFixedUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Frame>; })
+        mask |= kHookUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Frame>; })
+        mask |= kHookLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter2D), Contact>; })
+        mask |= kHookCollisionEnter;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionExit2D), Contact>; })
+        mask |= kHookCollisionExit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter2D), Trigger>; })
+        mask |= kHookTriggerEnter;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay2D), Trigger>; })
+        mask |= kHookTriggerStay;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit2D), Trigger>; })
+        mask |= kHookTriggerExit;
+    return mask;
+}
 
 // A component that can be switched on and off.
 class Behaviour : public Component {
