@@ -370,6 +370,7 @@ void Scene::NotifyPause(bool paused) {
 void Scene::NotifyQuit() {
     if (m_quitting) return;
     m_quitting = true;
+    applicationQuitting.Invoke();
     const size_t n = m_live.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = m_live[i]; c && c->gameObject().activeInHierarchy()) c->OnApplicationQuit();
