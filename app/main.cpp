@@ -22,7 +22,7 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     }
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
-    sceneOptions.developmentKeys = !options.headless;
+    sceneOptions.developmentKeys = options.debugKeys || options.debugLevelSlider;
     sceneOptions.showScreen = options.showScreen;
     sceneOptions.debugLevelSlider = options.debugLevelSlider;
     // Virtual-clock runs replay exactly only without it.
