@@ -86,7 +86,8 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
     ApplySkin(_Collectible, _isIA);
     ApplySideLook(_isIA);
     speed = RemoteConfigLoader::RemoteBalancing.ballSpeed * _SpeedFactor;
-    OnQualityChanged(AutoQuality::GetRank());
+    // The level in force, not the device rank: the check may have moved it since start-up.
+    OnQualityChanged(AutoQuality::QualityLevel());
     m_inFlight = true;
 }
 
@@ -281,7 +282,8 @@ void Ball::ContactMultiplicator(Multiplicator& target) {
 
 void Ball::OnQualityChanged(int rank) {
     if (!trail) return;
-    const bool shown = rank < 2;
+    // Trails cost the most to draw: only the better levels (Medium and up) show them.
+    const bool shown = rank >= 2;
     if (&trail->gameObject() == &gameObject())
         trail->SetEnabled(shown);
     else

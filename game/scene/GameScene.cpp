@@ -1,5 +1,7 @@
 #include "game/scene/GameScene.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PoolManager.h"
 #include "engine/core/Scene.h"
@@ -7,8 +9,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -35,6 +35,8 @@
 #include "game/presentation/LocManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/quality/AutoQuality.h"
+#include "game/quality/FPSDisplayer.h"
+#include "game/quality/PhysicsDeviceParameter.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
@@ -162,7 +164,9 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
+    // The physics set-up first, so a forced level reaches it through the first change.
     scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+        PhysicsDeviceParameter::Initialize();
         Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
     });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
@@ -178,6 +182,13 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     auto& remote = scene.CreateGameObject("RemoteConfigLoader");
     remote.AddComponent<RemoteConfigLoader>();
     scene.DontDestroyOnLoad(remote);
+    if (options.fpsReadout || options.fpsToggleKey) {
+        auto& fps = scene.CreateGameObject("FPSDisplayer");
+        auto& displayer = fps.AddComponent<Tavory::Analysis::FPSDisplayer>();
+        displayer.shown = options.fpsReadout;
+        displayer.toggleKey = options.fpsToggleKey;
+        scene.DontDestroyOnLoad(fps);
+    }
     if (!options.simulation) {
         auto& fabric = scene.CreateGameObject("Fabric");
         fabric.AddComponent<Tavory::Pattern::FabricTailor>();

@@ -11,6 +11,7 @@
 #include "game/presentation/LocManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
+#include "game/quality/PhysicsDeviceParameter.h"
 #include "game/services/TavoryManager.h"
 
 namespace game {
@@ -25,6 +26,7 @@ void ResetGameStatics() {
     HapticManager::ResetStatics();
     ScoringManager::ResetStatics();
     Tavory::Analysis::Optimization::AutoQuality::ResetStatics();
+    PhysicsDeviceParameter::ResetStatics();
     Tavory::Meta::Shop::ShopButton::s_CrossPromoOn = nullptr;
     Tavory::Meta::Shop::ShopButton::s_SkinShopOn = nullptr;
     Tavory::Meta::Shop::ShopButton::s_SetCrossPromo = nullptr;
