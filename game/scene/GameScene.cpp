@@ -1,5 +1,7 @@
 #include "game/scene/GameScene.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PoolManager.h"
 #include "engine/core/Scene.h"
@@ -7,8 +9,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +21,7 @@
 #include "game/match/CameraManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/Layers.h"
+#include "game/match/Level.h"
 #include "game/match/LevelBuilder.h"
 #include "game/match/LevelManager.h"
 #include "game/match/LevelTemplate.h"
@@ -34,6 +35,7 @@
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
 #include "game/presentation/SoundManager.h"
+#include "game/progression/MiniGameManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
@@ -221,6 +223,12 @@ static void HookFrameworkToGame() {
     };
     Tavory::Meta::Collectibles::Category::s_EconomicMultiplier = [] {
         return RemoteConfigLoader::RemoteBalancing.economicMultiplier;
+    };
+    // The level's coin board shows the wheel's figure.
+    Level::s_GetGains = [] {
+        const auto* gm = GameManager::instance.get();
+        const auto* wheel = gm && gm->menuScript ? gm->menuScript->actualMiniGame.get() : nullptr;
+        return wheel ? wheel->GetGains() : 0;
     };
 }
 

@@ -2,23 +2,24 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/MenuManager.h"
-#include "engine/storage/Storage.h"
 #include "game/presentation/ChinaAppHideObject.h"
 #include "game/presentation/LocKeys.h"
+#include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
-#include "game/presentation/LocalizerTMP.h"
 #include "game/scene/Looks.h"
+#include "game/scene/WinMenuBuilder.h"
 
 namespace game {
 
@@ -202,17 +203,7 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
 }
 
 void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
-    auto& win = Screen(scene, "WinMenu", root);
-    menus.winMenu = &win.gameObject();
-    Dimmer(scene, "Dim", &win);
-    auto& card = Card(scene, &win, "Card", {0, 60}, {860, 760}, Palette("blue"));
-    Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -110}, {800, 120}, 78, Palette("white")), LocKeys::kWinLevelComplete);
-    Icon(scene, &card, "icon/trophy", {0.5f, 0.5f}, {0, 70}, 200);
-    Icon(scene, &card, "icon/coin", {0.5f, 0.5f}, {-90, -120}, 90);
-    menus.winGainText = &Caption(scene, &card, "Gain", "+10", {0.5f, 0.5f}, {40, -120}, {260, 100}, 76,
-                                 Palette("goldLight"));
-    menus.winContinueButton = &LocButton(looks::Button(scene, "Continue", &card, "CONTINUE", Palette("green"), {0.5f, 0},
-                                             {0, 110}, {560, 150}), LocKeys::kGenericContinue);
+    BuildWinMenu(scene, root, menus);
 
     auto& lose = Screen(scene, "LoseMenu", root);
     menus.loseMenu = &lose.gameObject();

@@ -10,6 +10,7 @@
 #include "game/presentation/HapticManager.h"
 #include "game/presentation/LocManager.h"
 #include "game/progression/ScoringManager.h"
+#include "game/progression/SkinProgressionController.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
 
@@ -24,6 +25,7 @@ void ResetGameStatics() {
     TavoryManager::ResetStatics();
     HapticManager::ResetStatics();
     ScoringManager::ResetStatics();
+    SkinProgressionController::ResetStatics();
     Tavory::Analysis::Optimization::AutoQuality::ResetStatics();
     Tavory::Meta::Shop::ShopButton::s_CrossPromoOn = nullptr;
     Tavory::Meta::Shop::ShopButton::s_SkinShopOn = nullptr;
