@@ -22,6 +22,7 @@
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/progression/IncrementalManager.h"
 
 namespace game {
 
@@ -44,6 +45,11 @@ LevelManager* Levels() {
     return gm ? gm->levelManager.get() : nullptr;
 }
 }  // namespace
+
+void Player::Awake() {
+    m_upgradeHandler =
+        engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade, [this] { OnUpgrade(); });
+}
 
 void Player::ResetStatics() {
     s_BallSpeedUpgradeValue = nullptr;

@@ -6,23 +6,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/storage/Storage.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/storage/Storage.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
-#include "game/framework/CollectibleCounter.h"
 #include "game/field/Player.h"
+#include "game/framework/CollectibleCounter.h"
 #include "game/match/CameraManager.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/BubbleRV.h"
 #include "game/presentation/HapticManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
-#include "game/presentation/BubbleRV.h"
 #include "sdk/Sdk.h"
 
 namespace game {
@@ -94,11 +95,18 @@ void GameManager::Awake() {
     }
     instance = this;
     m_ownsInstance = true;
+    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade,
+                                               [this] { RefreshIncrementalData(); });
+    m_incrementalInitHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
+        IncrementalManager::EventOnIncrementalDataInitialization,
+        [this](const std::vector<IncrementalViewValuesData>&) { RefreshIncrementalData(); });
     LoadData();
     Initialisation();
 }
 
 void GameManager::OnDestroy() {
+    m_upgradeHandler.Reset();
+    m_incrementalInitHandler.Reset();
     if (m_ownsInstance && instance.get() == this) instance.reset();
 }
 
