@@ -13,6 +13,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
 #include "game/field/Ball.h"
 #include "game/field/Multiplicator.h"
 #include "game/framework/Shop.h"
@@ -171,6 +172,9 @@ void Player::Update() {
 void Player::PlayerInput() {
     auto* input = scene().FindSystem<engine::Input>();
     if (!input) return;
+    // A press that began on a control (the freeze offer, the return button) is the control's.
+    auto* events = scene().FindSystem<engine::ui::EventSystem>();
+    if (events && events->pressBeganOverUI()) return;
     const engine::Vector2 mouse = input->mousePosition();
     if (input->GetMouseButtonDown(0)) lastPos = {mouse.x, mouse.y, 0};
     if (input->GetMouseButton(0)) {

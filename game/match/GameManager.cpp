@@ -8,10 +8,12 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/EventSystem.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
 #include "game/framework/CollectibleCounter.h"
+#include "game/framework/Fabric.h"
 #include "game/match/CameraManager.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
@@ -223,7 +225,9 @@ void GameManager::Update() {
         UpgradeCheck();
     }
 
-    if (developmentKeys && input) {
+    // Shortcuts for testers; never while a text field takes the keys (a name with an n in it).
+    auto* events = scene().FindSystem<engine::ui::EventSystem>();
+    if (developmentKeys && input && !(events && events->wantsTextInput())) {
         if (input->GetKeyDown(engine::Key::F)) FreezeAI();
         if (input->GetKeyDown(engine::Key::M)) MassiveMultiplier();
         if (input->GetKeyDown(engine::Key::N)) {
@@ -340,6 +344,8 @@ engine::Sequence GameManager::WinSequence() {
         pay = static_cast<int>(std::ceil(p));
     }
     ChangeMonay(pay);
+    // The win is on disk before the win view shows it.
+    Tavory::Pattern::FabricFacade::SaveProgressNow();
     if (menuScript) menuScript->winGainsShown = pay;
     co_await engine::WaitRealtime(leaderboard ? 1.0f : 0.0f);
     ScoringManager::SetTotalScore();
@@ -353,6 +359,7 @@ void GameManager::GameLose() {
     HapticManager::Haptic(HapticForce::Heavy);
     const int gains = prefScript ? prefScript->winGains : 0;
     ChangeMonay(static_cast<int>(std::floor(static_cast<float>(gains) * 0.5f)));
+    Tavory::Pattern::FabricFacade::SaveProgressNow();
     sdk::Sdk::Get(scene()).GameFinished(false, 0, std::to_string(level));
     gamePlayed += 1;
     Prefs(scene()).SetInt("GamePlayed", gamePlayed);
@@ -388,6 +395,8 @@ int GameManager::GetBallPrice() const {
 void GameManager::PayToUpgradeBallLevel() {
     ChangeMonay(-GetBallPrice());
     UpgradeBallLevel();
+    // The ball level is already stored; the coins it cost must not come back after a crash.
+    Tavory::Pattern::FabricFacade::SaveProgressNow();
 }
 
 void GameManager::UpgradeBallLevel() {

@@ -83,7 +83,7 @@ public:
     int bonusEveryLevels = 6;
     float middleGameTime = 15;
 
-    // Development keys (F, M, N) are read only when this is on; the window build enables it.
+    // Development keys (F, M, N) are read only when this is on (--debug-keys, --debug-slider).
     bool developmentKeys = false;
 
     void Awake() override;

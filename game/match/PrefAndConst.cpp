@@ -147,8 +147,9 @@ void PrefAndConst::RefreshGameplayParameters(const GameplayDeviceParameterData& 
 }
 
 bool PrefAndConst::IsPointerOverUIObject() const {
+    // Asked on the frame of a press: a quick tap may already have closed the control it hit.
     auto* events = scene().FindSystem<engine::ui::EventSystem>();
-    return events && events->IsPointerOverGameObject();
+    return events && (events->pressBeganOverUI() || events->IsPointerOverGameObject());
 }
 
 engine::Vector3 PrefAndConst::GoOnlyForward(const Player& target, engine::Vector3 dir) const {

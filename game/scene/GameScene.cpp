@@ -165,7 +165,9 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
-    scene.AddStartupHook([] { Tavory::Analysis::Optimization::AutoQuality::AssessQuality(); });
+    scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+        Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
+    });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
     scene.RegisterScene(kGameSceneIndex, "Game", [options](Scene& s) { BuildGameScene(s, options); });
 }
