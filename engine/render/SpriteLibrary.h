@@ -3,7 +3,8 @@
 // in a bounded cache. Names:
 //   "icon/<id>"    coin, gem, settings (or gear), sound_on, sound_off, vibration_on,
 //                  vibration_off, play, pause, close (or x), check, lock, star, gift, arrow
-//                  (pointing right), video (or camera), trophy, shop
+//                  (pointing right), video (or camera), trophy, shop, balls, speed, clock,
+//                  loading
 //   "shape/<id>"   white circle, soft (radial glow), square, rounded, ring; for tinting
 //   "flag/<CODE>"  a flag by ISO code ("flag/FR"), or "flag/<index>" by table position
 // Icons that are glyphs (settings, sound, play...) are white so a tint colours them; coins,

@@ -2,23 +2,24 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/MenuManager.h"
-#include "engine/storage/Storage.h"
 #include "game/presentation/ChinaAppHideObject.h"
 #include "game/presentation/LocKeys.h"
+#include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
-#include "game/presentation/LocalizerTMP.h"
 #include "game/scene/Looks.h"
+#include "game/scene/UpgradeUiBuilder.h"
 
 namespace game {
 
@@ -172,6 +173,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
                                      {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
+    BuildUpgradeButtons(scene, main, block.gameObject());
 }
 
 void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
