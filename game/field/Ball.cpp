@@ -16,6 +16,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Seams.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
@@ -32,14 +33,12 @@ namespace game {
 
 using Tavory::Analysis::Optimization::AutoQuality;
 
-std::function<engine::Prefab(const Tavory::Meta::Collectibles::ICollectible&)> Ball::s_SkinPrefab;
-
 namespace {
 constexpr float kReturnImmunity = 1.0f;
 constexpr float kBounceRayLength = 5.0f;
 
 GameManager* Gm() {
-    return GameManager::instance.get();
+    return GameManager::instance().get();
 }
 }  // namespace
 
@@ -58,7 +57,7 @@ void Ball::BuildBallObject(engine::GameObject& root) {
 
 void Ball::Awake() {
     if (!rigid) rigid = GetComponent<engine::Rigidbody2D>();
-    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged,
+    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged(),
                                                   [this](int rank) { OnQualityChanged(rank); });
 }
 
@@ -85,7 +84,7 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
     if (snowFx) snowFx->SetActive(false);
     ApplySkin(_Collectible, _isIA);
     ApplySideLook(_isIA);
-    speed = RemoteConfigLoader::RemoteBalancing.ballSpeed * _SpeedFactor;
+    speed = RemoteConfigLoader::RemoteBalancing().ballSpeed * _SpeedFactor;
     OnQualityChanged(AutoQuality::GetRank());
     m_inFlight = true;
 }
@@ -104,8 +103,9 @@ void Ball::ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool
     if (m_Skin) scene().Destroy(m_Skin.get());
     m_Skin.reset();
     m_Collectible = collectible;
-    if (!collectible || !s_SkinPrefab) return;
-    const engine::Prefab prefab = s_SkinPrefab(*collectible);
+    const IBallSkins* skins = Seams::Current().ballSkins.get();
+    if (!collectible || !skins) return;
+    const engine::Prefab prefab = skins->SkinPrefab(*collectible);
     if (!prefab.valid()) return;
     m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
 }
@@ -230,7 +230,7 @@ void Ball::PushCentral() {
     LevelManager& lm = *gm->levelManager;
     float p = parentScript->freeze ? 0.0f : parentScript->pushPower * power;
     if (gm->level == 1) {
-        const auto& ftue = RemoteConfigLoader::remoteFTUE;
+        const auto& ftue = RemoteConfigLoader::remoteFTUE();
         if (parentScript->isIA) {
             if (ftue.degressiveIABallPower && lm.playerScript && lm.playerScript->filet &&
                 lm.centralBar) {

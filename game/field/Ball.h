@@ -40,10 +40,8 @@ public:
     static constexpr float kReturnSeconds = 0.5f;
     static constexpr float kRadius = 0.15f;
 
-    // The skin template of a ball-skin collectible (from its Prefab() asset name); set by the
-    // skin code. Unset, or an invalid template, leaves the ball without a skin object.
-    static std::function<engine::Prefab(const Tavory::Meta::Collectibles::ICollectible&)>
-        s_SkinPrefab;
+    // The skin template of a ball-skin collectible comes from the scene's Seams::ballSkins (the
+    // skin code). None injected, or an invalid template, leaves the ball without a skin object.
 
     engine::Ref<Player> parentScript;
     engine::Ref<engine::Rigidbody2D> rigid;
@@ -95,7 +93,6 @@ public:
     // Fills a pooled ball object: tag "Ball", ball layer, kinematic overlap-only body, circle
     // collider of kRadius and this component. Looks (skin, trail, snow) are added by the scene.
     static void BuildBallObject(engine::GameObject& root);
-    static void ResetStatics() { s_SkinPrefab = nullptr; }
 
 private:
     bool OwnerFrozen() const;

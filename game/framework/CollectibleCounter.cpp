@@ -15,8 +15,6 @@
 
 namespace Tavory::Meta::Collectibles {
 
-engine::Event<> CollectibleCounter::EventOnRefresh;
-
 CollectibleCounter::CollectibleCounter() {
     // A counter is on screen from the start; only its screen hides it.
     SetVisibilityState(Pattern::Visibility::Visible);
@@ -82,7 +80,7 @@ void CollectibleCounter::RefreshAmount(double delta) {
     m_amountValue += delta;
     ShowAmount();
     PlayPunch();
-    EventOnRefresh.Invoke();
+    EventOnRefresh().Invoke();
 }
 
 std::string CollectibleCounter::punchTweenId() const {

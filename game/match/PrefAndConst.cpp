@@ -20,8 +20,6 @@
 
 namespace game {
 
-std::vector<GameplayDeviceParameterData> PrefAndConst::s_GameplayDeviceParameterDatas;
-
 namespace {
 
 std::vector<std::string> OpponentNames() {
@@ -69,11 +67,9 @@ std::vector<std::string> OpponentNames() {
 
 PrefAndConst::PrefAndConst() : allPlayerNames(OpponentNames()) {}
 
-void PrefAndConst::ResetStatics() { s_GameplayDeviceParameterDatas.clear(); }
-
 void PrefAndConst::Initialisation() {
     CreateColorDatas();
-    const auto& b = RemoteConfigLoader::RemoteBalancing;
+    const auto& b = RemoteConfigLoader::RemoteBalancing();
     priceBall = static_cast<int>(std::floor(b.economicMultiplier * static_cast<float>(b.priceBall)));
     baseBalls = b.baseBall;
     winGains = static_cast<int>(std::ceil(b.economicMultiplier * static_cast<float>(b.winGains)));
@@ -94,9 +90,9 @@ void PrefAndConst::Initialisation() {
         }
     }
 
-    s_GameplayDeviceParameterDatas = GameplayDeviceParameterData::LoadAll(scene());
+    s_GameplayDeviceParameterDatas() = GameplayDeviceParameterData::LoadAll(scene());
     using Tavory::Analysis::Optimization::AutoQuality;
-    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged,
+    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged(),
                                                   [this](int rank) { OnQualityChanged(rank); });
     OnQualityChanged(AutoQuality::GetRank());
 }
@@ -132,7 +128,7 @@ const ColorData* PrefAndConst::FindColor(ColorName color) const {
 }
 
 void PrefAndConst::OnQualityChanged(int _QualityRank) {
-    for (const auto& data : s_GameplayDeviceParameterDatas) {
+    for (const auto& data : s_GameplayDeviceParameterDatas()) {
         if (data.qualityLevel == _QualityRank) {
             RefreshGameplayParameters(data);
             return;
@@ -171,7 +167,7 @@ void PrefAndConst::ChangeBallColor(Ball& target, ColorName color) {
     const ColorData* data = FindColor(color);
     if (!data) return;
     // The ball's body stands in for its skin until skins dress the balls.
-    if (GameManager::instance && GameManager::instance->ballTakeMultiColor) {
+    if (GameManager::instance() && GameManager::instance()->ballTakeMultiColor) {
         if (auto* body = target.GetComponentInChildren<engine::ShapeRenderer>())
             body->SetSharedMaterial(data->skinMaterial);
     }

@@ -10,8 +10,6 @@
 
 namespace Tavory::Analysis::Optimization {
 
-engine::Event<int> AutoQuality::qualityChanged;
-
 namespace {
 struct Threshold {
     int cpuRam, processorCount, frequency;
@@ -52,17 +50,12 @@ int AutoQuality::GetRank() {
 
 void AutoQuality::SetRank(int level) {
     level = std::clamp(level, kMinLevel, kMaxLevel);
-    if (level == s_qualityLevel) return;
-    s_qualityLevel = level;
+    if (level == statics().s_qualityLevel) return;
+    statics().s_qualityLevel = level;
     if (engine::Scene* scene = engine::Scene::Current())
         scene->GetSystem<engine::Platform>().quality().SetQualityLevel(level);
     engine::Log::Info("quality changed to " + std::to_string(level));
-    qualityChanged.Invoke(level);
-}
-
-void AutoQuality::ResetStatics() {
-    s_qualityLevel = 0;
-    qualityChanged.Clear();
+    qualityChanged().Invoke(level);
 }
 
 }  // namespace Tavory::Analysis::Optimization

@@ -2,8 +2,9 @@
 // The quality level in force and the device rank it starts from. A small stand-in for the full
 // automatic quality (frame-rate loop, far clip, settings resource): it ranks the device with the
 // default thresholds, lets the game move the level, and tells listeners. All state is
-// class-wide; main thread only.
+// class-wide (the current scene's); main thread only.
 #include "engine/core/Event.h"
+#include "game/common/GameContext.h"
 
 namespace engine {
 struct DeviceProfile;
@@ -18,8 +19,14 @@ public:
     static constexpr int kMinLevel = 0;
     static constexpr int kMaxLevel = 3;
 
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        engine::Event<int> qualityChanged;
+        int s_qualityLevel = 0;
+    };
+    static Statics& statics() { return game::ClassWide<Statics>(); }
     // Raised with the new level after every change (never when the level stays the same).
-    static engine::Event<int> qualityChanged;
+    static engine::Event<int>& qualityChanged() { return statics().qualityChanged; }
 
     // The device rank 0..3 of the running scene's device (Scene::Current()); 0 without a scene.
     // Callers pick their start-up parameters with it before any change is announced.
@@ -29,20 +36,14 @@ public:
     static int RankOf(const engine::DeviceProfile& device);
 
     // The level in force, 0 until the first change.
-    static int QualityLevel() { return s_qualityLevel; }
+    static int QualityLevel() { return statics().s_qualityLevel; }
     // Sets the level (clamped to 0..3). On a change: selects the engine quality preset of that
     // index in the current scene, logs "quality changed to N" and raises qualityChanged.
     static void SetRank(int level);
-    static void IncreaseQuality() { SetRank(s_qualityLevel + 1); }
-    static void DecreaseQuality() { SetRank(s_qualityLevel - 1); }
+    static void IncreaseQuality() { SetRank(QualityLevel() + 1); }
+    static void DecreaseQuality() { SetRank(QualityLevel() - 1); }
     // Start-up: the device rank becomes the first level (a rank-0 device announces nothing).
     static void AssessQuality() { SetRank(GetRank()); }
-
-    // Back to the start state, handlers removed (tests).
-    static void ResetStatics();
-
-private:
-    static inline int s_qualityLevel = 0;
 };
 
 }  // namespace Tavory::Analysis::Optimization

@@ -1,5 +1,7 @@
 #include "game/scene/GameScene.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PoolManager.h"
 #include "engine/core/Scene.h"
@@ -7,12 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/common/GameContext.h"
+#include "game/common/Seams.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
 #include "game/framework/Category.h"
@@ -210,23 +212,39 @@ static void SetUpPhysicsLayers(Scene& scene) {
             physics.IgnoreLayerCollision(a, b);
 }
 
-// The framework sits below the game: it reads these switches through hooks.
-static void HookFrameworkToGame() {
-    using Tavory::Meta::Shop::ShopButton;
-    ShopButton::s_CrossPromoOn = [] { return RemoteConfigLoader::RemoteSettings.crosspromo; };
-    ShopButton::s_SkinShopOn = [] { return GameManager::instance && GameManager::instance->skinShop; };
-    ShopButton::s_SetCrossPromo = [](bool show) {
-        if (show) TavoryManager::ShowCrossPromo();
-        else TavoryManager::HideCrossPromo();
-    };
-    Tavory::Meta::Collectibles::Category::s_EconomicMultiplier = [] {
-        return RemoteConfigLoader::RemoteBalancing.economicMultiplier;
-    };
+namespace {
+// The framework sits below the game: it reads these switches through the scene's seams.
+class GameShopSwitches final : public IShopSwitches {
+public:
+    bool CrossPromoOn() const override { return RemoteConfigLoader::RemoteSettings().crosspromo; }
+    bool SkinShopOn() const override {
+        return GameManager::instance() && GameManager::instance()->skinShop;
+    }
+    void SetCrossPromo(bool show) override {
+        if (show)
+            TavoryManager::ShowCrossPromo();
+        else
+            TavoryManager::HideCrossPromo();
+    }
+};
+
+class RemoteEconomy final : public IEconomy {
+public:
+    float EconomicMultiplier() const override {
+        return RemoteConfigLoader::RemoteBalancing().economicMultiplier;
+    }
+};
+}  // namespace
+
+static void HookFrameworkToGame(Scene& scene) {
+    Seams& seams = GameContext::Of(scene).Get<Seams>();
+    seams.shop = std::make_shared<GameShopSwitches>();
+    seams.economy = std::make_shared<RemoteEconomy>();
 }
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     SetUpPhysicsLayers(scene);
-    HookFrameworkToGame();
+    HookFrameworkToGame(scene);
     const Tuning tuning = Tuning::Load(scene.GetSystem<engine::Storage>().resources());
     CameraManager& camera = BuildCamera(scene, tuning);
     BuildPools(scene);

@@ -19,8 +19,7 @@ using Tavory::Analysis::Optimization::AutoQuality;
 
 class AutoQualityTest : public ::testing::Test {
 protected:
-    void SetUp() override { AutoQuality::ResetStatics(); }
-    void TearDown() override { AutoQuality::ResetStatics(); }
+    engine::Scene fresh;  // its own quality level: class-wide state lives in the scene
 };
 
 TEST_F(AutoQualityTest, RankIsTheHighestEntryPassedWhole) {
@@ -52,7 +51,7 @@ TEST_F(AutoQualityTest, GetRankReadsTheSceneDevice) {
 TEST_F(AutoQualityTest, OnlyChangesAreAnnounced) {
     engine::Scene scene;
     std::vector<int> heard;
-    AutoQuality::qualityChanged.Add([&](int level) { heard.push_back(level); });
+    AutoQuality::qualityChanged().Add([&](int level) { heard.push_back(level); });
     engine::LogCapture log;
 
     AutoQuality::SetRank(0);  // the start level
