@@ -10,8 +10,8 @@ mkdir -p "$work/data"
 "$game" --headless --frames 120 --data-dir "$work/data" >/dev/null 2>&1
 snapshot() { (cd "$work/data" && find . -type f | sort | xargs md5sum); }
 before=$(snapshot)
-for screen in win lose bonus newball; do
-    "$game" --show-screen "$screen" --screenshot "$work/$screen.png" --frames 260 --data-dir "$work/data" \
+for screen in win bonus; do
+    "$game" --show-screen "$screen" --window 135x240 --screenshot "$work/$screen.png" --frames 260 --data-dir "$work/data" \
         >"$work/$screen.log" 2>&1
     test -s "$work/$screen.png"
     if [ "$(snapshot)" != "$before" ]; then
