@@ -1,20 +1,22 @@
 #include "game/scene/GameScene.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PoolManager.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ShapeRenderer.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
+#include "game/field/PlayerSkinData.h"
 #include "game/framework/Category.h"
 #include "game/framework/FabricTailor.h"
 #include "game/framework/ShopButton.h"
@@ -33,6 +35,7 @@
 #include "game/presentation/HapticManager.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
+#include "game/presentation/SkinLibrary.h"
 #include "game/presentation/SoundManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/scene/FieldBuilder.h"
@@ -51,8 +54,9 @@ using looks::Palette;
 
 namespace {
 
-void FillPrefAndConst(PrefAndConst& pref, const Tuning& t) {
-    pref.ballPrefab = MakeBallPrefab(t);
+void FillPrefAndConst(PrefAndConst& pref, const Tuning& t,
+                      const std::shared_ptr<PlayerSkinData>& sides) {
+    pref.ballPrefab = MakeBallPrefab(t, sides);
     pref.bubbleRVPrefab = MakeBubblePrefab();
     pref.elementFlagPrefab = MakeFlagRowPrefab();
     pref.coinFx = MakeCoinFxPrefab();
@@ -224,13 +228,24 @@ static void HookFrameworkToGame() {
     };
 }
 
+// The skin templates and their icons, before anything shows a skin.
+static void BuildSkins(Scene& scene, const PlayerSkinData& sides) {
+    auto& library = scene.GetSystem<SkinLibrary>();
+    library.SetModels(
+        SkinLibrary::LoadModels(scene.GetSystem<engine::Storage>().resources(), looks::Style()),
+        sides.playerSkinMaterial, Palette("playerTeam"), Palette("ink"));
+    library.RegisterIcons(scene.GetSystem<engine::RenderSystem>());
+}
+
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     SetUpPhysicsLayers(scene);
     HookFrameworkToGame();
+    auto sides = MakeSideLooks();
+    BuildSkins(scene, *sides);
     const Tuning tuning = Tuning::Load(scene.GetSystem<engine::Storage>().resources());
     CameraManager& camera = BuildCamera(scene, tuning);
     BuildPools(scene);
-    FieldRefs field = BuildField(scene, tuning);
+    FieldRefs field = BuildField(scene, tuning, sides);
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
@@ -238,7 +253,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
 
     auto& prefGo = scene.CreateGameObject("PrefAndConst");
     auto& pref = prefGo.AddComponent<PrefAndConst>();
-    FillPrefAndConst(pref, tuning);
+    FillPrefAndConst(pref, tuning, sides);
     LevelManager& levels = BuildLevelManager(scene, tuning, field);
     auto& menuGo = scene.CreateGameObject("MenuManager");
     auto& menus = menuGo.AddComponent<MenuManager>();
