@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/field/MultiplierBag.h"
 #include "game/field/PercentAndBallPower.h"
 #include "game/framework/View.h"
 
@@ -75,7 +76,7 @@ public:
     float maxTimeBeforeShooting = 0;
     float timeToAim = 0;
     engine::Vector3 lastRotation{0, 0, 1};
-    std::vector<int> multiplicatorAvaible;
+    MultiplierBag multiplicatorAvaible;
     std::vector<engine::Ref<Multiplicator>> multiplicatorOnSide;
     engine::Ref<engine::Transform> ballContainer;
     engine::Ref<CannonCollectibleViewer> m_CannonCollectibleViewer;  // absent until skins land

@@ -74,9 +74,9 @@ void PrefAndConst::ResetStatics() { s_GameplayDeviceParameterDatas.clear(); }
 void PrefAndConst::Initialisation() {
     CreateColorDatas();
     const auto& b = RemoteConfigLoader::RemoteBalancing;
-    priceBall = static_cast<int>(std::floor(b.economicMultiplier * static_cast<float>(b.priceBall)));
+    priceBall = engine::Mathf::FloorToInt(b.economicMultiplier * static_cast<float>(b.priceBall));
     baseBalls = b.baseBall;
-    winGains = static_cast<int>(std::ceil(b.economicMultiplier * static_cast<float>(b.winGains)));
+    winGains = engine::Mathf::CeilToInt(b.economicMultiplier * static_cast<float>(b.winGains));
 
     if (mutiplicatorsData.size() < 5) {
         engine::Log::Error("The gate table needs at least five tiers; it has " +

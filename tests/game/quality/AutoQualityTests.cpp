@@ -96,16 +96,19 @@ TEST(DeviceParameterDataTest, BadAssetsAreLoggedAndSkippedOrDefaulted) {
     };
     write("DeviceParameters/Gameplay/A.json", R"({"qualityLevel": 1, "maxBallCount": "many"})");
     write("DeviceParameters/Gameplay/B.json", R"({"qualityLevel": 2, "maxBallCount": -4})");
+    write("DeviceParameters/Gameplay/C.json", R"({"qualityLevel": 3, "maxBallCount": 2000000000})");
     write("Haptic/A.json", R"({"qualityLevel": 0, "hapticStepTime": -0.5})");
     write("Haptic/B.json", "{ not json");
     engine::Resources resources(dir.path());
 
     engine::LogCapture log;
     const auto gameplay = game::GameplayDeviceParameterData::LoadAll(resources);
-    ASSERT_EQ(gameplay.size(), 1u);
+    ASSERT_EQ(gameplay.size(), 2u);
     EXPECT_EQ(gameplay[0].qualityLevel, 1);
     EXPECT_EQ(gameplay[0].maxBallCount, 0) << "the wrong type keeps the default";
     EXPECT_TRUE(log.Contains("maxBallCount -4 is negative; asset skipped"));
+    EXPECT_EQ(gameplay[1].maxBallCount, 5000) << "a pool that size would fill the memory";
+    EXPECT_TRUE(log.Contains("maxBallCount 2000000000 is out of range [0, 5000]; using 5000"));
     EXPECT_TRUE(game::HapticDeviceParameterData::LoadAll(resources).empty());
     EXPECT_TRUE(log.Contains("hapticStepTime -0.500000 is not a duration; asset skipped"));
 }
