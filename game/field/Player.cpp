@@ -23,6 +23,7 @@
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/progression/IncrementalManager.h"
 
 namespace game {
 
@@ -45,6 +46,11 @@ LevelManager* Levels() {
     return gm ? gm->levelManager.get() : nullptr;
 }
 }  // namespace
+
+void Player::Awake() {
+    m_upgradeHandler =
+        engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade, [this] { OnUpgrade(); });
+}
 
 void Player::ResetStatics() {
     s_BallSpeedUpgradeValue = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Interfaces.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -116,6 +117,7 @@ public:
     void OnSkinInitialized(engine::Transform* skinSpawnPoint, bool shouldBaseBeActive);
     void OnUpgrade();
 
+    void Awake() override;
     void Update() override;
 
     static void ResetStatics();
@@ -135,6 +137,7 @@ private:
     engine::Vector3 PivotUp() const;
     engine::TweenHandle m_aimTween;
     bool m_warnedScreenWidth = false;
+    engine::ScopedHandler<> m_upgradeHandler;
 };
 
 }  // namespace game

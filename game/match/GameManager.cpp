@@ -22,6 +22,7 @@
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/BubbleRV.h"
 #include "game/presentation/HapticManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
@@ -96,11 +97,18 @@ void GameManager::Awake() {
     }
     instance = this;
     m_ownsInstance = true;
+    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade,
+                                               [this] { RefreshIncrementalData(); });
+    m_incrementalInitHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
+        IncrementalManager::EventOnIncrementalDataInitialization,
+        [this](const std::vector<IncrementalViewValuesData>&) { RefreshIncrementalData(); });
     LoadData();
     Initialisation();
 }
 
 void GameManager::OnDestroy() {
+    m_upgradeHandler.Reset();
+    m_incrementalInitHandler.Reset();
     if (m_ownsInstance && instance.get() == this) instance.reset();
 }
 
