@@ -22,9 +22,12 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     }
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
-    sceneOptions.developmentKeys = !options.headless;
+    sceneOptions.developmentKeys = options.debugKeys || options.debugLevelSlider;
     sceneOptions.showScreen = options.showScreen;
     sceneOptions.debugLevelSlider = options.debugLevelSlider;
+    // Virtual-clock runs replay exactly only without it.
+    sceneOptions.autoQualityLoop =
+        options.autoQuality || (!options.headless && options.screenshot.empty());
     game::RegisterGameScenes(scene, sceneOptions);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
 #include "game/field/Ball.h"
 #include "game/field/Multiplicator.h"
 #include "game/framework/Shop.h"
@@ -24,6 +25,7 @@
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/CannonCollectibleViewer.h"
 #include "game/presentation/PlayerSkin.h"
+#include "game/progression/IncrementalManager.h"
 
 namespace game {
 
@@ -168,6 +170,9 @@ void Player::Update() {
 void Player::PlayerInput() {
     auto* input = scene().FindSystem<engine::Input>();
     if (!input) return;
+    // A press that began on a control (the freeze offer, the return button) is the control's.
+    auto* events = scene().FindSystem<engine::ui::EventSystem>();
+    if (events && events->pressBeganOverUI()) return;
     const engine::Vector2 mouse = input->mousePosition();
     if (input->GetMouseButtonDown(0)) lastPos = {mouse.x, mouse.y, 0};
     if (input->GetMouseButton(0)) {
@@ -353,6 +358,8 @@ void Player::OnViewModelsReady() {
 }
 
 void Player::Awake() {
+    m_upgradeHandler =
+        engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade, [this] { OnUpgrade(); });
     m_ownSpawnPoint = spawnPoint;
     m_CannonCollectibleViewer = GetComponent<Tavory::Meta::Shop::UI::CannonCollectibleViewer>();
     if (m_CannonCollectibleViewer)
@@ -367,6 +374,7 @@ void Player::OnDestroy() {
     if (m_CannonCollectibleViewer)
         m_CannonCollectibleViewer->EventOnSkinInitialized.Remove(m_skinToken);
     m_restartHandler.Reset();
+    m_upgradeHandler.Reset();
     View::OnDestroy();
 }
 

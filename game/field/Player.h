@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/field/MultiplierBag.h"
 #include "game/field/PercentAndBallPower.h"
 #include "game/framework/View.h"
 
@@ -79,7 +80,7 @@ public:
     float maxTimeBeforeShooting = 0;
     float timeToAim = 0;
     engine::Vector3 lastRotation{0, 0, 1};
-    std::vector<int> multiplicatorAvaible;
+    MultiplierBag multiplicatorAvaible;
     std::vector<engine::Ref<Multiplicator>> multiplicatorOnSide;
     engine::Ref<engine::Transform> ballContainer;
     engine::Ref<Tavory::Meta::Shop::UI::CannonCollectibleViewer> m_CannonCollectibleViewer;
@@ -146,6 +147,7 @@ private:
     engine::Ref<engine::Transform> m_ownSpawnPoint;  // the cannon's, for when no skin gives one
     engine::Event<PlayerSkin*>::Token m_skinToken = 0;
     engine::ScopedHandler<> m_restartHandler;
+    engine::ScopedHandler<> m_upgradeHandler;
 };
 
 }  // namespace game

@@ -48,6 +48,8 @@ void CollectibleCounter::OnViewModelsReady() {
     m_amountValue = c->Amount();
     ShowAmount();
     ShowIcon(*c);
+    // Whatever reads the shown amount (the upgrade buttons) learns the starting balance.
+    EventOnRefresh.Invoke();
 }
 
 void CollectibleCounter::ShowIcon(const ICollectible& c) {
@@ -67,6 +69,8 @@ void CollectibleCounter::MigrateLegacyCoins(ICollectible& c) {
     engine::PlayerPrefs& prefs = scene().GetSystem<engine::Storage>().prefs();
     if (!prefs.HasKey(kLegacyCoinKey) || c.Amount() != 0) return;
     c.CollectDelta(prefs.GetInt(kLegacyCoinKey), true);
+    // The old key goes only once the coins are saved where they now live.
+    Pattern::FabricFacade::SaveProgressNow();
     prefs.DeleteKey(kLegacyCoinKey);
 }
 

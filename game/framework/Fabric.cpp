@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "game/framework/Database.h"
+
 namespace Tavory::Pattern {
 
 void Fabric::AttachPatch(std::shared_ptr<FabricPatch> patch) {
@@ -72,6 +74,10 @@ void Fabric::Dispose() {
 Fabric& FabricFacade::fabric() {
     static Fabric s_fabric;
     return s_fabric;
+}
+
+void FabricFacade::SaveProgressNow() {
+    if (Data::Database* database = fabric().database()) database->SaveNow();
 }
 
 }  // namespace Tavory::Pattern

@@ -81,6 +81,9 @@ public:
     static void Update() { fabric().Update(); }
     static void Focus(bool hasFocus) { fabric().Focus(hasFocus); }
     static void Dispose() { fabric().Dispose(); }
+    // Writes the player's progress at once (see Database::SaveNow): after a purchase, an unlock
+    // or the end of a match. Nothing before boot or after quit.
+    static void SaveProgressNow();
 };
 
 }  // namespace Tavory::Pattern

@@ -47,6 +47,7 @@ void FabricTailor::FixedUpdate() {
 
 void FabricTailor::LateUpdate() {
     FabricFacade::Update();
+    if (m_database) m_database->SaveIfDue(time().realtimeAsDouble());
 }
 
 void FabricTailor::OnApplicationFocus(bool hasFocus) {

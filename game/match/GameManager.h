@@ -22,6 +22,7 @@ class PrefAndConst;
 class TavoryManager;
 class ObjectGenerator;
 class BubbleRV;
+struct IncrementalViewValuesData;
 
 class GameManager : public engine::Behaviour {
 public:
@@ -82,7 +83,7 @@ public:
     int bonusEveryLevels = 6;
     float middleGameTime = 15;
 
-    // Development keys (F, M, N) are read only when this is on; the window build enables it.
+    // Development keys (F, M, N) are read only when this is on (--debug-keys, --debug-slider).
     bool developmentKeys = false;
 
     void Awake() override;
@@ -130,6 +131,8 @@ private:
     std::vector<engine::IRestartForGame*> m_restartForGameComp;
     std::vector<engine::IInitialize*> m_initializeComp;
     bool m_ownsInstance = false;
+    engine::ScopedHandler<> m_upgradeHandler;
+    engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&> m_incrementalInitHandler;
 };
 
 }  // namespace game

@@ -96,9 +96,10 @@ void MenuManager::Initialisation() {
 void MenuManager::RestartForGame() { OpenMainMenu(); }
 
 void MenuManager::Update() {
-    // Any tap closes the result popup.
+    // Any later tap closes the result popup; not the one whose quick release opened it.
     auto* input = scene().FindSystem<engine::Input>();
-    if (resultPopup && resultPopup->activeInHierarchy() && input && input->GetMouseButtonDown(0))
+    if (resultPopup && resultPopup->activeInHierarchy() && input && input->GetMouseButtonDown(0) &&
+        time().frameCount() != m_resultShownFrame)
         CloseResultPopup();
     auto* gm = Game();
     if (gm && debugLevelSlider && mainMenu && mainMenu->activeInHierarchy() &&
@@ -268,6 +269,7 @@ void MenuManager::CloseBonusPopup() {
 
 void MenuManager::OpenResultPopup(const std::string& message) {
     SetShown(resultPopup, true);
+    m_resultShownFrame = time().frameCount();
     if (resultText) resultText->SetText(message);
 }
 

@@ -75,9 +75,9 @@ void PrefAndConst::ResetStatics() { s_GameplayDeviceParameterDatas.clear(); }
 void PrefAndConst::Initialisation() {
     CreateColorDatas();
     const auto& b = RemoteConfigLoader::RemoteBalancing;
-    priceBall = static_cast<int>(std::floor(b.economicMultiplier * static_cast<float>(b.priceBall)));
+    priceBall = engine::Mathf::FloorToInt(b.economicMultiplier * static_cast<float>(b.priceBall));
     baseBalls = b.baseBall;
-    winGains = static_cast<int>(std::ceil(b.economicMultiplier * static_cast<float>(b.winGains)));
+    winGains = engine::Mathf::CeilToInt(b.economicMultiplier * static_cast<float>(b.winGains));
 
     if (mutiplicatorsData.size() < 5) {
         engine::Log::Error("The gate table needs at least five tiers; it has " +
@@ -148,8 +148,9 @@ void PrefAndConst::RefreshGameplayParameters(const GameplayDeviceParameterData& 
 }
 
 bool PrefAndConst::IsPointerOverUIObject() const {
+    // Asked on the frame of a press: a quick tap may already have closed the control it hit.
     auto* events = scene().FindSystem<engine::ui::EventSystem>();
-    return events && events->IsPointerOverGameObject();
+    return events && (events->pressBeganOverUI() || events->IsPointerOverGameObject());
 }
 
 engine::Vector3 PrefAndConst::GoOnlyForward(const Player& target, engine::Vector3 dir) const {

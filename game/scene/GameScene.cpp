@@ -17,6 +17,7 @@
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
+#include "game/framework/BinaryPrefsSaver.h"
 #include "game/framework/Category.h"
 #include "game/framework/FabricTailor.h"
 #include "game/framework/ShopButton.h"
@@ -37,6 +38,8 @@
 #include "game/presentation/LocManager.h"
 #include "game/presentation/SkinLibrary.h"
 #include "game/presentation/SoundManager.h"
+#include "game/progression/IncrementalConfig.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
@@ -166,7 +169,9 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
-    scene.AddStartupHook([] { Tavory::Analysis::Optimization::AutoQuality::AssessQuality(); });
+    scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+        Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
+    });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
     scene.RegisterScene(kGameSceneIndex, "Game", [options](Scene& s) { BuildGameScene(s, options); });
 }
@@ -180,6 +185,9 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     auto& remote = scene.CreateGameObject("RemoteConfigLoader");
     remote.AddComponent<RemoteConfigLoader>();
     scene.DontDestroyOnLoad(remote);
+    auto& prefsSaver = scene.CreateGameObject("BinaryPrefsSaver");
+    prefsSaver.AddComponent<Tavory::Data::BinaryPrefsSaver>();
+    scene.DontDestroyOnLoad(prefsSaver);
     if (!options.simulation) {
         auto& fabric = scene.CreateGameObject("Fabric");
         fabric.AddComponent<Tavory::Pattern::FabricTailor>();
@@ -237,9 +245,38 @@ static void BuildSkins(Scene& scene, const PlayerSkinData& sides) {
     library.RegisterIcons(scene.GetSystem<engine::RenderSystem>());
 }
 
+// The cannons read the upgrades through these hooks (only with `incremental` on).
+static void HookUpgradesToCannons() {
+    auto value = [](EIncrementalType type, bool max) {
+        const IncrementalManager* m = IncrementalManager::Instance();
+        if (!m) return 0.0f;
+        return max ? m->GetMaxValue(type) : m->GetValue(type);
+    };
+    GameManager::s_BallCountUpgradeValue = [value] {
+        return value(EIncrementalType::BALLSCOUNT, false);
+    };
+    Player::s_BallCountUpgradeMax = [value] { return value(EIncrementalType::BALLSCOUNT, true); };
+    Player::s_BallSpeedUpgradeValue = [value] {
+        return IncrementalManager::Instance() ? value(EIncrementalType::BALLSSPEED, false) : 1.0f;
+    };
+}
+
+static IncrementalManager& BuildIncrementalManager(Scene& scene) {
+    auto& go = scene.CreateGameObject("IncrementalManager");
+    auto& manager = go.AddComponent<IncrementalManager>();
+    if (!RemoteConfigLoader::RemoteSettings.incremental) return manager;  // it switches itself off
+    const auto& resources = scene.GetSystem<engine::Storage>().resources();
+    for (const char* name :
+         {"Incremental/BallsCount", "Incremental/BallsSpeed", "Incremental/OfflineEarnings"})
+        if (auto config = IncrementalConfig::Load(resources, name))
+            manager.m_IncrementalConfigs.push_back(config);
+    return manager;
+}
+
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     SetUpPhysicsLayers(scene);
     HookFrameworkToGame();
+    HookUpgradesToCannons();
     auto sides = MakeSideLooks();
     BuildSkins(scene, *sides);
     const Tuning tuning = Tuning::Load(scene.GetSystem<engine::Storage>().resources());
@@ -260,6 +297,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     BuildMenus(scene, menus, options.debugLevelSlider);
     ObjectGenerator& coins = BuildCoinGenerator(scene, tuning);
     auto& tavory = scene.CreateGameObject("TavoryManager").AddComponent<TavoryManager>();
+    BuildIncrementalManager(scene);
 
     // The controller's children take part in its match cycle. Objects wake in creation order,
     // so they are made first and the controller's own object last: everything is awake before
