@@ -28,6 +28,9 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     sceneOptions.developmentKeys = options.debugKeys || options.debugLevelSlider;
     sceneOptions.showScreen = options.showScreen;
     sceneOptions.debugLevelSlider = options.debugLevelSlider;
+    // Virtual-clock runs replay exactly only without it.
+    sceneOptions.autoQualityLoop =
+        options.autoQuality || (!options.headless && options.screenshot.empty());
     game::RegisterGameScenes(scene, sceneOptions);
 }
 

@@ -1,67 +1,133 @@
 #include "game/quality/AutoQuality.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
+#include <mutex>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/Storage.h"
+#include "game/quality/AutoQualityLoop.h"
 
 namespace Tavory::Analysis::Optimization {
 
 engine::Event<int> AutoQuality::qualityChanged;
 
 namespace {
-struct Threshold {
-    int cpuRam, processorCount, frequency;
-    int gpuRam;
-    bool isMultiThreaded;
-    int shaderLevel;
-};
-
-// Entry i is what rank i + 1 needs.
-constexpr std::array<Threshold, 3> kThresholds{{
-    {1200, 2, 1400, 1200, false, 40},
-    {2500, 4, 1700, 2500, true, 45},
-    {4000, 8, 1900, 4000, true, 50},
-}};
-
-bool Passes(const Threshold& t, const engine::DeviceProfile& d) {
-    const bool cpu = d.systemMemoryMB >= t.cpuRam && d.processorCount >= t.processorCount &&
-                     d.processorFrequencyMHz >= t.frequency;
-    // The multithreaded flag must match exactly, so a weak entry can fail a strong device.
-    const bool gpu = d.graphicsMemoryMB >= t.gpuRam &&
-                     d.multithreadedRendering == t.isMultiThreaded &&
-                     d.shaderLevel >= t.shaderLevel;
-    return cpu && gpu;
-}
+// Guards one sample; the check runs on the main thread, so it is never contended.
+std::mutex g_sampleLock;
 }  // namespace
 
-int AutoQuality::RankOf(const engine::DeviceProfile& device) {
-    for (int i = static_cast<int>(kThresholds.size()) - 1; i >= 0; --i)
-        if (Passes(kThresholds[static_cast<size_t>(i)], device)) return i + 1;
-    return 0;
+const AutoQualityData& AutoQuality::data() {
+    if (!s_data) {
+        engine::Scene* scene = engine::Scene::Current();
+        s_data = scene ? AutoQualityData::Load(scene->GetSystem<engine::Storage>().resources())
+                       : AutoQualityData{};
+        s_counter = 0;
+    }
+    return *s_data;
 }
 
-int AutoQuality::GetRank() {
-    engine::Scene* scene = engine::Scene::Current();
-    if (!scene) return 0;
-    return RankOf(scene->GetSystem<engine::Platform>().device().effective());
+void AutoQuality::SetData(AutoQualityData data) {
+    s_data = std::move(data);
+    s_counter = 0;
 }
 
-void AutoQuality::SetRank(int level) {
-    level = std::clamp(level, kMinLevel, kMaxLevel);
+int AutoQuality::PresetCount() {
+    if (engine::Scene* scene = engine::Scene::Current())
+        return scene->GetSystem<engine::Platform>().quality().count();
+    return static_cast<int>(engine::QualitySettings::DefaultPresets().size());
+}
+
+void AutoQuality::SetQualityLevel(int level) {
+    const int top = PresetCount() - 1;
+    if (level < 0 || level > top) {
+        const int clamped = std::clamp(level, 0, top);
+        engine::Log::Warning("Quality level " + std::to_string(level) + " is out of range 0.." +
+                             std::to_string(top) + "; using " + std::to_string(clamped));
+        level = clamped;
+    }
     if (level == s_qualityLevel) return;
     s_qualityLevel = level;
-    if (engine::Scene* scene = engine::Scene::Current())
+    const AutoQualityData& settings = data();
+    engine::Scene* scene = engine::Scene::Current();
+    if (scene && settings.updateQualitySettings)
         scene->GetSystem<engine::Platform>().quality().SetQualityLevel(level);
+    if (scene && settings.updateFarclip) OnSceneLoaded(*scene);
     engine::Log::Info("quality changed to " + std::to_string(level));
     qualityChanged.Invoke(level);
 }
 
+void AutoQuality::IncreaseQuality() {
+    if (s_qualityLevel < PresetCount() - 1) SetQualityLevel(s_qualityLevel + 1);
+}
+
+void AutoQuality::DecreaseQuality() {
+    if (s_qualityLevel != 0) SetQualityLevel(s_qualityLevel - 1);
+}
+
+void AutoQuality::AssessQuality(bool refreshLoop, std::optional<int> forcedLevel) {
+    s_disposed = false;
+    const AutoQualityData& settings = data();
+    engine::Scene* scene = engine::Scene::Current();
+    SetQualityLevel(forcedLevel ? *forcedLevel : settings.GetRank());
+    s_loopRunning = settings.useRefreshLoop && refreshLoop && !forcedLevel;
+    if (scene)
+        scene->GetSystem<AutoQualityLoop>().Start(s_loopRunning, settings.updateFarclip,
+                                                  settings.refreshSpanMilliseconds / 1000.0);
+}
+
+void AutoQuality::RefreshSample(float realFrameSeconds) {
+    if (s_disposed || !(realFrameSeconds > 0) || !std::isfinite(realFrameSeconds)) return;
+    std::lock_guard<std::mutex> hold(g_sampleLock);
+    const AutoQualityData& settings = data();
+    s_fps = 1.0f / realFrameSeconds;
+    const auto upper = static_cast<float>(settings.fpsUpperThreshold);
+    const auto lower = static_cast<float>(settings.fpsLowerThreshold);
+    if (s_fps > upper && s_lastfps > upper) {
+        if (++s_counter >= settings.countBeforeAction) {
+            IncreaseQuality();
+            s_counter = 0;
+        }
+    } else if (s_fps < lower && s_lastfps > 0 && s_lastfps < lower) {
+        if (++s_counter >= settings.countBeforeAction) {
+            DecreaseQuality();
+            s_counter = 0;
+        }
+    } else {
+        s_counter = 0;
+    }
+    s_lastfps = s_fps;
+}
+
+void AutoQuality::OnSceneLoaded(engine::Scene& scene) {
+    const std::vector<int>& distances = data().farclipDistances;
+    if (distances.empty() || scene.activeSceneIndex() < 0) return;
+    const size_t index = std::min(static_cast<size_t>(s_qualityLevel), distances.size() - 1);
+    const auto far = static_cast<float>(distances[index]);
+    for (engine::GameObject* root : scene.rootObjects())
+        for (engine::Camera* camera : root->GetComponentsInChildren<engine::Camera>())
+            if (camera->isActiveAndEnabled()) camera->SetClipPlanes(camera->nearClipPlane(), far);
+}
+
+void AutoQuality::OnApplicationQuitting() {
+    s_disposed = true;
+    if (engine::Scene* scene = engine::Scene::Current())
+        if (auto* loop = scene->FindSystem<AutoQualityLoop>()) loop->Stop();
+}
+
 void AutoQuality::ResetStatics() {
+    s_data.reset();
     s_qualityLevel = 0;
+    s_counter = 0;
+    s_fps = 0;
+    s_lastfps = 0;
+    s_disposed = false;
+    s_loopRunning = false;
     qualityChanged.Clear();
 }
 

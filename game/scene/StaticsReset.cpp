@@ -9,6 +9,7 @@
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/HapticManager.h"
 #include "game/presentation/LocManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
@@ -24,6 +25,7 @@ void ResetGameStatics() {
     TavoryManager::ResetStatics();
     HapticManager::ResetStatics();
     ScoringManager::ResetStatics();
+    IncrementalManager::ResetStatics();
     Tavory::Analysis::Optimization::AutoQuality::ResetStatics();
     Tavory::Meta::Shop::ShopButton::s_CrossPromoOn = nullptr;
     Tavory::Meta::Shop::ShopButton::s_SkinShopOn = nullptr;

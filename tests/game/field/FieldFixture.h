@@ -140,7 +140,6 @@ private:
         game::RemoteConfigLoader::ResetStatics();
         game::GameManager::ResetStatics();
         game::Player::ResetStatics();
-        game::Ball::ResetStatics();
         game::PrefAndConst::ResetStatics();
         Tavory::Analysis::Optimization::AutoQuality::ResetStatics();
         game::HapticManager::ResetStatics();
