@@ -33,6 +33,7 @@ struct AppOptions {
     std::string showScreen;           // developer aid: open this screen once the game is up
     bool debugLevelSlider = false;    // testers' level chooser on the main menu
     bool debugKeys = false;           // testers' shortcuts F, M, N
+    bool autoQuality = false;         // the frame-rate quality check in headless runs too
 };
 
 struct ParseResult {

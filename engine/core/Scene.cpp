@@ -415,6 +415,7 @@ void Scene::NotifyQuit() {
     CurrentScope current(*this);
     if (m_quitting) return;
     m_quitting = true;
+    applicationQuitting.Invoke();
     const size_t n = m_live.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = m_live[i]; c && c->gameObject().activeInHierarchy()) c->OnApplicationQuit();

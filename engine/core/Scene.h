@@ -132,6 +132,8 @@ public:
     int sceneLoadCount() const { return m_sceneLoadCount; }
     // Raised with the build index after a scene was switched in (after its objects awoke).
     Event<int> sceneLoaded;
+    // Raised once by NotifyQuit, before the components hear OnApplicationQuit.
+    Event<> applicationQuitting;
     // Runs once, after the first scene has loaded and before its components' Start.
     void AddStartupHook(std::function<void()> hook);
 

@@ -8,13 +8,6 @@
 
 #include "game/common/GameContext.h"
 
-namespace engine {
-class Prefab;
-}
-namespace Tavory::Meta::Collectibles {
-class ICollectible;
-}
-
 namespace game {
 
 // The incremental upgrades' values the cannons and the controller read (only with the remote
@@ -32,14 +25,6 @@ class ILevelGains {
 public:
     virtual ~ILevelGains() = default;
     virtual int GetGains() const = 0;
-};
-
-// The look of a ball for the player's selected ball skin.
-class IBallSkins {
-public:
-    virtual ~IBallSkins() = default;
-    virtual engine::Prefab SkinPrefab(
-        const Tavory::Meta::Collectibles::ICollectible& skin) const = 0;
 };
 
 // What the shop buttons need from the game: its remote switches and the cross-promotion.
@@ -62,7 +47,6 @@ public:
 struct Seams {
     std::shared_ptr<IUpgradeValues> upgrades;
     std::shared_ptr<ILevelGains> levelGains;
-    std::shared_ptr<IBallSkins> ballSkins;
     std::shared_ptr<IShopSwitches> shop;
     std::shared_ptr<IEconomy> economy;
 

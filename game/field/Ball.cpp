@@ -16,7 +16,6 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
-#include "game/common/Seams.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
@@ -25,7 +24,9 @@
 #include "game/match/Layers.h"
 #include "game/match/LevelManager.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/BallSkin.h"
 #include "game/presentation/HapticManager.h"
+#include "game/presentation/SkinLibrary.h"
 #include "game/presentation/SoundManager.h"
 #include "game/quality/AutoQuality.h"
 
@@ -90,24 +91,33 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
 }
 
 void Ball::ApplySideLook(bool isIA) {
-    if (!m_PlayerSkinData || m_Skin) return;
+    // The skin covers the body; the body stands in for a missing skin.
     if (auto* body = GetComponent<engine::ShapeRenderer>()) {
-        const auto& material = isIA ? m_PlayerSkinData->AISkinMaterial : m_PlayerSkinData->playerSkinMaterial;
-        if (material) body->SetSharedMaterial(material);
+        body->SetEnabled(!m_Skin);
+        const auto& material = m_PlayerSkinData ? m_PlayerSkinData->PairFor(isIA).ballMat : nullptr;
+        if (!m_Skin && material) body->SetSharedMaterial(material);
     }
-    if (trail) trail->SetColorGradient(isIA ? m_PlayerSkinData->AITrail : m_PlayerSkinData->playerTrail);
+    if (trail && m_PlayerSkinData)
+        trail->SetColorGradient(isIA ? m_PlayerSkinData->AITrail : m_PlayerSkinData->playerTrail);
 }
 
-void Ball::ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool /*isIA*/) {
-    if (m_Collectible && collectible && m_Skin && m_Collectible->Id() == collectible->Id()) return;
-    if (m_Skin) scene().Destroy(m_Skin.get());
-    m_Skin.reset();
-    m_Collectible = collectible;
-    const IBallSkins* skins = Seams::Current().ballSkins.get();
-    if (!collectible || !skins) return;
-    const engine::Prefab prefab = skins->SkinPrefab(*collectible);
-    if (!prefab.valid()) return;
-    m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+void Ball::ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool isIA) {
+    const bool same =
+        m_Collectible && collectible && m_Skin && m_Collectible->Id() == collectible->Id();
+    if (!same) {
+        if (m_Skin) {
+            m_Skin->SetActive(false);
+            scene().Destroy(m_Skin.get());
+        }
+        m_Skin.reset();
+        m_Collectible = collectible;
+        if (!collectible) return;
+        const engine::Prefab prefab = scene().GetSystem<SkinLibrary>().Find(collectible->Prefab());
+        if (!prefab.valid()) return;
+        m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+    }
+    auto* skin = m_Skin ? m_Skin->GetComponent<BallSkin>() : nullptr;
+    if (skin && m_PlayerSkinData) skin->Initialize(m_PlayerSkinData->PairFor(isIA));
 }
 
 void Ball::MarkFreed() {

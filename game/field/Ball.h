@@ -40,9 +40,6 @@ public:
     static constexpr float kReturnSeconds = 0.5f;
     static constexpr float kRadius = 0.15f;
 
-    // The skin template of a ball-skin collectible comes from the scene's Seams::ballSkins (the
-    // skin code). None injected, or an invalid template, leaves the ball without a skin object.
-
     engine::Ref<Player> parentScript;
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::Ref<engine::TrailRenderer> trail;
@@ -62,7 +59,9 @@ public:
     engine::Ref<engine::GameObject> m_Skin;
     ColorName colorData = ColorName::Blue;
 
-    // Called by Player::CreateBall each time the ball leaves the pool.
+    // Called by Player::CreateBall each time the ball leaves the pool. The collectible's
+    // template (from the scene's skin library) becomes the ball's skin, dressed in its side's
+    // colours; without one the ball's own body shows them.
     void Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, float _SpeedFactor,
                         Tavory::Meta::Collectibles::ICollectible* _Collectible);
     void BallAdvance();

@@ -24,6 +24,9 @@
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/CannonCollectibleViewer.h"
+#include "game/presentation/PlayerSkin.h"
+#include "game/progression/IncrementalManager.h"
 
 namespace game {
 
@@ -47,6 +50,7 @@ LevelManager* Levels() {
 // ---------------------------------------------------------------- match cycle
 
 void Player::Initialisation() {
+    if (m_CannonCollectibleViewer) m_CannonCollectibleViewer->m_IsIA = isIA;
     const auto& bal = RemoteConfigLoader::RemoteBalancing();
     if (isIA) {
         const GameManager* gm = Gm();
@@ -348,10 +352,38 @@ void Player::OnViewModelsReady() {
                                  : m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
 }
 
-void Player::OnSkinInitialized(engine::Transform* skinSpawnPoint, bool shouldBaseBeActive) {
-    if (skinSpawnPoint) spawnPoint = skinSpawnPoint;
-    if (m_CannonBase) m_CannonBase->SetActive(shouldBaseBeActive);
+void Player::Awake() {
+    m_upgradeHandler =
+        engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade(), [this] { OnUpgrade(); });
+    m_ownSpawnPoint = spawnPoint;
+    m_CannonCollectibleViewer = GetComponent<Tavory::Meta::Shop::UI::CannonCollectibleViewer>();
+    if (m_CannonCollectibleViewer)
+        m_skinToken = m_CannonCollectibleViewer->EventOnSkinInitialized.Add(
+            [this](PlayerSkin* skin) { OnSkinInitialized(skin); });
+    m_restartHandler = engine::ScopedHandler<>(GameManager::EventOnGameRestart(), [this] {
+        if (isIA) RerollIASkins();
+    });
+}
+
+void Player::OnDestroy() {
+    if (m_CannonCollectibleViewer)
+        m_CannonCollectibleViewer->EventOnSkinInitialized.Remove(m_skinToken);
+    m_restartHandler.Reset();
+    m_upgradeHandler.Reset();
+    View::OnDestroy();
+}
+
+void Player::OnSkinInitialized(PlayerSkin* skin) {
+    engine::Transform* skinSpawn = skin ? skin->SpawnPoint() : nullptr;
+    spawnPoint = skinSpawn ? skinSpawn : m_ownSpawnPoint.get();
+    if (m_CannonBase) m_CannonBase->SetActive(skin ? skin->ShouldBaseBeActive() : true);
     if (!isIA && m_Shop) m_BallSkinCollectible = m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
+}
+
+void Player::RerollIASkins() {
+    if (!m_Shop || !m_Shop->IsReady()) return;
+    if (m_CannonCollectibleViewer) m_CannonCollectibleViewer->ForceUpdate();
+    m_BallSkinCollectible = m_Shop->GetRandomUsedCollectibleFor(mainLabel);
 }
 
 void Player::OnUpgrade() {

@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Interfaces.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/field/MultiplierBag.h"
 #include "game/field/PercentAndBallPower.h"
 #include "game/framework/View.h"
 
@@ -27,12 +29,15 @@ class ICollectible;
 namespace Tavory::Meta::Shop {
 class Shop;
 }
+namespace Tavory::Meta::Shop::UI {
+class CannonCollectibleViewer;
+}
 
 namespace game {
 
 class Ball;
 class Multiplicator;
-class CannonCollectibleViewer;
+class PlayerSkin;
 
 class Player : public Tavory::Pattern::View {
 public:
@@ -71,10 +76,10 @@ public:
     float maxTimeBeforeShooting = 0;
     float timeToAim = 0;
     engine::Vector3 lastRotation{0, 0, 1};
-    std::vector<int> multiplicatorAvaible;
+    MultiplierBag multiplicatorAvaible;
     std::vector<engine::Ref<Multiplicator>> multiplicatorOnSide;
     engine::Ref<engine::Transform> ballContainer;
-    engine::Ref<CannonCollectibleViewer> m_CannonCollectibleViewer;  // absent until skins land
+    engine::Ref<Tavory::Meta::Shop::UI::CannonCollectibleViewer> m_CannonCollectibleViewer;
     Tavory::Meta::Shop::Shop* m_Shop = nullptr;
     Tavory::Meta::Collectibles::ICollectible* m_BallSkinCollectible = nullptr;  // may be null
     engine::TweenHandle m_UpgradeFXTween;
@@ -107,11 +112,16 @@ public:
     int PathPower(engine::Vector3 dir);
 
     // Skins and upgrade feedback.
-    // A new cannon skin was built: its spawn point and whether the cannon base shows.
-    void OnSkinInitialized(engine::Transform* skinSpawnPoint, bool shouldBaseBeActive);
+    // A new cannon skin was built: its spawn point and whether the cannon base shows. Null (no
+    // skin model): the cannon's own spawn point and base.
+    void OnSkinInitialized(PlayerSkin* skin);
+    // The AI dresses up again for each level: a random owned cannon and ball skin.
+    void RerollIASkins();
     void OnUpgrade();
 
+    void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 protected:
     void OnInitialization(Tavory::Pattern::FabricRetailer& retailer) override;
@@ -128,6 +138,10 @@ private:
     engine::Vector3 PivotUp() const;
     engine::TweenHandle m_aimTween;
     bool m_warnedScreenWidth = false;
+    engine::Ref<engine::Transform> m_ownSpawnPoint;  // the cannon's, for when no skin gives one
+    engine::Event<PlayerSkin*>::Token m_skinToken = 0;
+    engine::ScopedHandler<> m_restartHandler;
+    engine::ScopedHandler<> m_upgradeHandler;
 };
 
 }  // namespace game

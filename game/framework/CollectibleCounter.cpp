@@ -46,6 +46,8 @@ void CollectibleCounter::OnViewModelsReady() {
     m_amountValue = c->Amount();
     ShowAmount();
     ShowIcon(*c);
+    // Whatever reads the shown amount (the upgrade buttons) learns the starting balance.
+    EventOnRefresh().Invoke();
 }
 
 void CollectibleCounter::ShowIcon(const ICollectible& c) {

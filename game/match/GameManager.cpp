@@ -23,6 +23,7 @@
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/BubbleRV.h"
 #include "game/presentation/HapticManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
@@ -87,11 +88,18 @@ void GameManager::Awake() {
     }
     instance() = this;
     m_ownsInstance = true;
+    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade(),
+                                               [this] { RefreshIncrementalData(); });
+    m_incrementalInitHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
+        IncrementalManager::EventOnIncrementalDataInitialization(),
+        [this](const std::vector<IncrementalViewValuesData>&) { RefreshIncrementalData(); });
     LoadData();
     Initialisation();
 }
 
 void GameManager::OnDestroy() {
+    m_upgradeHandler.Reset();
+    m_incrementalInitHandler.Reset();
     if (m_ownsInstance && instance().get() == this) instance().reset();
 }
 
@@ -324,7 +332,7 @@ engine::Sequence GameManager::WinSequence() {
     if (isBonusLevel) {
         const float p = RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue *
                         static_cast<float>(gains) * static_cast<float>(collected);
-        pay = static_cast<int>(std::ceil(p));
+        pay = engine::Mathf::CeilToInt(p);
     }
     ChangeMonay(pay);
     // The win is on disk before the win view shows it.
@@ -341,7 +349,7 @@ void GameManager::GameLose() {
     if (menuScript) menuScript->OpenLoseMenu();
     HapticManager::Haptic(HapticForce::Heavy);
     const int gains = prefScript ? prefScript->winGains : 0;
-    ChangeMonay(static_cast<int>(std::floor(static_cast<float>(gains) * 0.5f)));
+    ChangeMonay(engine::Mathf::FloorToInt(static_cast<float>(gains) * 0.5f));
     Tavory::Pattern::FabricFacade::SaveProgressNow();
     sdk::Sdk::Get(scene()).GameFinished(false, 0, std::to_string(level));
     gamePlayed += 1;
@@ -372,7 +380,7 @@ void GameManager::ChangeMonay(int value) {
 
 int GameManager::GetBallPrice() const {
     const float price = prefScript ? static_cast<float>(prefScript->priceBall) : 0.0f;
-    return static_cast<int>(std::pow(static_cast<float>(ballLevel + 1), 1.5f) * price);
+    return engine::Mathf::SaturateToInt(std::pow(static_cast<float>(ballLevel + 1), 1.5f) * price);
 }
 
 void GameManager::PayToUpgradeBallLevel() {
@@ -393,7 +401,7 @@ void GameManager::UpgradeBallLevel() {
 void GameManager::RefreshIncrementalData() {
     const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
     if (!RemoteConfigLoader::RemoteSettings().incremental || !upgrades) return;
-    ballLevel = static_cast<int>(std::nearbyint(upgrades->BallCountValue()));
+    ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(upgrades->BallCountValue()));
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
 }
 

@@ -23,6 +23,7 @@ class PrefAndConst;
 class TavoryManager;
 class ObjectGenerator;
 class BubbleRV;
+struct IncrementalViewValuesData;
 
 class GameManager : public engine::Behaviour {
 public:
@@ -133,6 +134,8 @@ private:
     std::vector<engine::IRestartForGame*> m_restartForGameComp;
     std::vector<engine::IInitialize*> m_initializeComp;
     bool m_ownsInstance = false;
+    engine::ScopedHandler<> m_upgradeHandler;
+    engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&> m_incrementalInitHandler;
 };
 
 }  // namespace game

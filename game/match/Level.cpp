@@ -315,9 +315,9 @@ void Level::UpdateCoinScore() {
         if (gm->isBonusLevel) {
             const float base = RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue * win *
                                static_cast<float>(gm->collected);
-            gains = static_cast<int>(std::ceil(base));
+            gains = engine::Mathf::CeilToInt(base);
         } else {
-            gains = static_cast<int>(std::ceil(win));
+            gains = engine::Mathf::CeilToInt(win);
         }
     }
     m_IaScoreBoard->UpdateScoreBoard(gains);

@@ -15,6 +15,7 @@
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/BallSkin.h"
 #include "game/quality/AutoQuality.h"
 #include "game/quality/GameplayDeviceParameterData.h"
 
@@ -70,9 +71,9 @@ PrefAndConst::PrefAndConst() : allPlayerNames(OpponentNames()) {}
 void PrefAndConst::Initialisation() {
     CreateColorDatas();
     const auto& b = RemoteConfigLoader::RemoteBalancing();
-    priceBall = static_cast<int>(std::floor(b.economicMultiplier * static_cast<float>(b.priceBall)));
+    priceBall = engine::Mathf::FloorToInt(b.economicMultiplier * static_cast<float>(b.priceBall));
     baseBalls = b.baseBall;
-    winGains = static_cast<int>(std::ceil(b.economicMultiplier * static_cast<float>(b.winGains)));
+    winGains = engine::Mathf::CeilToInt(b.economicMultiplier * static_cast<float>(b.winGains));
 
     if (mutiplicatorsData.size() < 5) {
         engine::Log::Error("The gate table needs at least five tiers; it has " +
@@ -166,9 +167,11 @@ void PrefAndConst::ChangeBallColor(Ball& target, ColorName color) {
     target.colorData = color;
     const ColorData* data = FindColor(color);
     if (!data) return;
-    // The ball's body stands in for its skin until skins dress the balls.
     if (GameManager::instance() && GameManager::instance()->ballTakeMultiColor) {
-        if (auto* body = target.GetComponentInChildren<engine::ShapeRenderer>())
+        // A ball without a skin object wears the colour on its own body.
+        if (auto* skin = target.GetComponentInChildren<BallSkin>())
+            skin->ChangeBallColor(data->skinMaterial);
+        else if (auto* body = target.GetComponent<engine::ShapeRenderer>())
             body->SetSharedMaterial(data->skinMaterial);
     }
     if (target.trail && target.trail->gameObject().activeInHierarchy())

@@ -38,6 +38,7 @@ void ScreenPoser::Update() {
         gm->gameFinished = true;
         gm->gameOn = true;
         gm->GameWin();
+        gm->gameFinished = true;  // no balls to wait for
     } else if (screen == "lose") {
         gm->StartSequence(gm->StartGame());
         gm->gameOn = true;

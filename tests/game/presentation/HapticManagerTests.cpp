@@ -25,8 +25,8 @@ protected:
     }
     // Sets the quality level, then lets a full interval pass so the next request is accepted.
     void SetLevel(int level) {
-        if (AutoQuality::QualityLevel() == level) AutoQuality::SetRank(level == 0 ? 1 : 0);
-        AutoQuality::SetRank(level);
+        if (AutoQuality::QualityLevel() == level) AutoQuality::SetQualityLevel(level == 0 ? 1 : 0);
+        AutoQuality::SetQualityLevel(level);
         Wait(0.25f);
     }
     // Advances real time in whole frames of kFrame.
@@ -46,7 +46,7 @@ TEST_F(HapticTest, ShippedIntervalsFollowTheQualityLevel) {
         << "no interval before the first change";
     const float expected[] = {0.2f, 0.15f, 0.1f, 0.08f};
     for (int level : {3, 1, 2, 0}) {
-        AutoQuality::SetRank(level);
+        AutoQuality::SetQualityLevel(level);
         EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), expected[level]) << "level " << level;
     }
 }
@@ -100,7 +100,7 @@ TEST_F(HapticTest, SwitchedOffRequestsRestartTheIntervalButNeverPulse) {
 }
 
 TEST_F(HapticTest, UnknownLevelKeepsTheIntervalAndSaysSo) {
-    AutoQuality::SetRank(2);
+    AutoQuality::SetQualityLevel(2);
     engine::LogCapture log;
     HapticManager::OnQualityChanged(7);
     EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), 0.1f);

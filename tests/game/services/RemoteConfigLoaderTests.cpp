@@ -98,6 +98,38 @@ TEST(RemoteConfigLoader, WrongTypesAreLoggedAndKeepTheirDefaults) {
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, field)) << field;
 }
 
+TEST(RemoteConfigLoader, OutOfRangeValuesAreClampedWithOneWarningNamingEach) {
+    engine::LogCapture log;
+    LoaderRun run(R"({"RemoteConfigBalancing": {"gameSpeed": 0, "baseBall": -5,
+                      "economicMultiplier": 1e30, "multiplicatorx2WeightPlayer": 2147483647,
+                      "multiplicatorx3WeightIA": 1e12, "ballSpeed": 0.000001, "winGains": 4e9,
+                      "timeIAShootMax": "Infinity", "varietyIndicators": [9, -1, 2, -7]},
+                      "RemoteSettingBonusLevel": {"bonusLevelShotNumber": 0},
+                      "RemoteSettingFTUE": {"ballPowerMultiplier": -3}})",
+                  0);
+    run.StepTo(0.1);
+    const auto& b = RemoteConfigLoader::RemoteBalancing();
+    EXPECT_FLOAT_EQ(b.gameSpeed, 0.1f);
+    EXPECT_EQ(b.baseBall, 1);
+    EXPECT_FLOAT_EQ(b.economicMultiplier, 100);
+    EXPECT_EQ(b.multiplicatorx2WeightPlayer, 1000);
+    EXPECT_EQ(b.multiplicatorx3WeightIA, 1000);
+    EXPECT_FLOAT_EQ(b.ballSpeed, 0.5f);
+    EXPECT_EQ(b.winGains, 1000000);
+    EXPECT_FLOAT_EQ(b.timeIAShootMax, 60);
+    EXPECT_EQ(b.varietyIndicators, (std::vector<int>{-1, -1, 2, -1}));
+    EXPECT_EQ(RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber, 1);
+    EXPECT_FLOAT_EQ(RemoteConfigLoader::remoteFTUE().ballPowerMultiplier, 0.1f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "RemoteConfigBalancing: field \"economicMultiplier\" number 1e+30 is "
+                             "out of range [0.01, 100]; using 100"));
+    for (const char* field : {"\"gameSpeed\"", "\"baseBall\"", "\"multiplicatorx2WeightPlayer\"",
+                              "\"multiplicatorx3WeightIA\"", "\"ballSpeed\"", "\"winGains\"",
+                              "\"timeIAShootMax\"", "\"varietyIndicators\" has 2 entries",
+                              "\"bonusLevelShotNumber\"", "\"ballPowerMultiplier\""})
+        EXPECT_EQ(log.Count(field), 1) << field;
+}
+
 TEST(RemoteConfigLoader, WithoutAnAnswerInFiveRealSecondsTheDefaultsStayForTheRun) {
     const char* remote = R"({"RemoteConfigSettings": {"incremental": true}})";
     for (std::optional<float> answerAt : {std::optional<float>(6.0f), std::optional<float>()}) {
