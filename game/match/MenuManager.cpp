@@ -39,7 +39,9 @@ void SetInteractable(const engine::Ref<engine::GameObject>& go, bool on) {
     if (auto* button = go->GetComponent<engine::ui::Button>()) button->SetInteractable(on);
 }
 
-GameManager* Game() { return GameManager::instance.get(); }
+GameManager* Game() {
+    return GameManager::instance().get();
+}
 
 }  // namespace
 
@@ -89,8 +91,9 @@ void MenuManager::Initialisation() {
     } else if (playerNameInputField) {
         if (auto* parent = playerNameInputField->transform().parent()) parent->gameObject().SetActive(false);
     }
-    m_shopHandler = engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged,
-                                                [this](bool open) { SetShown(mainMenu, !open); });
+    m_shopHandler =
+        engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged(),
+                                    [this](bool open) { SetShown(mainMenu, !open); });
 }
 
 void MenuManager::RestartForGame() { OpenMainMenu(); }
@@ -278,7 +281,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings.incremental;
+    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));

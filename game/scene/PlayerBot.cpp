@@ -17,7 +17,7 @@ bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeI
 }  // namespace
 
 void PlayerBot::Update() {
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     if (!gm || !player || !gm->menuScript) return;
     MenuManager& menus = *gm->menuScript;
     const float dt = time().deltaTime();

@@ -39,8 +39,8 @@ TEST(Incremental, OffTheManagerIsAbsentReadsAndWritesNothingAndRaisesNothing) {
     int raised = 0;
     {
         GameFixture game(dir);
-        IncrementalManager::EventOnUpgrade.Add([&] { ++raised; });
-        IncrementalManager::EventOnIncrementalDataUpdate.Add([&](const auto&) { ++raised; });
+        IncrementalManager::EventOnUpgrade().Add([&] { ++raised; });
+        IncrementalManager::EventOnIncrementalDataUpdate().Add([&](const auto&) { ++raised; });
         EXPECT_EQ(IncrementalManager::Instance(), nullptr);
         game.gm().ChangeMonay(50);
         game.Step(120);
@@ -61,7 +61,7 @@ TEST(Incremental, FreshInstallStartsAtLevelZeroWithCoinPricesAndNoVideoOffer) {
     GameFixture game(dir, options);
     auto* manager = IncrementalManager::Instance();
     ASSERT_NE(manager, nullptr);
-    IncrementalManager::EventOnIncrementalDataUpdate.Add([&](const auto& e) { last = e; });
+    IncrementalManager::EventOnIncrementalDataUpdate().Add([&](const auto& e) { last = e; });
     manager->RefreshData();
     ASSERT_EQ(last.size(), 3u);
     for (const auto& e : last) {
@@ -82,7 +82,7 @@ TEST(Incremental, ABoughtLevelPaysStoresRaisesAndReachesTheCannons) {
     auto* manager = IncrementalManager::Instance();
     ASSERT_NE(manager, nullptr);
     int upgrades = 0;
-    IncrementalManager::EventOnUpgrade.Add([&] { ++upgrades; });
+    IncrementalManager::EventOnUpgrade().Add([&] { ++upgrades; });
     const int price = manager->Find(EIncrementalType::BALLSCOUNT)->Price();
     game.gm().ChangeMonay(price + 5);
     game.Step(150);
