@@ -7,16 +7,16 @@
 namespace game {
 
 void IncrementalView::Awake() {
-    if (!RemoteConfigLoader::RemoteSettings.incremental) {
+    if (!RemoteConfigLoader::RemoteSettings().incremental) {
         gameObject().SetActive(false);
         return;
     }
     if (m_ReplacedBlock) m_ReplacedBlock->SetActive(false);
     m_initHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
-        IncrementalManager::EventOnIncrementalDataInitialization,
+        IncrementalManager::EventOnIncrementalDataInitialization(),
         [this](const std::vector<IncrementalViewValuesData>& e) { OnInitialization(e); });
     m_updateHandler = engine::ScopedHandler<const std::vector<IncrementalUpgradeValuesData>&>(
-        IncrementalManager::EventOnIncrementalDataUpdate,
+        IncrementalManager::EventOnIncrementalDataUpdate(),
         [this](const std::vector<IncrementalUpgradeValuesData>& e) { OnUpdate(e); });
 }
 
