@@ -71,6 +71,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                                "result", "newball", "flags", "bubble"}));
     cli.add_flag("--debug-slider", o.debugLevelSlider,
                  "Testers' level chooser on the main menu (releasing it on a level restarts the game there)");
+    cli.add_flag("--debug-keys", o.debugKeys,
+                 "Testers' shortcuts in a match: F freezes the AI, M turns your gates to x10, N "
+                 "wins the level");
+    cli.add_flag(
+        "--auto-quality", o.autoQuality,
+        "Let the frame-rate check step the quality level in headless and screenshot runs too "
+        "(window runs always have it)");
     cli.set_version_flag("--version", "cannon-clash 0.1.0");
 
     try {

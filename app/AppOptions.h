@@ -32,6 +32,8 @@ struct AppOptions {
     std::string remoteDelay = "0.2";  // seconds before remote values arrive, or "never"
     std::string showScreen;           // developer aid: open this screen once the game is up
     bool debugLevelSlider = false;    // testers' level chooser on the main menu
+    bool debugKeys = false;           // testers' shortcuts F, M, N
+    bool autoQuality = false;         // the frame-rate quality check in headless runs too
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include <fmt/format.h>
@@ -28,6 +29,13 @@ constexpr float kFrame = 1.0f / 30.0f;      // virtual frame length
 constexpr float kMatchLimit = 600.0f;       // game seconds before a match counts as lost
 constexpr float kEndScreenLimit = 30.0f;    // game seconds to wait for the end screen
 constexpr float kStartLimit = 30.0f;        // game seconds to wait for a match to start
+
+// Processor seconds used by the calling thread so far.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0;
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
 
@@ -54,6 +62,7 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     LevelSummary out;
     out.level = level;
     const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
 
     engine::Scene scene(seed);
     scene.GetSystem<engine::RenderSystem>().SetSimulationOnly(true);
@@ -64,11 +73,11 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     sceneOptions.loadingWait = 0.3f;
     game::RegisterGameScenes(scene, sceneOptions);
     scene.LoadScene(game::kLoadingSceneIndex);
-    if (!StepUntil(scene, 30.0f, [] { return game::GameManager::instance.get() != nullptr; })) {
+    if (!StepUntil(scene, 30.0f, [] { return game::GameManager::instance().get() != nullptr; })) {
         std::cerr << "cannon-clash: the game scene did not load\n";
         return out;
     }
-    auto& gm = *game::GameManager::instance;
+    auto& gm = *game::GameManager::instance();
     auto& levels = *gm.levelManager;
     auto* bot = levels.playerScript->GetComponent<game::PlayerBot>();
     bot->leaveEndScreens = false;
@@ -116,16 +125,20 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     }
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     out.speedup = out.wallSeconds > 0 ? simulated / out.wallSeconds : 0;
+    out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    out.cpuSpeedup = out.cpuSeconds > 0 ? simulated / out.cpuSeconds : 0;
     return out;
 }
 
 std::string ToJson(const LevelSummary& s) {
     return fmt::format(
-        "{{\"level\": {}, \"matches\": {}, \"wins\": {}, \"losses\": {}, \"mean_match_seconds\": {:.2f}, "
+        "{{\"level\": {}, \"matches\": {}, \"wins\": {}, \"losses\": {}, \"mean_match_seconds\": "
+        "{:.2f}, "
         "\"p95_match_seconds\": {:.2f}, \"mean_balls_fired\": {:.1f}, \"peak_live_balls\": {}, "
-        "\"wall_seconds\": {:.3f}, \"speedup\": {:.0f}}}",
-        s.level, s.matches, s.wins, s.losses, s.meanMatchSeconds, s.p95MatchSeconds, s.meanBallsFired,
-        s.peakLiveBalls, s.wallSeconds, s.speedup);
+        "\"wall_seconds\": {:.3f}, \"speedup\": {:.0f}, \"cpu_seconds\": {:.3f}, \"cpu_speedup\": "
+        "{:.0f}}}",
+        s.level, s.matches, s.wins, s.losses, s.meanMatchSeconds, s.p95MatchSeconds,
+        s.meanBallsFired, s.peakLiveBalls, s.wallSeconds, s.speedup, s.cpuSeconds, s.cpuSpeedup);
 }
 
 std::string ToText(const LevelSummary& s) {

@@ -18,6 +18,10 @@ struct LevelSummary {
     int peakLiveBalls = 0;
     double wallSeconds = 0;
     double speedup = 0;  // simulated game seconds per wall second
+    // Processor time of the thread that played the level, and game seconds per such second: the
+    // simulator's own speed, whatever else the machine is doing.
+    double cpuSeconds = 0;
+    double cpuSpeedup = 0;
 };
 
 // Plays `matches` matches at `level` with `seed`. `configure` runs on the fresh scene before the

@@ -1,18 +1,22 @@
 // One match frame's physics and logic with N live balls: the real game scene (level 10, gates
 // drawn on both sides, walls, bar and a destructor hazard switched on), both cannons' balls
-// topped up to N after every fixed step. Prints nanoseconds per ball per fixed step (best of
-// three rounds) beside the engine-only teleport pattern of physics_bench (run it for the
-// reference figure). `match_bench N` runs one size alone, for a profiler.
+// topped up to N after every fixed step. The match stays in play for every timed step: both
+// cannons push with zero power (the push code still runs) and the bar is put back at the centre,
+// and a step that finds the match over fails the run. Prints nanoseconds per ball per fixed step,
+// the median of five rounds, and one `ratios:` line (per-ball cost at 200 and 3,000 balls over
+// 1,000). `match_bench N` runs one size alone, for a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/RenderSystem.h"
 #include "game/field/Destructor.h"
 #include "game/field/Player.h"
@@ -21,19 +25,18 @@
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/StaticsReset.h"
 #include "sdk/Sdk.h"
 
 namespace {
 
 constexpr float kStep = 0.02f;
+constexpr int kRounds = 5;
 
 struct Match {
     std::unique_ptr<engine::Scene> scene;
     game::GameManager* gm = nullptr;
 
     Match() {
-        game::ResetGameStatics();
         scene = std::make_unique<engine::Scene>(1234);
         scene->GetSystem<engine::RenderSystem>().SetSimulationOnly(true);  // physics and logic only
         sdk::SdkSettings settings;
@@ -44,8 +47,8 @@ struct Match {
         options.loadingWait = 0.05f;
         game::RegisterGameScenes(*scene, options);
         scene->LoadScene(game::kLoadingSceneIndex);
-        for (int i = 0; i < 200 && !game::GameManager::instance; ++i) scene->Step(kStep);
-        gm = game::GameManager::instance.get();
+        for (int i = 0; i < 200 && !game::GameManager::instance(); ++i) scene->Step(kStep);
+        gm = game::GameManager::instance().get();
         scene->Step(kStep);
         gm->level = 10;
         gm->enemySelection = false;  // straight into the match
@@ -57,12 +60,25 @@ struct Match {
         // Ball stocks never run out here: the cannons only serve as owners.
         gm->levelManager->iaScript->canShoot = false;
         gm->levelManager->playerScript->canShoot = false;
+        // Balls still hit the bar, but it never moves: the match stays in play however long.
+        gm->levelManager->iaScript->pushPower = 0;
+        gm->levelManager->playerScript->pushPower = 0;
         scene->time().SetFixedDeltaTime(kStep);
     }
-    ~Match() {
-        scene.reset();
-        game::ResetGameStatics();
+
+    // One timed step; false (after a message) once the match is no longer in play.
+    bool Step(int n) {
+        scene->Step(kStep);
+        if (auto& bar = gm->levelManager->centralBar) {
+            const engine::Vector3 p = bar->transform().position();
+            if (p.y != 0) bar->transform().SetPosition({p.x, 0, p.z});
+        }
+        TopUp(n);
+        if (gm->gameOn) return true;
+        std::fprintf(stderr, "match_bench: the match ended during the timed steps\n");
+        return false;
     }
+    ~Match() { scene.reset(); }
 
     void TopUp(int n) {
         auto& rng = scene->random();
@@ -78,20 +94,27 @@ struct Match {
     }
 };
 
+// Nanoseconds per ball per step, or a negative value when the match left play.
 double Run(int n, int steps) {
     Match m;
+    if (!m.gm || !m.gm->gameOn) {
+        std::fprintf(stderr, "match_bench: the match did not start\n");
+        return -1;
+    }
     m.TopUp(n);
-    for (int i = 0; i < 20; ++i) {
-        m.scene->Step(kStep);
-        m.TopUp(n);
-    }
+    for (int i = 0; i < 20; ++i)
+        if (!m.Step(n)) return -1;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < steps; ++i) {
-        m.scene->Step(kStep);
-        m.TopUp(n);
-    }
+    for (int i = 0; i < steps; ++i)
+        if (!m.Step(n)) return -1;
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::nano>(t1 - t0).count() / (double(n) * steps);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : 0.5 * (v[h - 1] + v[h]);
 }
 
 }  // namespace
@@ -100,16 +123,33 @@ int main(int argc, char** argv) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     if (argc == 2) {
         const int n = std::max(1, std::atoi(argv[1]));
-        std::printf("match N=%d: %.1f ns per ball per step\n", n, Run(n, std::max(200, 2000000 / n)));
+        const double ns = Run(n, std::max(200, 2000000 / n));
+        if (ns < 0) return 1;
+        std::printf("match N=%d: %.1f ns per ball per step\n", n, ns);
         return 0;
     }
-    std::printf("match_bench: the game scene at level 10 with N live balls (gates, walls, bar, a destructor); "
-                "ns per ball per fixed step (lower is better)\n");
-    for (int n : {200, 1000, 3000}) {
-        double best = 1e300;
-        for (int round = 0; round < 3; ++round) best = std::min(best, Run(n, std::max(500, 2000000 / n)));
-        std::printf("%6d %10.1f\n", n, best);
+    std::printf(
+        "match_bench: the game scene at level 10 in play with N live balls (gates, walls, bar, a "
+        "destructor); ns per ball per fixed step, median of %d rounds (lower is better)\n",
+        kRounds);
+    std::printf("%6s %10s %10s %10s\n", "N", "median", "min", "max");
+    const int sizes[] = {200, 1000, 3000};
+    double medians[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const int n = sizes[k];
+        std::vector<double> rounds;
+        for (int round = 0; round < kRounds; ++round) {
+            const double ns = Run(n, std::max(300, 1000000 / n));
+            if (ns < 0) return 1;
+            rounds.push_back(ns);
+        }
+        medians[k] = Median(rounds);
+        std::printf("%6d %10.1f %10.1f %10.1f\n", n, medians[k],
+                    *std::min_element(rounds.begin(), rounds.end()),
+                    *std::max_element(rounds.begin(), rounds.end()));
         std::fflush(stdout);
     }
+    std::printf("ratios: match@200/match@1000=%.2f match@3000/match@1000=%.2f\n",
+                medians[0] / medians[1], medians[2] / medians[1]);
     return 0;
 }

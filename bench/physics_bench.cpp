@@ -6,11 +6,13 @@
 //   box2d  - raw Box2D 2.4.1 dynamic bodies (teleported, velocity zeroed, sleeping off, ball-ball
 //            filtered by category bits), contacts from a listener, bounces by b2World::RayCast;
 //   floor  - a plain loop over arrays testing every ball against every shape.
-// Prints nanoseconds per ball per step for each (best of three rounds) and their ratios; the last
-// line sums them up. `physics_bench engine|box2d|floor N` runs one variant alone, for a profiler.
+// Prints nanoseconds per ball per step for each (the median of five interleaved rounds) and their
+// ratios; the last line sums them up. `physics_bench engine|box2d|floor N` runs one variant alone,
+// for a profiler.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,7 +40,7 @@ constexpr float kBallRadius = 0.08f;
 constexpr int kBallLayer = 8;
 constexpr int kSolidLayer = 9;
 constexpr int kGateLayer = 10;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // ---------------------------------------------------------------- the field, as data
 
@@ -451,6 +453,12 @@ double RunFloor(const std::vector<FieldShape>& field, const std::vector<BallStar
     return std::chrono::duration<double, std::nano>(t1 - t0).count();
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,20 +484,21 @@ int main(int argc, char** argv) {
     std::printf("%6s %10s %10s %10s %13s %13s   %s\n", "N", "engine", "box2d", "floor",
                 "engine/box2d", "engine/floor",
                 "enters per step (collision/trigger: engine, box2d, floor)");
-    double ratioB1000 = 0, ratioB2000 = 0, ratioF1000 = 0;
+    double ratioB1000 = 0, ratioB2000 = 0, ratioF1000 = 0, ratioF2000 = 0;
     for (int n : sizes) {
         const std::vector<BallStart> starts = MakeBalls(n);
-        const int steps = std::max(150, 300000 / n);
+        const int steps = std::max(100, 200000 / n);
         const int warmup = 20;
         Counts ce, cb, cf;
         const double perBall = static_cast<double>(n) * steps;
-        // Best of three interleaved rounds: the least disturbed run of each.
-        double engine = 1e300, box2d = 1e300, floor = 1e300;
+        // Interleaved rounds, so a slow spell of the machine hits all three alike.
+        std::vector<double> e, b, f;
         for (int round = 0; round < kRounds; ++round) {
-            engine = std::min(engine, RunEngine(field, starts, warmup, steps, ce) / perBall);
-            box2d = std::min(box2d, RunBox2D(field, starts, warmup, steps, cb) / perBall);
-            floor = std::min(floor, RunFloor(field, starts, warmup, steps, cf) / perBall);
+            e.push_back(RunEngine(field, starts, warmup, steps, ce) / perBall);
+            b.push_back(RunBox2D(field, starts, warmup, steps, cb) / perBall);
+            f.push_back(RunFloor(field, starts, warmup, steps, cf) / perBall);
         }
+        const double engine = Median(e), box2d = Median(b), floor = Median(f);
         auto rate = [steps](int64_t v) { return static_cast<double>(v) / steps; };
         std::printf("%6d %10.1f %10.1f %10.1f %13.2f %13.2f   %.1f/%.1f, %.1f/%.1f, %.1f/%.1f\n", n,
                     engine, box2d, floor, engine / box2d, engine / floor, rate(ce.collisions),
@@ -500,9 +509,14 @@ int main(int argc, char** argv) {
             ratioB1000 = engine / box2d;
             ratioF1000 = engine / floor;
         }
-        if (n == 2000) ratioB2000 = engine / box2d;
+        if (n == 2000) {
+            ratioB2000 = engine / box2d;
+            ratioF2000 = engine / floor;
+        }
     }
-    std::printf("ratios: engine/box2d@1000=%.2f engine/box2d@2000=%.2f engine/floor@1000=%.2f\n",
-                ratioB1000, ratioB2000, ratioF1000);
+    std::printf(
+        "ratios: engine/box2d@1000=%.2f engine/box2d@2000=%.2f engine/floor@1000=%.2f "
+        "engine/floor@2000=%.2f\n",
+        ratioB1000, ratioB2000, ratioF1000, ratioF2000);
     return 0;
 }

@@ -1,9 +1,11 @@
-// One busy frame of the match on the software renderer at 540x960, offscreen: 1000 moving balls
-// with trails, 40 gate labels and a full UI layer (about 60 draw commands). Prints milliseconds
-// per frame (median and 90th percentile over the timed frames).
+// One busy frame of the match on the software renderer, offscreen: 1000 moving balls with
+// trails, 40 gate labels and a full UI layer (about 60 draw commands). Prints milliseconds per
+// frame (median and 90th percentile over the timed frames). Without --size or --threads it runs
+// the three figures that matter, 540x960 on one thread, 540x960 and 1080x1920 on the automatic
+// thread count, and ends with one `ratios:` line (each median over the 8 ms frame budget).
 //
-//   render_bench [--frames N] [--threads N] [--screenshot FILE] [--sdl]
-//                [--no-trails] [--no-labels] [--no-ui] [--no-field]   (to see what costs what)
+//   render_bench [--frames N] [--threads N (0: automatic)] [--size WxH] [--screenshot FILE]
+//                [--sdl] [--no-trails] [--no-labels] [--no-ui] [--no-field]   (what costs what)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -124,21 +126,22 @@ void BuildWorld(Scene& scene, const StyleGuide& style, const Parts& parts) {
     }
 }
 
-void BuildUi(ui::DrawList& list, const StyleGuide& style, float time) {
+// Laid out for 540 pixels of width; `k` scales it to the target.
+void BuildUi(ui::DrawList& list, const StyleGuide& style, float time, float k) {
     using K = ui::DrawCommand::Kind;
     auto rect = [&](Rect r, Color c, float radius, float outline = 0,
                     Color oc = Color::clear()) -> ui::DrawCommand& {
         auto& d = list.Add(K::Rect);
-        d.rect = r;
+        d.rect = {r.x * k, r.y * k, r.width * k, r.height * k};
         d.color = c;
-        d.cornerRadius = radius;
-        d.outlineWidth = outline;
+        d.cornerRadius = radius * k;
+        d.outlineWidth = outline * k;
         d.outlineColor = oc;
         return d;
     };
     auto sprite = [&](Rect r, const char* name, Color c = Color::white()) -> ui::DrawCommand& {
         auto& d = list.Add(K::Sprite);
-        d.rect = r;
+        d.rect = {r.x * k, r.y * k, r.width * k, r.height * k};
         d.sprite = name;
         d.color = c;
         d.preserveAspect = true;
@@ -147,9 +150,9 @@ void BuildUi(ui::DrawList& list, const StyleGuide& style, float time) {
     auto text = [&](Rect r, const std::string& s, float size,
                     ui::HAlign h = ui::HAlign::Center) -> ui::DrawCommand& {
         auto& d = list.Add(K::Text);
-        d.rect = r;
+        d.rect = {r.x * k, r.y * k, r.width * k, r.height * k};
         d.text = s;
-        d.fontSizePx = size;
+        d.fontSizePx = size * k;
         d.hAlign = h;
         d.bold = true;
         d.color = Color::white();
@@ -216,12 +219,62 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
+struct Config {
+    int width = 540, height = 960;
+    RendererOptions options;
+};
+
+struct Result {
+    double median = 0, p90 = 0, min = 0;
+    int threads = 0;
+};
+
+// Builds the world on a fresh renderer, warms it up, times `frames` frames.
+bool RunConfig(const Config& config, const Parts& parts, int frames, const std::string& screenshot,
+               Result& out) {
+    auto renderer = Renderer::CreateOffscreen(config.width, config.height, config.options);
+    if (!renderer) return false;
+    Scene scene(1234);
+    auto& render = scene.GetSystem<RenderSystem>();
+    render.Attach(renderer.get());
+    BuildWorld(scene, renderer->style(), parts);
+    float uiTime = 0;
+    const float k = static_cast<float>(config.width) / 540.0f;
+    if (parts.ui)
+        render.AddOverlay(0,
+                          [&](ui::DrawList& list) { BuildUi(list, renderer->style(), uiTime, k); });
+
+    // Warm up: trails fill, caches fill.
+    for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        uiTime += 1.0f / 60.0f;
+        auto t0 = std::chrono::steady_clock::now();
+        scene.Step(1.0f / 60.0f);
+        auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    out.median = Percentile(ms, 0.5);
+    out.p90 = Percentile(ms, 0.9);
+    out.min = *std::min_element(ms.begin(), ms.end());
+    out.threads = renderer->threads();
+    std::printf("render_bench %s %dx%d, %d thread%s: %zu objects drawn, %d frames\n",
+                renderer->software() ? "software" : "sdl-geometry", config.width, config.height,
+                out.threads, out.threads == 1 ? "" : "s",
+                static_cast<size_t>(renderer->stats().drawnObjects), frames);
+    std::printf("  frame ms: median %.2f  p90 %.2f  min %.2f\n", out.median, out.p90, out.min);
+    std::fflush(stdout);
+    return screenshot.empty() || renderer->SaveScreenshot(screenshot);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 100;
     std::string screenshot;
-    RendererOptions options;
+    Config one;
+    bool single = false;
     Parts parts;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
@@ -237,36 +290,39 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--no-field"))
             parts.field = false;
         else if (!std::strcmp(argv[i], "--sdl"))
-            options.backend = RendererOptions::Backend::SdlGeometry;
+            one.options.backend = RendererOptions::Backend::SdlGeometry;
         else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
-            options.threads = std::max(1, std::atoi(argv[++i]));
+            one.options.threads = std::max(0, std::atoi(argv[++i])), single = true;
+        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 ||
+                h > 8192) {
+                std::fprintf(stderr, "render_bench: --size wants WxH (16 to 8192 each), got %s\n",
+                             argv[i]);
+                return 2;
+            }
+            one.width = w, one.height = h, single = true;
+        } else {
+            std::fprintf(stderr, "render_bench: unknown option %s\n", argv[i]);
+            return 2;
+        }
     }
-    auto renderer = Renderer::CreateOffscreen(540, 960, options);
-    if (!renderer) return 1;
-    Scene scene(1234);
-    auto& render = scene.GetSystem<RenderSystem>();
-    render.Attach(renderer.get());
-    BuildWorld(scene, renderer->style(), parts);
-    float uiTime = 0;
-    if (parts.ui)
-        render.AddOverlay(0, [&](ui::DrawList& list) { BuildUi(list, renderer->style(), uiTime); });
+    Result r;
+    if (single) return RunConfig(one, parts, frames, screenshot, r) ? 0 : 1;
 
-    // Warm up: trails fill, caches fill.
-    for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
-    std::vector<double> ms;
-    ms.reserve(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        uiTime += 1.0f / 60.0f;
-        auto t0 = std::chrono::steady_clock::now();
-        scene.Step(1.0f / 60.0f);
-        auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::printf("render_bench %s 540x960: %zu objects drawn, %d frames\n",
-                renderer->software() ? "software" : "sdl-geometry",
-                static_cast<size_t>(renderer->stats().drawnObjects), frames);
-    std::printf("  frame ms: median %.2f  p90 %.2f  min %.2f\n", Percentile(ms, 0.5),
-                Percentile(ms, 0.9), *std::min_element(ms.begin(), ms.end()));
-    if (!screenshot.empty() && !renderer->SaveScreenshot(screenshot)) return 1;
+    Config oneThread = one, automatic = one, hd = one;
+    oneThread.options.threads = 1;
+    automatic.options.threads = 0;
+    hd.options.threads = 0;
+    hd.width = 1080, hd.height = 1920;
+    Result r1, ra, rh;
+    if (!RunConfig(oneThread, parts, frames, "", r1) ||
+        !RunConfig(automatic, parts, frames, screenshot, ra) ||
+        !RunConfig(hd, parts, frames, "", rh))
+        return 1;
+    constexpr double kBudget = 8.0;
+    std::printf("ratios: one-thread/8ms=%.2f auto/8ms=%.2f hd/8ms=%.2f auto/one-thread=%.2f\n",
+                r1.median / kBudget, ra.median / kBudget, rh.median / kBudget,
+                ra.median / r1.median);
     return 0;
 }

@@ -37,12 +37,4 @@ void Behaviour::SetEnabled(bool enabled) {
     }
 }
 
-void Component::FixedUpdate() { SkipHook(Scene::kHookFixedUpdate); }
-void Component::Update() { SkipHook(Scene::kHookUpdate); }
-void Component::LateUpdate() { SkipHook(Scene::kHookLateUpdate); }
-
-void Component::SkipHook(uint8_t hookBit) {
-    if (m_gameObject && m_liveSlot >= 0) m_gameObject->scene().SkipHook(m_liveSlot, hookBit);
-}
-
 }  // namespace engine

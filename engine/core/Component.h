@@ -5,6 +5,7 @@
 // enabled, OnDestroy, the application notices and the physics callbacks.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -23,6 +24,10 @@ class Collider2D;
 
 class Component : public Object {
 public:
+    // Per-frame hooks a component type overrides, learnt from its type when it is added.
+    static constexpr uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4;
+    static constexpr uint8_t kAllHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;
+
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
     Scene& scene() const;
@@ -62,11 +67,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The per-frame hooks tell the scene when they are not overridden, so its frame loop stops
-    // visiting components that do nothing there (most of a ball's).
-    virtual void FixedUpdate();
-    virtual void Update();
-    virtual void LateUpdate();
+    // The frame loop visits only the per-frame hooks a component's type overrides (most of a
+    // ball's do nothing); the base ones are empty, so an override may forward to them.
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
@@ -84,15 +89,29 @@ private:
     friend class Scene;
     friend class Behaviour;
 
-    void SkipHook(uint8_t hookBit);
-
     GameObject* m_gameObject = nullptr;
     bool m_awoken = false;
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable delivered and not yet matched by OnDisable
     bool m_startQueued = false;
     int m_liveSlot = -1;           // index in the scene's list of awake components
+    uint8_t m_hooks = kAllHooks;   // kHook* bits of the per-frame hooks its type overrides
 };
+
+namespace detail {
+// The kHook* bits of the per-frame hooks T (or a base between it and Component) overrides.
+template <class T>
+constexpr uint8_t OverriddenHooks() {
+    using BaseHook = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), BaseHook>)
+        hooks |= Component::kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), BaseHook>) hooks |= Component::kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), BaseHook>)
+        hooks |= Component::kHookLateUpdate;
+    return hooks;
+}
+}  // namespace detail
 
 // A component that can be switched on and off.
 class Behaviour : public Component {

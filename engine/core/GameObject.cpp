@@ -14,9 +14,10 @@ GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name
 
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     Component& c = *component;
     c.m_gameObject = this;
+    c.m_hooks = hooks;
     m_components.push_back(std::move(component));
     m_scene->OnComponentAttached(c);
 }

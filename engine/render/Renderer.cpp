@@ -85,6 +85,9 @@ int Renderer::height() const {
 bool Renderer::software() const {
     return m_software;
 }
+int Renderer::threads() const {
+    return m_backend->threads();
+}
 
 void Renderer::BeginFrame() {
     m_backend->BeginFrame();

@@ -77,6 +77,8 @@ public:
     int width() const;
     int height() const;
     bool software() const;
+    // Threads that draw a frame (RendererOptions::threads resolved).
+    int threads() const;
 
     void BeginFrame();
     void Clear(Color color);

@@ -89,6 +89,7 @@ void EventSystem::PressBegin(GameObject* hit) {
     m_event.pressPosition = m_event.position;
     m_event.dragging = false;
     m_eligibleForClick = true;
+    m_pressBeganOverUI = hit != nullptr;
     // A press outside the selection (a focused input field) takes the selection away.
     if (GameObject* sel = m_selected.get();
         sel && !(hit && hit->transform().IsChildOf(&sel->transform())))
@@ -156,7 +157,8 @@ void EventSystem::UpdateHover(GameObject* hit) {
 }
 
 bool EventSystem::IsPointerOverGameObject() {
-    return m_hasPointer && RaycastTop(m_event.position) != nullptr;
+    return m_hasPointer &&
+           ((m_down && m_pressBeganOverUI) || RaycastTop(m_event.position) != nullptr);
 }
 
 bool EventSystem::IsPointerOverGameObject(Vector2 screenPos) {

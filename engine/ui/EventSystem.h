@@ -36,7 +36,8 @@ public:
     // answers false until the next sample.
     void PointerExit();
 
-    // Whether the pointer is over any UI raycast target, transparent ones included.
+    // Whether the pointer is over any UI raycast target, transparent ones included, or the press
+    // it is holding began over one.
     bool IsPointerOverGameObject();
     bool IsPointerOverGameObject(Vector2 screenPos);
     GameObject* RaycastTop(Vector2 screenPos);
@@ -48,6 +49,10 @@ public:
     GameObject* hoveredGameObject() const;
     // The handler that took the current press (null when none or a drag took it).
     GameObject* pressedGameObject() const;
+    // Whether the latest press began over a UI raycast target; kept until the next press. A tap
+    // whose press and release land in one frame has already clicked (and maybe closed its
+    // control) when the game reads the frame's input, so the game asks this, not the position.
+    bool pressBeganOverUI() const { return m_pressBeganOverUI; }
 
     // Screen pixels the pointer must travel before a drag begins.
     float dragThreshold() const { return m_dragThreshold; }
@@ -82,6 +87,7 @@ private:
     bool m_down = false;
     float m_dragThreshold = 10;
     bool m_eligibleForClick = false;
+    bool m_pressBeganOverUI = false;
     Ref<Component> m_pressHandler;
     Ref<Component> m_clickHandler;
     Ref<Component> m_dragHandler;

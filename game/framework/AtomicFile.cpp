@@ -26,7 +26,9 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
+}  // namespace
+
+bool AtomicFile::SyncFolder(const std::filesystem::path& folder, std::string& error) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = Reason("cannot open folder", folder);
@@ -38,13 +40,17 @@ bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
     return ok;
 }
 
-}  // namespace
-
 bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                       std::string& error) {
+                       std::string& error, bool syncFolder) {
     std::filesystem::path temp = path;
     temp += kTempSuffix;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A scratch file left by a killed write, or a link planted in its place: unlink removes
+    // the entry itself, and O_EXCL | O_NOFOLLOW refuse anything that reappears.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        error = Reason("cannot remove the old scratch file", temp);
+        return false;
+    }
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = Reason("cannot create", temp);
         return false;
@@ -63,14 +69,15 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_
         return false;
     }
     // The rename is only durable once the folder's entry is on disk too.
-    return SyncFolder(path.parent_path(), error);
+    return !syncFolder || SyncFolder(path.parent_path(), error);
 }
 
 std::optional<std::vector<uint8_t>> AtomicFile::Read(const std::filesystem::path& path,
                                                      size_t maxBytes, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        error = Reason("cannot open", path);
+        error =
+            errno == ELOOP ? path.string() + " is a link; refused" : Reason("cannot open", path);
         return std::nullopt;
     }
     struct stat info {};
@@ -96,6 +103,40 @@ std::optional<std::vector<uint8_t>> AtomicFile::Read(const std::filesystem::path
     }
     ::close(fd);
     return out;
+}
+
+std::optional<std::filesystem::path> AtomicFile::FindLink(const std::filesystem::path& root,
+                                                          const std::filesystem::path& relative) {
+    std::filesystem::path at = root;
+    for (const auto& part : relative) {
+        if (part.empty() || part == ".") continue;
+        at /= part;
+        std::error_code ec;
+        if (std::filesystem::symlink_status(at, ec).type() == std::filesystem::file_type::symlink)
+            return at;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path& path,
+                                                           std::string& error) {
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path aside = path;
+        aside += ".corrupt-" + std::to_string(n);
+        std::error_code ec;
+        if (std::filesystem::symlink_status(aside, ec).type() !=
+            std::filesystem::file_type::not_found)
+            continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            error = Reason("cannot move aside", path);
+            return std::nullopt;
+        }
+        std::string ignored;
+        SyncFolder(path.parent_path(), ignored);
+        return aside;
+    }
+    error = "no free name to move " + path.string() + " aside";
+    return std::nullopt;
 }
 
 }  // namespace Tavory::Data

@@ -37,8 +37,11 @@ void CollectibleViewModel::CreateFor(const std::string& progressType,
 
 void CollectibleViewModel::Adopt(std::unique_ptr<Collectible> collectible,
                                  CompositeCollectible* composite) {
-    collectible->amountChanged.Add(
-        [this](const CollectEvent& e) { collectibleAmountChanged.Invoke(e); });
+    collectible->amountChanged.Add([this](const CollectEvent& e) {
+        // Amounts live in progress records: have them on disk within half a second.
+        m_database.RequestSave();
+        collectibleAmountChanged.Invoke(e);
+    });
     m_collectibles.push_back(collectible.get());
     if (composite) m_composites.push_back(composite);
     m_owned.push_back(std::move(collectible));

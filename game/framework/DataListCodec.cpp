@@ -169,8 +169,14 @@ std::string DataListCodec::ToJson(const DataList& list) {
 }
 
 std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> bytes,
-                                                    std::string_view source) {
-    if (bytes.empty()) return nullptr;
+                                                    std::string_view source, Outcome* outcome) {
+    Outcome ignored;
+    Outcome& result = outcome ? *outcome : ignored;
+    result = Outcome::Damaged;
+    if (bytes.empty()) {
+        result = Outcome::Empty;
+        return nullptr;
+    }
     auto graph = engine::NrbfReader::Read(bytes, RecordTypes::Table());
     if (!graph) return Unknown(source, graph.error());
     const NrbfValue& root = graph->root();
@@ -185,6 +191,7 @@ std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> byt
     if (listName == RecordTypes::ProgressList(recordName)) {
         const RecordType* type = DataTypes::Find(recordName);
         if (type == nullptr) return Unknown(source, "no record type " + recordName);
+        result = Outcome::Read;
         return Fill(*graph, data->node(), *type);
     }
     if (listName != RecordTypes::OldProgressList(recordName))
@@ -193,12 +200,15 @@ std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> byt
     std::string parsingName = DataTypes::ParsingName(recordName);
     engine::Log::Info("Converting " + parsingName);
     const RecordType* successor = DataTypes::Find(DataTypes::LegacySuccessor(recordName));
+    result = Outcome::Dropped;
     if (successor == nullptr) {
         engine::Log::Warning("Failed To convert " + parsingName);
         return nullptr;
     }
     auto converted = Fill(*graph, data->node(), *successor);
-    return converted->count() == 0 ? nullptr : std::move(converted);
+    if (converted->count() == 0) return nullptr;
+    result = Outcome::Read;
+    return converted;
 }
 
 engine::NrbfResult<std::vector<uint8_t>> DataListCodec::ToBinary(const DataList& list) {

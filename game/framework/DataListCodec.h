@@ -16,6 +16,10 @@ namespace Tavory::Data {
 
 class DataListCodec {
 public:
+    // Why a binary read gave no list: Empty (a file of length 0), Dropped (an old-generation
+    // list that cannot be converted or converts to no records), Damaged (anything else).
+    enum class Outcome { Read, Empty, Dropped, Damaged };
+
     // The list of `type` a JSON text holds; records' fields mapped by name (missing ones keep
     // their defaults, wrong types are logged with `asset` and skipped). nullptr, logged, for
     // text that is not a JSON object.
@@ -28,7 +32,8 @@ public:
     // "A persistent binary type in your database isn't known to the serializer. ..." logged,
     // for anything the codec or the record table refuses.
     static std::unique_ptr<DataList> FromBinary(std::span<const uint8_t> bytes,
-                                                std::string_view source);
+                                                std::string_view source,
+                                                Outcome* outcome = nullptr);
     // Fails for a list whose record type has no binary form (the shipped configs).
     static engine::NrbfResult<std::vector<uint8_t>> ToBinary(const DataList& list);
 };

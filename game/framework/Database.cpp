@@ -125,6 +125,18 @@ void Database::Write(int options) {
     m_prefs.SetInt(kDatabaseId, m_info->IdCounter);
     // The lists are on disk for good; make the counter that names their ids just as durable.
     m_prefs.Save();
+    m_saveRequested = false;
+    m_requestSeenAt.reset();
+}
+
+void Database::SaveIfDue(double nowSeconds) {
+    if (!m_saveRequested) return;
+    if (!m_requestSeenAt) m_requestSeenAt = nowSeconds;
+    if (nowSeconds - *m_requestSeenAt >= kSaveDelaySeconds) SaveNow();
+}
+
+void Database::SaveNow() {
+    Write(kSaveAll);
 }
 
 void Database::Dispose(bool write) {
@@ -135,6 +147,8 @@ void Database::Dispose(bool write) {
     m_info.reset();
     m_parser.reset();
     m_isInit = false;
+    m_saveRequested = false;
+    m_requestSeenAt.reset();
 }
 
 DataRegistryInfo* Database::GetRegistryInfo(std::string_view baseFullname) {

@@ -60,6 +60,18 @@ public:
     // When loaded: Write(kSaveAll) if `write`, then forgets everything (not loaded).
     void Dispose(bool write);
 
+    // Progress saved as it changes. RequestSave marks a change (coins earned or spent); the
+    // frame loop's SaveIfDue then writes every list once the first unsaved change is
+    // kSaveDelaySeconds old, so a burst of changes costs one save and a kill loses at most the
+    // last half second. SaveNow writes at once: call it after a purchase, an unlock or the end
+    // of a match, before the game shows it as done. Both do nothing while not loaded.
+    static constexpr double kSaveDelaySeconds = 0.4;
+    void RequestSave() { m_saveRequested = true; }
+    bool savePending() const { return m_saveRequested; }
+    // `nowSeconds`: the unscaled clock, so slow motion never delays a save.
+    void SaveIfDue(double nowSeconds);
+    void SaveNow();
+
     const DatabaseInfo* info() const { return m_info ? &*m_info : nullptr; }
 
     DataRegistryInfo* GetRegistryInfo(std::string_view baseFullname);
@@ -111,6 +123,8 @@ private:
     std::unique_ptr<DatabaseParser> m_parser;
     bool m_isInit = false;
     std::vector<std::function<void()>> m_onInitFinished;
+    bool m_saveRequested = false;
+    std::optional<double> m_requestSeenAt;
 };
 
 }  // namespace Tavory::Data

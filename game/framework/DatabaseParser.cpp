@@ -1,8 +1,5 @@
 #include "game/framework/DatabaseParser.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -35,13 +32,6 @@ bool SafeFileName(const std::string& name) {
     return !name.empty() && name != "." &&
            name.find_first_of(std::string_view("/\\\0:", 4)) == name.npos &&
            name.find("..") == name.npos;
-}
-
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -95,16 +85,56 @@ std::unique_ptr<DataList> DatabaseParser::ReadList(DataListInfo& list, const std
     std::string extension = binary ? kBinaryExtension : kJsonExtension;
     for (const char* folder : {kTemp, kRelease}) {
         std::string relative = path + folder + list.parsingName;
-        std::optional<fs::path> file;
-        if ((mask & isPersistent) != 0) {
-            fs::path candidate = m_persistentDataPath / (relative + extension);
-            std::error_code ec;
-            if (fs::is_regular_file(candidate, ec)) file = candidate;
-        } else {
-            file = m_resources.Resolve(relative, {extension});
+        if ((mask & isPersistent) == 0) {
+            if (auto file = m_resources.Resolve(relative, {extension}))
+                return ReadFile(*file, binary, list);
+            continue;
         }
-        if (file) return ReadFile(*file, binary, list);
+        // A damaged Temp file (set aside by ReadSaved) leaves the Release file, the last
+        // complete save, to be read.
+        if (IsSavedFile(relative + extension))
+            if (auto read = ReadSaved(m_persistentDataPath / (relative + extension), binary, list))
+                return read;
     }
+    return nullptr;
+}
+
+bool DatabaseParser::IsSavedFile(const std::string& relative) const {
+    fs::path file = m_persistentDataPath / relative;
+    if (auto link = AtomicFile::FindLink(m_persistentDataPath, relative)) {
+        engine::Log::Error("Database: refused " + file.string() + ": " + link->string() +
+                           " is a link");
+        return false;
+    }
+    std::error_code ec;
+    return fs::symlink_status(file, ec).type() == fs::file_type::regular;
+}
+
+std::unique_ptr<DataList> DatabaseParser::ReadSaved(const fs::path& file, bool binary,
+                                                    const DataListInfo& list) const {
+    std::string error;
+    auto bytes = AtomicFile::Read(file, kMaxListBytes, error);
+    using Outcome = DataListCodec::Outcome;
+    Outcome outcome = Outcome::Damaged;
+    std::unique_ptr<DataList> read;
+    if (bytes && binary) {
+        read = DataListCodec::FromBinary(*bytes, file.string(), &outcome);
+    } else if (bytes) {
+        if (const RecordType* type = DataTypes::Find(list.fullName))
+            read = DataListCodec::FromJson(std::string(bytes->begin(), bytes->end()), *type,
+                                           file.string());
+        outcome = read ? Outcome::Read : bytes->empty() ? Outcome::Empty : Outcome::Damaged;
+    }
+    if (read || outcome == Outcome::Dropped) return read;
+    // Set aside before any save can write over it: the player's progress may still be in it.
+    std::string what = !bytes                      ? error
+                       : outcome == Outcome::Empty ? "the file is empty (0 bytes)"
+                                                   : "its content cannot be read";
+    std::string moveError;
+    auto aside = AtomicFile::MoveAside(file, moveError);
+    engine::Log::Error(
+        "Database: the saved list " + file.string() + " is damaged (" + what + "); " +
+        (aside ? "moved it to " + aside->string() : "could not move it aside (" + moveError + ")"));
     return nullptr;
 }
 
@@ -164,16 +194,26 @@ void DatabaseParser::WriteList(DataList& list, const std::string& path, int mask
         }
         bytes = std::move(*encoded);
     }
+    for (const char* folder : {kTemp, kRelease}) {
+        if (auto link =
+                AtomicFile::FindLink(m_persistentDataPath, fs::path(path + folder) / fileName)) {
+            engine::Log::Error("Database: refused to write " + fileName + ": " + link->string() +
+                               " is a link");
+            return;
+        }
+    }
     fs::path tempFolder = m_persistentDataPath / (path + kTemp);
     fs::path releaseFolder = m_persistentDataPath / (path + kRelease);
     std::error_code ec;
     fs::create_directories(tempFolder, ec);
     std::string error;
-    if (!AtomicFile::Write(tempFolder / fileName, bytes, error)) {
+    const bool publish = (mask & asTempVersion) == 0;
+    // A published file's Temp entry is synced with the rename below.
+    if (!AtomicFile::Write(tempFolder / fileName, bytes, error, !publish)) {
         engine::Log::Error("Database: could not write " + fileName + ": " + error);
         return;
     }
-    if ((mask & asTempVersion) == 0) {
+    if (publish) {
         // The rename replaces the Release file in one step: until it happens, the complete new
         // content in Temp/ is what the next start reads.
         fs::create_directories(releaseFolder, ec);
@@ -182,8 +222,8 @@ void DatabaseParser::WriteList(DataList& list, const std::string& path, int mask
             engine::Log::Error("Database: could not publish " + fileName + ": " + ec.message());
             return;
         }
-        SyncFolder(releaseFolder);
-        SyncFolder(tempFolder);
+        AtomicFile::SyncFolder(releaseFolder, error);
+        AtomicFile::SyncFolder(tempFolder, error);
     }
     if (list.info() != nullptr) list.info()->isDirty = false;
 }

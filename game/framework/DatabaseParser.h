@@ -41,8 +41,14 @@ public:
 
 private:
     std::unique_ptr<DataList> ReadList(DataListInfo& list, const std::string& path, int mask) const;
+    // A shipped list.
     std::unique_ptr<DataList> ReadFile(const std::filesystem::path& file, bool binary,
                                        const DataListInfo& list) const;
+    // A regular file of the data folder reached through no link (a link is logged).
+    bool IsSavedFile(const std::string& relative) const;
+    // A saved list; a damaged or empty one is logged and moved aside.
+    std::unique_ptr<DataList> ReadSaved(const std::filesystem::path& file, bool binary,
+                                        const DataListInfo& list) const;
     void WriteList(DataList& list, const std::string& path, int mask) const;
 
     const engine::Resources& m_resources;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "game/framework/Database.h"
+
 namespace Tavory::Pattern {
 
 void Fabric::AttachPatch(std::shared_ptr<FabricPatch> patch) {
@@ -69,9 +71,8 @@ void Fabric::Dispose() {
     for (IView* v : views) v->Dispose();
 }
 
-Fabric& FabricFacade::fabric() {
-    static Fabric s_fabric;
-    return s_fabric;
+void FabricFacade::SaveProgressNow() {
+    if (Data::Database* database = fabric().database()) database->SaveNow();
 }
 
 }  // namespace Tavory::Pattern

@@ -6,30 +6,30 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/storage/Storage.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/EventSystem.h"
+#include "game/common/Seams.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
-#include "game/framework/CollectibleCounter.h"
 #include "game/field/Player.h"
+#include "game/framework/CollectibleCounter.h"
+#include "game/framework/Fabric.h"
 #include "game/match/CameraManager.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/BubbleRV.h"
 #include "game/presentation/HapticManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
-#include "game/presentation/BubbleRV.h"
 #include "sdk/Sdk.h"
 
 namespace game {
-
-engine::Ref<GameManager> GameManager::instance;
-engine::Event<> GameManager::EventOnGameRestart;
-std::function<float()> GameManager::s_BallCountUpgradeValue;
 
 namespace {
 constexpr float kFirstClickDelay = 0.5f;
@@ -81,25 +81,26 @@ std::string RepairedName(const std::string& name, bool& changed) {
 }
 }  // namespace
 
-void GameManager::ResetStatics() {
-    instance.reset();
-    EventOnGameRestart.Clear();
-    s_BallCountUpgradeValue = nullptr;
-}
-
 void GameManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (instance() && instance().get() != this) {
         scene().Destroy(&gameObject());
         return;
     }
-    instance = this;
+    instance() = this;
     m_ownsInstance = true;
+    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade(),
+                                               [this] { RefreshIncrementalData(); });
+    m_incrementalInitHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
+        IncrementalManager::EventOnIncrementalDataInitialization(),
+        [this](const std::vector<IncrementalViewValuesData>&) { RefreshIncrementalData(); });
     LoadData();
     Initialisation();
 }
 
 void GameManager::OnDestroy() {
-    if (m_ownsInstance && instance.get() == this) instance.reset();
+    m_upgradeHandler.Reset();
+    m_incrementalInitHandler.Reset();
+    if (m_ownsInstance && instance().get() == this) instance().reset();
 }
 
 void GameManager::LoadData() {
@@ -140,8 +141,8 @@ void GameManager::Initialisation() {
     m_restartForGameComp = GetComponentsInChildren<engine::IRestartForGame>();
     m_initializeComp = GetComponentsInChildren<engine::IInitialize>();
 
-    const auto& settings = RemoteConfigLoader::RemoteSettings;
-    const auto& balancing = RemoteConfigLoader::RemoteBalancing;
+    const auto& settings = RemoteConfigLoader::RemoteSettings();
+    const auto& balancing = RemoteConfigLoader::RemoteBalancing();
     leaderboard = settings.leaderboard && !settings.counterABTest;
     newLD = settings.levelVariety && !settings.counterABTest;
     skinShop = settings.skin && !settings.counterABTest;
@@ -149,7 +150,7 @@ void GameManager::Initialisation() {
     bonusLevel = settings.bonusLevel;
     ballTakeMultiColor = settings.ballsTakeMultiColors;
     actualSpeedAugmentation = balancing.gameSpeed;
-    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel.bonusLevelOpportunityRate;
+    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel().bonusLevelOpportunityRate;
 
     time().SetTargetFrameRate(60);
     bubbleGameobject.reset();
@@ -178,7 +179,7 @@ void GameManager::RestartForGame() {
     if (diamondGenerator) diamondGenerator->DestroyObjects();
     collected = 1;
     isBonusLevel = false;
-    if (!EventOnGameRestart.empty()) EventOnGameRestart.Invoke();
+    if (!EventOnGameRestart().empty()) EventOnGameRestart().Invoke();
 }
 
 void GameManager::Update() {
@@ -215,7 +216,9 @@ void GameManager::Update() {
         UpgradeCheck();
     }
 
-    if (developmentKeys && input) {
+    // Shortcuts for testers; never while a text field takes the keys (a name with an n in it).
+    auto* events = scene().FindSystem<engine::ui::EventSystem>();
+    if (developmentKeys && input && !(events && events->wantsTextInput())) {
         if (input->GetKeyDown(engine::Key::F)) FreezeAI();
         if (input->GetKeyDown(engine::Key::M)) MassiveMultiplier();
         if (input->GetKeyDown(engine::Key::N)) {
@@ -327,11 +330,13 @@ engine::Sequence GameManager::WinSequence() {
     const int gains = prefScript ? prefScript->winGains : 0;
     int pay = gains;
     if (isBonusLevel) {
-        const float p = RemoteConfigLoader::RemoteBonusLevel.percentWinCoinValue *
+        const float p = RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue *
                         static_cast<float>(gains) * static_cast<float>(collected);
-        pay = static_cast<int>(std::ceil(p));
+        pay = engine::Mathf::CeilToInt(p);
     }
     ChangeMonay(pay);
+    // The win is on disk before the win view shows it.
+    Tavory::Pattern::FabricFacade::SaveProgressNow();
     if (menuScript) menuScript->winGainsShown = pay;
     co_await engine::WaitRealtime(leaderboard ? 1.0f : 0.0f);
     ScoringManager::SetTotalScore();
@@ -344,7 +349,8 @@ void GameManager::GameLose() {
     if (menuScript) menuScript->OpenLoseMenu();
     HapticManager::Haptic(HapticForce::Heavy);
     const int gains = prefScript ? prefScript->winGains : 0;
-    ChangeMonay(static_cast<int>(std::floor(static_cast<float>(gains) * 0.5f)));
+    ChangeMonay(engine::Mathf::FloorToInt(static_cast<float>(gains) * 0.5f));
+    Tavory::Pattern::FabricFacade::SaveProgressNow();
     sdk::Sdk::Get(scene()).GameFinished(false, 0, std::to_string(level));
     gamePlayed += 1;
     Prefs(scene()).SetInt("GamePlayed", gamePlayed);
@@ -352,7 +358,7 @@ void GameManager::GameLose() {
 
 void GameManager::ReturnToMainMenuAndRestartGame() {
     auto& sdk = sdk::Sdk::Get(scene());
-    const auto& ftue = RemoteConfigLoader::remoteFTUE;
+    const auto& ftue = RemoteConfigLoader::remoteFTUE();
     if (!(ftue.noAds && level <= ftue.levelRangeNoAds)) TavoryManager::ShowInterstitial();
     const bool due = bonusLevel && level >= 6 && bonusEveryLevels != 0 &&
                      level % bonusEveryLevels == 0 && lastBonusLevel < level;
@@ -374,12 +380,14 @@ void GameManager::ChangeMonay(int value) {
 
 int GameManager::GetBallPrice() const {
     const float price = prefScript ? static_cast<float>(prefScript->priceBall) : 0.0f;
-    return static_cast<int>(std::pow(static_cast<float>(ballLevel + 1), 1.5f) * price);
+    return engine::Mathf::SaturateToInt(std::pow(static_cast<float>(ballLevel + 1), 1.5f) * price);
 }
 
 void GameManager::PayToUpgradeBallLevel() {
     ChangeMonay(-GetBallPrice());
     UpgradeBallLevel();
+    // The ball level is already stored; the coins it cost must not come back after a crash.
+    Tavory::Pattern::FabricFacade::SaveProgressNow();
 }
 
 void GameManager::UpgradeBallLevel() {
@@ -391,8 +399,9 @@ void GameManager::UpgradeBallLevel() {
 }
 
 void GameManager::RefreshIncrementalData() {
-    if (!RemoteConfigLoader::RemoteSettings.incremental || !s_BallCountUpgradeValue) return;
-    ballLevel = static_cast<int>(std::nearbyint(s_BallCountUpgradeValue()));
+    const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
+    if (!RemoteConfigLoader::RemoteSettings().incremental || !upgrades) return;
+    ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(upgrades->BallCountValue()));
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
 }
 

@@ -42,7 +42,9 @@ void SetInteractable(const engine::Ref<engine::GameObject>& go, bool on) {
     if (auto* button = go->GetComponent<engine::ui::Button>()) button->SetInteractable(on);
 }
 
-GameManager* Game() { return GameManager::instance.get(); }
+GameManager* Game() {
+    return GameManager::instance().get();
+}
 
 }  // namespace
 
@@ -93,16 +95,18 @@ void MenuManager::Initialisation() {
         if (auto* parent = playerNameInputField->transform().parent()) parent->gameObject().SetActive(false);
     }
     if (actualMiniGame) actualMiniGame->Initialisation();
-    m_shopHandler = engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged,
-                                                [this](bool open) { SetShown(mainMenu, !open); });
+    m_shopHandler =
+        engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged(),
+                                    [this](bool open) { SetShown(mainMenu, !open); });
 }
 
 void MenuManager::RestartForGame() { OpenMainMenu(); }
 
 void MenuManager::Update() {
-    // Any tap closes the result popup.
+    // Any later tap closes the result popup; not the one whose quick release opened it.
     auto* input = scene().FindSystem<engine::Input>();
-    if (resultPopup && resultPopup->activeInHierarchy() && input && input->GetMouseButtonDown(0))
+    if (resultPopup && resultPopup->activeInHierarchy() && input && input->GetMouseButtonDown(0) &&
+        time().frameCount() != m_resultShownFrame)
         CloseResultPopup();
     auto* gm = Game();
     if (gm && debugLevelSlider && mainMenu && mainMenu->activeInHierarchy() &&
@@ -279,6 +283,7 @@ void MenuManager::CloseBonusPopup() {
 
 void MenuManager::OpenResultPopup(const std::string& message) {
     SetShown(resultPopup, true);
+    m_resultShownFrame = time().frameCount();
     if (resultText) resultText->SetText(message);
 }
 
@@ -287,7 +292,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings.incremental;
+    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));

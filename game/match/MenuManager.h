@@ -134,6 +134,7 @@ public:
 private:
     void ShowOnly(const GameObjectRef& screen);
     engine::ScopedHandler<bool> m_shopHandler;
+    int m_resultShownFrame = -1;
 };
 
 }  // namespace game

@@ -63,7 +63,7 @@ void LeaderboardLayoutView::Show(int _PreviousScore, int _NewScore, const std::s
     m_OnComplete = std::move(OnComplete);
     m_PlayerRank = ReadPlayerRank();
     if (m_FlagPool._flags.empty())
-        if (const auto* gm = GameManager::instance.get(); gm && gm->prefScript)
+        if (const auto* gm = GameManager::instance().get(); gm && gm->prefScript)
             m_FlagPool = FlagPool::AllFlags(gm->prefScript->flagCount);
     FillLayout(_PreviousScore, _NewScore, _PlayerName);
 }
@@ -82,7 +82,7 @@ LeaderboardPlayerSlot* LeaderboardLayoutView::CreateRow(float y) {
 }
 
 std::string LeaderboardLayoutView::PlayerFlag() const {
-    const auto* gm = GameManager::instance.get();
+    const auto* gm = GameManager::instance().get();
     return "flag/" + std::to_string(gm ? gm->flagNumber : GameManager::kDefaultFlag);
 }
 

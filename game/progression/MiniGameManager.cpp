@@ -37,13 +37,13 @@ void OnClick(const engine::Ref<engine::GameObject>& go, std::function<void()> fn
 }
 
 int WinGains() {
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     return gm && gm->prefScript ? gm->prefScript->winGains : 0;
 }
 
 // The bonus level's base gain, in single precision.
 float BonusBase(int winGains, int collected) {
-    return RemoteConfigLoader::RemoteBonusLevel.percentWinCoinValue * static_cast<float>(winGains) *
+    return RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue * static_cast<float>(winGains) *
            static_cast<float>(collected);
 }
 
@@ -51,7 +51,7 @@ float BonusBase(int winGains, int collected) {
 
 void MiniGameManager::SetListeners() {
     auto backToMain = [] {
-        if (auto* gm = GameManager::instance.get()) gm->ReturnToMainMenuAndRestartGame();
+        if (auto* gm = GameManager::instance().get()) gm->ReturnToMainMenuAndRestartGame();
     };
     OnClick(continueButton, backToMain);
     OnClick(afterMiniGameButton, backToMain);
@@ -156,7 +156,7 @@ int MiniGameManager::DetermineMultiplier() {
 
 void MiniGameManager::GainMultiplied() {
     multi = DetermineMultiplier();
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     const int winGains = WinGains();
     if (gm) {
         if (gm->isBonusLevel) {
@@ -177,7 +177,7 @@ void MiniGameManager::GainMultiplied() {
 }
 
 int MiniGameManager::GetGains() const {
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     const int winGains = WinGains();
     const int collected = gm ? gm->collected : 1;
     if (gm && gm->isBonusLevel) {

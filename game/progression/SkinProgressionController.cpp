@@ -7,9 +7,6 @@
 
 namespace game {
 
-engine::Event<const SkinProgressionData&> SkinProgressionController::EventOnSkinProgressionUpdate;
-engine::Event<> SkinProgressionController::EventOnSkinProgressionFailed;
-
 SkinProgressionController::SkinProgressionController(engine::PlayerPrefs& prefs) : m_Prefs(prefs) {
     int stored = prefs.GetInt(c_SKIN_PROGRESSION_INDEX, 0);
     if (stored < 0 || stored >= c_STEP_COUNT) {
@@ -30,21 +27,16 @@ void SkinProgressionController::OnLevelComplete(bool _SkinAvailaible) {
     if (_SkinAvailaible)
         UpdateProgression();
     else
-        EventOnSkinProgressionFailed.Invoke();
+        EventOnSkinProgressionFailed().Invoke();
 }
 
 void SkinProgressionController::UpdateProgression() {
     const int from = m_CurrentStepIndex;
     SetCurrentStepIndex(from + 1);
     const int to = m_CurrentStepIndex;
-    EventOnSkinProgressionUpdate.Invoke(
+    EventOnSkinProgressionUpdate().Invoke(
         SkinProgressionData(from, to, c_STEP_COUNT, to == c_STEP_COUNT));
     if (to == c_STEP_COUNT) SetCurrentStepIndex(0);
-}
-
-void SkinProgressionController::ResetStatics() {
-    EventOnSkinProgressionUpdate.Clear();
-    EventOnSkinProgressionFailed.Clear();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // steps; the fifth announces a gift and starts over at 0. The count is stored under
 // "SkinProgressionIndex" on every change.
 #include "engine/core/Event.h"
+#include "game/common/GameContext.h"
 
 namespace engine {
 class PlayerPrefs;
@@ -31,8 +32,16 @@ public:
     static constexpr int c_STEP_COUNT = 5;
     static constexpr const char* c_SKIN_PROGRESSION_INDEX = "SkinProgressionIndex";
 
-    static engine::Event<const SkinProgressionData&> EventOnSkinProgressionUpdate;
-    static engine::Event<> EventOnSkinProgressionFailed;
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        engine::Event<const SkinProgressionData&> EventOnSkinProgressionUpdate;
+        engine::Event<> EventOnSkinProgressionFailed;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
+    static engine::Event<const SkinProgressionData&>& EventOnSkinProgressionUpdate() {
+        return statics().EventOnSkinProgressionUpdate;
+    }
+    static engine::Event<>& EventOnSkinProgressionFailed() { return statics().EventOnSkinProgressionFailed; }
 
     // Reads the stored step (default 0; one outside 0..4 is repaired with a warning) and stores
     // it back. `prefs` must outlive the controller.
@@ -44,8 +53,6 @@ public:
 
     int CurrentStepIndex() const { return m_CurrentStepIndex; }
     void SetCurrentStepIndex(int value);
-
-    static void ResetStatics();
 
 private:
     engine::PlayerPrefs& m_Prefs;

@@ -8,17 +8,17 @@
 namespace game {
 
 void SkinProgressionView::Awake() {
-    m_RestartToken = GameManager::EventOnGameRestart.Add([this] { Hide(); });
-    m_FailedToken = SkinProgressionController::EventOnSkinProgressionFailed.Add([this] { Hide(); });
-    m_UpdateToken = SkinProgressionController::EventOnSkinProgressionUpdate.Add(
+    m_RestartToken = GameManager::EventOnGameRestart().Add([this] { Hide(); });
+    m_FailedToken = SkinProgressionController::EventOnSkinProgressionFailed().Add([this] { Hide(); });
+    m_UpdateToken = SkinProgressionController::EventOnSkinProgressionUpdate().Add(
         [this](const SkinProgressionData& data) { OnUpdate(data); });
     Hide();
 }
 
 void SkinProgressionView::OnDestroy() {
-    GameManager::EventOnGameRestart.Remove(m_RestartToken);
-    SkinProgressionController::EventOnSkinProgressionFailed.Remove(m_FailedToken);
-    SkinProgressionController::EventOnSkinProgressionUpdate.Remove(m_UpdateToken);
+    GameManager::EventOnGameRestart().Remove(m_RestartToken);
+    SkinProgressionController::EventOnSkinProgressionFailed().Remove(m_FailedToken);
+    SkinProgressionController::EventOnSkinProgressionUpdate().Remove(m_UpdateToken);
     if (m_Listening && m_SkinProgressionUnlockedView)
         m_SkinProgressionUnlockedView->EventOnCollectionEnd.Remove(m_CollectionToken);
 }

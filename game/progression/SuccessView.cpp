@@ -28,7 +28,7 @@ void SuccessView::Activate(bool shown) {
 }
 
 void SuccessView::OnLevelComplete(MiniGameManager& _ActualUIManager) {
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     const bool leaderboard = gm && gm->leaderboard;
     const bool bonus = gm && gm->isBonusLevel;
     const bool boardOn = leaderboard && !bonus;
@@ -67,7 +67,7 @@ bool SuccessView::SkinAvailable() {
 
 engine::Sequence SuccessView::ShowSkinProgression() {
     co_await engine::Wait(kSkinProgressionDelay);
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     if (!gm || !gm->skinShop) co_return;
     if (!m_SkinProgressionController)
         m_SkinProgressionController = std::make_unique<SkinProgressionController>(

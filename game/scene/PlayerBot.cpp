@@ -20,7 +20,7 @@ bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeI
 }  // namespace
 
 void PlayerBot::Update() {
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     if (!gm || !player || !gm->menuScript) return;
     MenuManager& menus = *gm->menuScript;
     const float dt = time().deltaTime();
@@ -83,7 +83,7 @@ bool PlayerBot::PlayWinMenu() {
             popup->OnNoThanksClicked();
         return true;
     }
-    auto* menus = GameManager::instance->menuScript.get();
+    auto* menus = GameManager::instance()->menuScript.get();
     auto* wheel = menus->actualMiniGame.get();
     if (!wheel || !wheel->gameObject().activeInHierarchy()) return true;  // the leaderboard climbs
     if (video && Shown(wheel->miniGameButtonParent) && !wheel->gamePlayed) {

@@ -26,7 +26,7 @@ bool ScreenPoser::Known(const std::string& name) {
 
 void ScreenPoser::Update() {
     if (m_bubblePending) {
-        if (auto* gm = GameManager::instance.get(); gm && gm->gameOn) {
+        if (auto* gm = GameManager::instance().get(); gm && gm->gameOn) {
             gm->ShowMultiRV();
             m_bubblePending = false;
         }
@@ -34,7 +34,7 @@ void ScreenPoser::Update() {
     }
     if (m_done) return;
     m_elapsed += time().unscaledDeltaTime();
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     if (m_elapsed < delay || !gm || !gm->menuScript) return;
     m_done = true;
     MenuManager& menus = *gm->menuScript;

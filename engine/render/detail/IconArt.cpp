@@ -210,6 +210,39 @@ void MedalBronze(VectorCanvas& c, const StyleGuide& s) {
     Medal(c, s, Color::FromBytes(0xE0, 0x95, 0x5A), Color::FromBytes(0x9A, 0x5A, 0x2C));
 }
 
+// Three balls, the ball-count upgrade.
+void Balls(VectorCanvas& c, const StyleGuide& s) {
+    Color w = s.color("white");
+    for (Vector2 p : {Vector2{30, 66}, Vector2{70, 66}, Vector2{50, 32}}) {
+        c.Circle(p, 20, w);
+        c.Arc(p, 13, 200, 250, 5, Alpha(s.color("ink"), 0.25f));
+    }
+}
+
+// A ball trailing speed lines, the ball-speed upgrade.
+void Speed(VectorCanvas& c, const StyleGuide& s) {
+    Color w = s.color("white");
+    c.Circle({66, 50}, 24, w);
+    c.Line({8, 34}, {36, 34}, 8, w);
+    c.Line({16, 50}, {36, 50}, 8, w);
+    c.Line({8, 66}, {36, 66}, 8, w);
+}
+
+// A clock face, the offline-earnings upgrade.
+void Clock(VectorCanvas& c, const StyleGuide& s) {
+    Color w = s.color("white");
+    c.Ring({50, 50}, 38, 10, w);
+    c.Line({50, 50}, {50, 26}, 8, w);
+    c.Line({50, 50}, {68, 58}, 8, w);
+    c.Circle({50, 50}, 7, w);
+}
+
+// An open ring that spins while something loads.
+void Loading(VectorCanvas& c, const StyleGuide& s) {
+    c.Arc({50, 50}, 36, -90, 200, 13, s.color("white"));
+    c.Circle({50, 14}, 6.5f, s.color("white"));
+}
+
 using DrawFn = void (*)(VectorCanvas&, const StyleGuide&);
 
 const std::vector<std::pair<std::string, DrawFn>>& Table() {
@@ -235,6 +268,10 @@ const std::vector<std::pair<std::string, DrawFn>>& Table() {
         {"medal_gold", MedalGold},
         {"medal_silver", MedalSilver},
         {"medal_bronze", MedalBronze},
+        {"balls", Balls},
+        {"speed", Speed},
+        {"clock", Clock},
+        {"loading", Loading},
     };
     return table;
 }

@@ -25,6 +25,8 @@ public:
     // True when the coverage ramp of vertices is applied per pixel. Otherwise shapes bring
     // their own soft fringe (vertex alpha) for anti-aliasing.
     virtual bool perPixelCoverage() const = 0;
+    // Threads that draw a frame (the software rasteriser's bands).
+    virtual int threads() const { return 1; }
 
     virtual void BeginFrame() {}
     virtual void Clear(Color color) = 0;

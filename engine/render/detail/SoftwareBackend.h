@@ -38,7 +38,7 @@ public:
     void Present() override;
     bool ReadPixels(std::vector<uint8_t>& rgba) override;
     BackendStats stats() const override { return m_stats; }
-    int threads() const;
+    int threads() const override;
 
 private:
     SoftwareBackend(SDL_Surface* surface, SDL_Window* window, int threads);

@@ -108,25 +108,26 @@ TEST(DatabaseRecovery, UnreadableListsCountAsAbsentAndOthersAreKept) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        const char* log;  // nullptr: nothing logged
+        const char* log;
+        bool damaged;  // set aside as .corrupt-1, with a line saying so
     };
     const Case cases[] = {
-        {"empty file", {}, nullptr},
-        {"garbage", {0x42, 0x00, 0xFF, 0x13, 0x37}, kUnknownType},
-        {"truncated", std::vector<uint8_t>(valid.begin(), valid.begin() + 40), kUnknownType},
+        {"empty file", {}, "is damaged (the file is empty (0 bytes)); moved it to", true},
+        {"garbage", {0x42, 0x00, 0xFF, 0x13, 0x37}, kUnknownType, true},
+        {"truncated", std::vector<uint8_t>(valid.begin(), valid.begin() + 40), kUnknownType, true},
         {"one flipped record kind",
          [&] {
              auto b = valid;
              b[17] ^= 0x5A;
              return b;
          }(),
-         kUnknownType},
-        {"a preference file", ReadBytes(kNrbfData + "pref_int32_1.bin"), kUnknownType},
-        {"old list without successor", OldRewardedVideoList(),
-         "Failed To convert RVModuleProgress"},
+         kUnknownType, true},
+        {"a preference file", ReadBytes(kNrbfData + "pref_int32_1.bin"), kUnknownType, true},
+        {"old list without successor", OldRewardedVideoList(), "Failed To convert RVModuleProgress",
+         false},
         {"old list with no records",
          OldList(RecordTypes::kOldCategoryProgress, nlohmann::ordered_json::array()),
-         "Converting CategoryProgress"},
+         "Converting CategoryProgress", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,10 +144,13 @@ TEST(DatabaseRecovery, UnreadableListsCountAsAbsentAndOthersAreKept) {
         engine::LogCapture log;
         Session s(data.path());
         s.db.Initialize();
-        if (c.log)
-            EXPECT_EQ(log.Count(c.log), 1);
-        else
-            EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
+        EXPECT_EQ(log.Count(c.log), 1);
+        EXPECT_EQ(log.Count("is damaged"), c.damaged ? 1 : 0);
+        auto aside = fs::path(file) += ".corrupt-1";
+        EXPECT_EQ(fs::exists(aside), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(ReadBytes(aside), c.bytes) << "kept as found";
+        }
         EXPECT_EQ(s.db.GetProgressInfo(RecordTypes::kCategoryProgress), nullptr);
         ASSERT_TRUE(s.db.GetProgressInfo(kCoinProgress));
         EXPECT_EQ(s.db.GetProgressInfo(kCoinProgress)->At(0)->GetDouble("amount"), 77.0);
@@ -205,4 +209,75 @@ TEST(DatabaseRecovery, UnknownListTypesAreOutDated) {
     EXPECT_FALSE(log.Contains(kUnknownType));  // never read
     EXPECT_TRUE(s.db.info()->registryInfo[0].dataLists[0].outDated);
     EXPECT_EQ(s.db.GetRegistry(DataTypes::kIProgress)->Count(), 0u);
+}
+
+TEST(DatabaseRecovery, ADamagedTempFileGivesWayToTheReleaseFileAndIsKeptAside) {
+    cctest::TempDir data;
+    {
+        Session s(data.path());
+        s.db.Initialize();
+        s.db.InstantiateProgress(kCoinProgress)->Set("amount", 550.0);
+        s.db.Dispose(true);
+    }
+    const std::string name = DataTypes::ParsingName(kCoinProgress);
+    const auto temp = ProgressFile(data.path(), "Temp", name);
+    for (const std::vector<uint8_t>& damage : {std::vector<uint8_t>{}, {7, 7, 7}}) {
+        WriteBytes(temp, damage);
+        engine::LogCapture log;
+        {
+            Session s(data.path());
+            s.db.Initialize();
+            EXPECT_TRUE(
+                log.Contains(engine::LogLevel::Error, "Temp/" + name + ".bytes is damaged"));
+            ASSERT_TRUE(s.db.GetProgressInfo(kCoinProgress));
+            EXPECT_EQ(s.db.GetProgressInfo(kCoinProgress)->At(0)->GetDouble("amount"), 550.0);
+            s.db.Dispose(true);
+        }
+        EXPECT_FALSE(fs::exists(temp));
+        Session again(data.path());
+        again.db.Initialize();
+        EXPECT_EQ(again.db.GetProgressInfo(kCoinProgress)->At(0)->GetDouble("amount"), 550.0);
+    }
+    EXPECT_EQ(ReadBytes(fs::path(temp) += ".corrupt-2"), (std::vector<uint8_t>{7, 7, 7}));
+}
+
+TEST(DatabaseRecovery, LinksInTheDataFolderAreRefusedNeverFollowed) {
+    cctest::TempDir data, outside;
+    const std::string name = DataTypes::ParsingName(kCoinProgress);
+    const auto victim = outside.path() / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    auto save = [&](double amount) {
+        Session s(data.path());
+        s.db.Initialize();
+        if (!s.db.GetProgressInfo(kCoinProgress)) s.db.InstantiateProgress(kCoinProgress);
+        s.db.GetProgressInfo(kCoinProgress)->At(0)->Set("amount", amount);
+        s.db.Dispose(true);
+    };
+    save(1.0);
+    // A link planted at the scratch file: the save replaces the entry, never writes through it.
+    const auto scratch = fs::path(ProgressFile(data.path(), "Temp", name)) += ".tmp";
+    fs::create_symlink(victim, scratch);
+    save(2.0);
+    EXPECT_EQ(ReadBytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+
+    // A saved list that is a link is not read.
+    const auto release = ProgressFile(data.path(), "Release", name);
+    fs::rename(release, outside.path() / "list.bytes");
+    fs::create_symlink(outside.path() / "list.bytes", release);
+    {
+        engine::LogCapture log;
+        Session s(data.path());
+        s.db.Initialize();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is a link"));
+        EXPECT_EQ(s.db.GetProgressInfo(kCoinProgress), nullptr);
+    }
+    // A folder that is a link is neither read nor written through.
+    fs::remove(release);
+    fs::remove_all(data.path() / "Database/Progress/Temp");
+    fs::create_symlink(outside.path(), data.path() / "Database/Progress/Temp");
+    engine::LogCapture log;
+    save(3.0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Database: refused to write " + name));
+    EXPECT_FALSE(fs::exists(outside.path() / (name + ".bytes")));
+    EXPECT_FALSE(fs::exists(outside.path() / (name + ".bytes.tmp")));
 }

@@ -13,18 +13,16 @@
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/StaticsReset.h"
 #include "sdk/Sdk.h"
 
 namespace cctest {
 
 GameFixture::GameFixture(const TempDir& data, GameOptions options) {
-    game::ResetGameStatics();
     m_scene = std::make_unique<engine::Scene>(options.seed);
     m_scene->GetSystem<engine::Storage>().Open(data.path(), engine::Resources::Locate());
     Tavory::Data::BinaryPrefs::SetPersistentDataPath(data.path());
     sdk::SdkSettings settings;
-    settings.headless = true;
+    settings.headless = !options.overlays;
     settings.dataFolder = data.path();
     settings.ads = options.videos ? sdk::AdsAvailability::Always() : sdk::AdsAvailability::Never();
     settings.chinaBuild = options.china;
@@ -35,10 +33,11 @@ GameFixture::GameFixture(const TempDir& data, GameOptions options) {
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
     sceneOptions.debugLevelSlider = options.debugSlider;
+    sceneOptions.developmentKeys = options.debugKeys;
     sceneOptions.loadingWait = 0.5f;  // after the remote values (0.2 s)
     game::RegisterGameScenes(*m_scene, sceneOptions);
     m_scene->LoadScene(game::kLoadingSceneIndex);
-    StepUntil([] { return game::GameManager::instance.get() != nullptr; }, 10);
+    StepUntil([] { return game::GameManager::instance().get() != nullptr; }, 10);
     Step(2);
 }
 
@@ -48,10 +47,11 @@ void GameFixture::Quit() {
     if (!m_scene) return;
     m_scene->NotifyQuit();
     m_scene.reset();
-    game::ResetGameStatics();
 }
 
-game::GameManager& GameFixture::gm() { return *game::GameManager::instance; }
+game::GameManager& GameFixture::gm() {
+    return *game::GameManager::instance();
+}
 game::LevelManager& GameFixture::levels() { return *gm().levelManager; }
 game::MenuManager& GameFixture::menus() { return *gm().menuScript; }
 game::Player& GameFixture::player() { return *levels().playerScript; }
@@ -71,6 +71,24 @@ void GameFixture::Tap(float x, float y) {
     Step();
     input.Queue(engine::MouseButtonEvent{0, false, {x, y}});
     events.QueuePointer({x, y}, false);
+    Step();
+}
+
+void GameFixture::QuickTap(float x, float y) {
+    auto& input = m_scene->GetSystem<engine::Input>();
+    auto& events = m_scene->GetSystem<engine::ui::EventSystem>();
+    for (bool down : {true, false}) {
+        input.Queue(engine::MouseButtonEvent{0, down, {x, y}});
+        events.QueuePointer({x, y}, down);
+    }
+    Step();
+}
+
+void GameFixture::Type(engine::Key key, const std::string& text) {
+    auto& input = m_scene->GetSystem<engine::Input>();
+    input.Queue(engine::KeyEvent{key, true});
+    input.Queue(engine::KeyEvent{key, false});
+    m_scene->GetSystem<engine::ui::EventSystem>().OnTextInput(text);
     Step();
 }
 

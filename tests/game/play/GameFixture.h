@@ -2,8 +2,10 @@
 // The real game scene on a temporary data folder, driven on the virtual clock: boot through the
 // loading scene, taps, stepping until a condition, and a clean quit.
 #include <memory>
+#include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/input/InputEvents.h"
 #include "support/TempDir.h"
 
 namespace game {
@@ -22,6 +24,8 @@ struct GameOptions {
     bool china = false;  // the build for the Chinese market
     bool privacy = false;  // privacy rules apply
     bool debugSlider = false;  // the testers' level chooser
+    bool debugKeys = false;    // the testers' shortcuts F, M, N
+    bool overlays = false;     // the SDK's ad overlays are built (as in a window)
 };
 
 class GameFixture {
@@ -50,6 +54,10 @@ public:
     }
     // A press and release at a point in screen pixels (origin top-left, 1080x1920 screen).
     void Tap(float x, float y);
+    // A press and release that both arrive within one frame.
+    void QuickTap(float x, float y);
+    // A key press and release, with the text it types (as a window delivers both).
+    void Type(engine::Key key, const std::string& text);
     // Screen centre of a UI object.
     static engine::Vector2 ScreenCentre(engine::GameObject& uiObject);
     // Quits like the app does (saves) and drops the scene.

@@ -189,7 +189,7 @@ TEST(Wheel, TheVideoMultipliesTheGainOfANormalAndOfABonusLevel) {
         TempDir dir;
         GameFixture game(dir);
         game.gm().prefScript->winGains = 10;
-        game::RemoteConfigLoader::RemoteBonusLevel.percentWinCoinValue = 0.25f;
+        game::RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue = 0.25f;
         game.gm().level = 6;
         game.levels().CreateBonusLevel();
         ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
