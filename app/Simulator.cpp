@@ -77,11 +77,11 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     sceneOptions.qualityLevel = options.quality.value_or(kSimulationQualityLevel);
     game::RegisterGameScenes(scene, sceneOptions);
     scene.LoadScene(game::kLoadingSceneIndex);
-    if (!StepUntil(scene, 30.0f, [] { return game::GameManager::instance.get() != nullptr; })) {
+    if (!StepUntil(scene, 30.0f, [] { return game::GameManager::instance().get() != nullptr; })) {
         std::cerr << "cannon-clash: the game scene did not load\n";
         return out;
     }
-    auto& gm = *game::GameManager::instance;
+    auto& gm = *game::GameManager::instance();
     auto& levels = *gm.levelManager;
     auto* bot = levels.playerScript->GetComponent<game::PlayerBot>();
     bot->leaveEndScreens = false;

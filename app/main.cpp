@@ -1,7 +1,10 @@
 // cannon-clash: command line, then the runner it asks for.
+#include <optional>
+
 #include "AppOptions.h"
 #include "DemoScene.h"
 #include "HeadlessRunner.h"
+#include "LookCheckFolder.h"
 #include "SdkOptions.h"
 #include "Simulator.h"
 #include "WindowRunner.h"
@@ -53,6 +56,12 @@ int main(int argc, char** argv) {
 
     auto dataFolder = engine::DataPaths::PersistentDataPath(options.dataDir);
     if (!dataFolder) return 1;  // the reason is logged
+    // A look check poses its screen on a copy: the player's progress stays as it was.
+    const bool lookOnly = !options.showScreen.empty();
+    std::optional<app::LookCheckFolder> lookCheck =
+        lookOnly ? app::LookCheckFolder::Create(*dataFolder) : std::nullopt;
+    if (lookOnly && !lookCheck) return 1;
+    if (lookCheck) dataFolder = lookCheck->path();
 
     engine::Scene scene(options.seed.value_or(0x5eed1234u));
     scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());

@@ -12,19 +12,20 @@ using Tavory::Analysis::Optimization::AutoQuality;
 void PhysicsDeviceParameter::Initialize() {
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return;
-    // A second start-up replaces the first one's handlers (another scene's are only forgotten).
-    if (s_quitScene != scene) s_quitScene = nullptr;
-    OnApplicationQuitting();
-    s_qualityToken = AutoQuality::qualityChanged.Add([](int level) { OnQualityChanged(level); });
-    s_quitScene = scene;
-    s_quitToken = scene->applicationQuitting.Add([] { OnApplicationQuitting(); });
-    s_DeviceParameterDatas =
+    // The event's block first, so this block (and its handlers) goes before it.
+    auto& changed = AutoQuality::qualityChanged();
+    Statics& s = statics();
+    s.qualityHandler =
+        engine::ScopedHandler<int>(changed, [](int level) { OnQualityChanged(level); });
+    s.quitHandler =
+        engine::ScopedHandler<>(scene->applicationQuitting, [] { OnApplicationQuitting(); });
+    s.s_DeviceParameterDatas =
         PhysicsDeviceParameterData::LoadAll(scene->GetSystem<engine::Storage>().resources());
     OnQualityChanged(AutoQuality::GetRank());
 }
 
 void PhysicsDeviceParameter::OnQualityChanged(int level) {
-    for (const auto& data : s_DeviceParameterDatas) {
+    for (const auto& data : s_DeviceParameterDatas()) {
         if (data.qualityLevel == level) {
             RefreshPhysicsParameters(data);
             return;
@@ -49,20 +50,8 @@ void PhysicsDeviceParameter::RefreshPhysicsParameters(const PhysicsDeviceParamet
 }
 
 void PhysicsDeviceParameter::OnApplicationQuitting() {
-    if (s_qualityToken) AutoQuality::qualityChanged.Remove(s_qualityToken);
-    if (s_quitScene) s_quitScene->applicationQuitting.Remove(s_quitToken);
-    s_qualityToken = 0;
-    s_quitScene = nullptr;
-    s_quitToken = 0;
-}
-
-void PhysicsDeviceParameter::ResetStatics() {
-    // The quit handler belongs to a scene that may be gone: forget it without touching it.
-    if (s_qualityToken) AutoQuality::qualityChanged.Remove(s_qualityToken);
-    s_qualityToken = 0;
-    s_quitScene = nullptr;
-    s_quitToken = 0;
-    s_DeviceParameterDatas.clear();
+    statics().qualityHandler.Reset();
+    statics().quitHandler.Reset();
 }
 
 }  // namespace game

@@ -84,8 +84,8 @@ TEST(BallCentral, PushFollowsOwnerSideLevelAndFreeze) {
     for (const Case& c : cases) {
         FieldFixture f;
         f.gm->level = c.level;
-        RemoteConfigLoader::remoteFTUE.playerBallPowerUp = c.playerPowerUp;
-        RemoteConfigLoader::remoteFTUE.degressiveIABallPower = c.degressive;
+        RemoteConfigLoader::remoteFTUE().playerBallPowerUp = c.playerPowerUp;
+        RemoteConfigLoader::remoteFTUE().degressiveIABallPower = c.degressive;
         f.bar->transform().SetPosition({0, c.barY, 0});
         game::Player& owner = c.ia ? *f.ia : *f.player;
         const float fromY = c.ia ? c.barY + 0.3f : c.barY - 0.3f;

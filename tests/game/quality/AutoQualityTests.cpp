@@ -23,12 +23,11 @@ using Tavory::Analysis::Optimization::AutoQualityData;
 
 class AutoQualityTest : public ::testing::Test {
 protected:
+    // The fixture's scene holds this test's own quality state.
     void SetUp() override {
-        AutoQuality::ResetStatics();
         AutoQuality::SetData({});
-        AutoQuality::qualityChanged.Add([this](int level) { heard.push_back(level); });
+        AutoQuality::qualityChanged().Add([this](int level) { heard.push_back(level); });
     }
-    void TearDown() override { AutoQuality::ResetStatics(); }
     // Frames of `frameSeconds` for `seconds` of real time: the check samples every 2 s.
     void Run(float seconds, float frameSeconds) { scene.StepSeconds(seconds, frameSeconds); }
 
@@ -72,8 +71,6 @@ TEST_F(AutoQualityTest, StartUpTakesTheDeviceRankAndRankZeroStaysSilent) {
     EXPECT_TRUE(log.entries().empty());
     EXPECT_EQ(platform.quality().GetQualityLevel(), presetBefore) << "no preset selected";
 
-    AutoQuality::ResetStatics();
-    AutoQuality::qualityChanged.Add([this](int level) { heard.push_back(level); });
     engine::DeviceOverrides mid;
     mid.ram = 3000, mid.cpus = 8, mid.cpuMHz = 2000, mid.vram = 3000, mid.multithreaded = true;
     mid.shaderLevel = 50, mid.model = "Mid phone";
@@ -131,11 +128,11 @@ TEST_F(AutoQualityTest, SamplesStepAfterRunsOnTheSameSideOfAThreshold) {
     data.fpsLowerThreshold = 16;
     data.fpsUpperThreshold = 64;
     for (const Case& c : cases) {
-        AutoQuality::ResetStatics();
+        engine::Scene fresh;  // each case from the start state
         AutoQuality::SetData(data);
         AutoQuality::SetQualityLevel(3);
         heard.clear();
-        AutoQuality::qualityChanged.Add([this](int level) { heard.push_back(level); });
+        AutoQuality::qualityChanged().Add([this](int level) { heard.push_back(level); });
         for (float fps : c.fps) AutoQuality::RefreshSample(fps > 0 ? 1.0f / fps : 0.0f);
         EXPECT_EQ(heard, c.levels) << c.what;
     }
@@ -259,16 +256,19 @@ TEST(DeviceParameterDataTest, BadAssetsAreLoggedAndSkippedOrDefaulted) {
     };
     write("DeviceParameters/Gameplay/A.json", R"({"qualityLevel": 1, "maxBallCount": "many"})");
     write("DeviceParameters/Gameplay/B.json", R"({"qualityLevel": 2, "maxBallCount": -4})");
+    write("DeviceParameters/Gameplay/C.json", R"({"qualityLevel": 3, "maxBallCount": 2000000000})");
     write("Haptic/A.json", R"({"qualityLevel": 0, "hapticStepTime": -0.5})");
     write("Haptic/B.json", "{ not json");
     engine::Resources resources(dir.path());
 
     engine::LogCapture log;
     const auto gameplay = game::GameplayDeviceParameterData::LoadAll(resources);
-    ASSERT_EQ(gameplay.size(), 1u);
+    ASSERT_EQ(gameplay.size(), 2u);
     EXPECT_EQ(gameplay[0].qualityLevel, 1);
     EXPECT_EQ(gameplay[0].maxBallCount, 0) << "the wrong type keeps the default";
     EXPECT_TRUE(log.Contains("maxBallCount -4 is negative; asset skipped"));
+    EXPECT_EQ(gameplay[1].maxBallCount, 5000) << "a pool that size would fill the memory";
+    EXPECT_TRUE(log.Contains("maxBallCount 2000000000 is out of range [0, 5000]; using 5000"));
     EXPECT_TRUE(game::HapticDeviceParameterData::LoadAll(resources).empty());
     EXPECT_TRUE(log.Contains("hapticStepTime -0.500000 is not a duration; asset skipped"));
 }

@@ -21,13 +21,7 @@ using Tavory::Analysis::Optimization::AutoQuality;
 class PhysicsDeviceParameterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AutoQuality::ResetStatics();
-        PhysicsDeviceParameter::ResetStatics();
         std::filesystem::create_directories(dir.path() / "Resources/DeviceParameters/Physics");
-    }
-    void TearDown() override {
-        PhysicsDeviceParameter::ResetStatics();
-        AutoQuality::ResetStatics();
     }
     void Write(const char* name, const std::string& text) {
         std::ofstream(dir.path() / "Resources/DeviceParameters/Physics" / name) << text;
@@ -53,7 +47,7 @@ TEST_F(PhysicsDeviceParameterTest, FirstAssetOfALevelWinsAndAMissingLevelKeepsTh
     rank0.ram = 512, rank0.cpus = 1, rank0.model = "Old phone";
     scene.GetSystem<engine::Platform>().device().SetOverrides(rank0);
     PhysicsDeviceParameter::Initialize();  // rank 0 has no asset: nothing changes
-    EXPECT_EQ(PhysicsDeviceParameter::s_DeviceParameterDatas.size(), 3u);
+    EXPECT_EQ(PhysicsDeviceParameter::s_DeviceParameterDatas().size(), 3u);
     EXPECT_EQ(physics().settings().velocityIterations, 8);
     EXPECT_FLOAT_EQ(scene.time().fixedDeltaTime(), 0.02f);
 
