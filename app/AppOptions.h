@@ -33,6 +33,9 @@ struct AppOptions {
     std::string showScreen;           // developer aid: open this screen once the game is up
     bool debugLevelSlider = false;    // testers' level chooser on the main menu
     bool debugKeys = false;           // testers' shortcuts F, M, N
+    bool autoQuality = false;         // the frame-rate quality check in headless runs too
+    bool fps = false;                 // frame-time read-out
+    std::optional<int> quality;       // a fixed quality level; no automatic changes
 };
 
 struct ParseResult {

@@ -23,13 +23,16 @@ class Random;
 struct Collision2D;
 class Collider2D;
 
-// The per-frame hooks and the physics callbacks, as bits of a component's hook mask.
-inline constexpr uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4;
-inline constexpr uint8_t kHookCollisionEnter = 8, kHookCollisionExit = 16, kHookTriggerEnter = 32,
-                         kHookTriggerStay = 64, kHookTriggerExit = 128;
-
 class Component : public Object {
 public:
+    // Per-frame hooks and physics callbacks a component type overrides, learnt from its type
+    // when it is added.
+    static constexpr uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4;
+    static constexpr uint8_t kHookCollisionEnter = 8, kHookCollisionExit = 16,
+                             kHookTriggerEnter = 32, kHookTriggerStay = 64, kHookTriggerExit = 128;
+    static constexpr uint8_t kFrameHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;
+    static constexpr uint8_t kAllHooks = 0xff;
+
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const { return *m_transform; }
     Scene& scene() const { return *m_scene; }
@@ -71,8 +74,8 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The frame loop calls a per-frame hook only on components whose class overrides it (most of
-    // a ball's components have none), learnt when the component is added.
+    // The frame loop visits only the per-frame hooks a component's type overrides (most of a
+    // ball's do nothing); the base ones are empty, so an override may forward to them.
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
@@ -96,7 +99,7 @@ private:
     GameObject* m_gameObject = nullptr;
     Scene* m_scene = nullptr;
     Transform* m_transform = nullptr;  // the object's, kept here: hot paths skip a load
-    uint8_t m_hooks = 0xff;            // hooks the class overrides (kHook* bits)
+    uint8_t m_hooks = kAllHooks;       // kHook* bits of the hooks its type overrides
     bool m_awoken = false;
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable delivered and not yet matched by OnDisable
@@ -106,32 +109,35 @@ private:
     int m_hookSlot[3] = {-1, -1, -1};  // where it is in the scene's list of each per-frame hook
 };
 
-// The hooks class T overrides. Where the answer is not plain (an overloaded, hidden or
-// inaccessible hook) it counts as overridden: a needless call does no harm, a missed one would.
+namespace detail {
+// The kHook* bits of the hooks T (or a base between it and Component) overrides. Where the
+// answer is not plain (an overloaded, hidden or inaccessible hook) it counts as overridden: a
+// needless call does no harm, a missed one would.
 template <class T>
-constexpr uint8_t HookMaskOf() {
+constexpr uint8_t OverriddenHooks() {
     using Frame = void (Component::*)();
     using Contact = void (Component::*)(const Collision2D&);
     using Trigger = void (Component::*)(Collider2D&);
-    uint8_t mask = 0;
+    uint8_t hooks = 0;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Frame>; })
-        mask |= kHookFixedUpdate;
+        hooks |= Component::kHookFixedUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Frame>; })
-        mask |= kHookUpdate;
+        hooks |= Component::kHookUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Frame>; })
-        mask |= kHookLateUpdate;
+        hooks |= Component::kHookLateUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter2D), Contact>; })
-        mask |= kHookCollisionEnter;
+        hooks |= Component::kHookCollisionEnter;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCollisionExit2D), Contact>; })
-        mask |= kHookCollisionExit;
+        hooks |= Component::kHookCollisionExit;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter2D), Trigger>; })
-        mask |= kHookTriggerEnter;
+        hooks |= Component::kHookTriggerEnter;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay2D), Trigger>; })
-        mask |= kHookTriggerStay;
+        hooks |= Component::kHookTriggerStay;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit2D), Trigger>; })
-        mask |= kHookTriggerExit;
-    return mask;
+        hooks |= Component::kHookTriggerExit;
+    return hooks;
 }
+}  // namespace detail
 
 // A component that can be switched on and off.
 class Behaviour : public Component {

@@ -17,11 +17,13 @@ GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name
 
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     Component& c = *component;
     c.m_gameObject = this;
     c.m_scene = m_scene;
     c.m_transform = m_transform;
+    c.m_hooks = hooks;
+    m_componentHooks |= hooks;
     m_components.push_back(std::move(component));
     m_scene->OnComponentAttached(c);
 }

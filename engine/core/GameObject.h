@@ -45,9 +45,7 @@ public:
         static_assert(!std::is_same_v<T, Transform>, "every GameObject already has a Transform");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        static_cast<Component&>(ref).m_hooks = HookMaskOf<T>();
-        m_componentHooks |= HookMaskOf<T>();
-        Attach(std::move(owned));
+        Attach(std::move(owned), detail::OverriddenHooks<T>());
         return ref;
     }
 
@@ -103,7 +101,7 @@ private:
     friend class Component;
     GameObject(Scene& scene, std::string name);
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t hooks);
     void RefreshActiveInHierarchy(bool parentActive);
     void CollectActivityChanges(bool parentActive, std::vector<Ref<GameObject>>& changed);
     // Calls fn(go) for this object and its descendants in hierarchy order until fn returns false.

@@ -38,11 +38,26 @@ inline float DeltaAngle(float current, float target) {
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-5f);
 }
+// A whole number as an int, saturated to the int range; NaN gives 0. Casting a float outside
+// the range is undefined behaviour (in practice INT_MIN: a huge gain became a huge loss), so
+// every conversion of a value that comes from outside goes through here.
+inline int SaturateToInt(double whole) {
+    if (std::isnan(whole)) return 0;
+    if (whole >= 2147483647.0) return 2147483647;
+    if (whole <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(whole);
+}
 // Rounds half to even, the rounding the game uses for amounts.
 inline float RoundToEven(float v) { return std::nearbyint(v); }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int RoundToInt(float v) {
+    return SaturateToInt(std::nearbyint(v));
+}
+inline int FloorToInt(float v) {
+    return SaturateToInt(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    return SaturateToInt(std::ceil(v));
+}
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 }  // namespace Mathf
 

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -11,14 +12,48 @@
 namespace engine {
 
 namespace {
-Scene* g_current = nullptr;
+// This thread's scenes, current by construction or by a scope, innermost last; the top is
+// cached apart so Current() is one read.
+thread_local std::vector<Scene*> t_currentStack;
+thread_local Scene* t_current = nullptr;
+std::atomic<uint64_t> g_nextSceneId{1};
+
+void PushCurrent(Scene* scene) {
+    t_currentStack.push_back(scene);
+    t_current = scene;
+}
+// Drops the innermost entry of `scene` (it may already be gone if it was destroyed meanwhile).
+void PopCurrent(Scene* scene) {
+    auto it = std::find(t_currentStack.rbegin(), t_currentStack.rend(), scene);
+    if (it != t_currentStack.rend()) t_currentStack.erase(std::next(it).base());
+    t_current = t_currentStack.empty() ? nullptr : t_currentStack.back();
+}
+void ForgetCurrent(Scene* scene) {
+    std::erase(t_currentStack, scene);
+    t_current = t_currentStack.empty() ? nullptr : t_currentStack.back();
+}
+}  // namespace
+
+Scene* Scene::Current() {
+    return t_current;
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene::CurrentScope::CurrentScope(Scene& scene) : m_pushed(t_current == &scene ? nullptr : &scene) {
+    if (m_pushed) PushCurrent(m_pushed);
+}
+Scene::CurrentScope::~CurrentScope() {
+    if (m_pushed) PopCurrent(m_pushed);
+}
 
-Scene::Scene(uint32_t seed) : m_random(seed), m_sequences(m_time) { g_current = this; }
+Scene::Scene(uint32_t seed)
+    : m_id(g_nextSceneId.fetch_add(1, std::memory_order_relaxed)),
+      m_random(seed),
+      m_sequences(m_time) {
+    PushCurrent(this);
+}
 
 Scene::~Scene() {
+    CurrentScope current(*this);
     // Components get OnDisable/OnDestroy so they can unsubscribe from class-wide events.
     m_quitting = true;
     while (!m_objects.empty()) {
@@ -33,7 +68,7 @@ Scene::~Scene() {
     }
     m_systems.clear();
     m_systemIndex.clear();
-    if (g_current == this) g_current = nullptr;
+    ForgetCurrent(this);
 }
 
 // ---------------------------------------------------------------- objects
@@ -71,6 +106,7 @@ GameObject& Scene::Instantiate(const Prefab& prefab, Vector3 position, Quaternio
 }
 
 void Scene::EndBuild() {
+    CurrentScope current(*this);
     if (m_buildDepth <= 0) return;
     if (--m_buildDepth > 0 || m_staging) return;
     // Objects woken here may build more; take the list as it grows.
@@ -136,6 +172,7 @@ void Scene::OnComponentAttached(Component& c) {
 }
 
 void Scene::AwakeComponent(Component& c) {
+    CurrentScope current(*this);
     if (c.m_awoken) return;
     c.m_awoken = true;
     c.m_liveSlot = static_cast<int>(m_live.size());
@@ -145,6 +182,7 @@ void Scene::AwakeComponent(Component& c) {
 }
 
 void Scene::EnableComponent(Component& c) {
+    CurrentScope current(*this);
     if (c.m_enabledCalled || !c.m_awoken) return;
     c.m_enabledCalled = true;
     if (c.m_started) JoinHookLists(c);
@@ -153,6 +191,7 @@ void Scene::EnableComponent(Component& c) {
 }
 
 void Scene::DisableComponent(Component& c) {
+    CurrentScope current(*this);
     if (!c.m_enabledCalled) return;
     c.m_enabledCalled = false;
     LeaveHookLists(c);
@@ -294,6 +333,7 @@ void Scene::RunHook(int hook, Fn&& fn) {
 }
 
 void Scene::DestroyComponentNow(Component& c) {
+    CurrentScope current(*this);
     if (&c == c.m_gameObject->m_transform) {
         Log::Error("Destroying the Transform of a GameObject is not allowed");
         return;
@@ -314,6 +354,7 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::DestroyNow(GameObject& root) {
+    CurrentScope current(*this);
     std::vector<GameObject*> tree;
     root.VisitHierarchy(true, [&](const GameObject& go) {
         tree.push_back(const_cast<GameObject*>(&go));
@@ -389,6 +430,7 @@ void Scene::ForEachSystem(Fn&& fn) {
 
 
 void Scene::Step(float unscaledDeltaSeconds) {
+    CurrentScope current(*this);
     m_time.BeginFrame(unscaledDeltaSeconds);
     RunStarts();
 
@@ -446,16 +488,20 @@ void Scene::StepSeconds(float seconds, float unscaledDeltaSeconds) {
 // ---------------------------------------------------------------- notices
 
 void Scene::NotifyFocus(bool hasFocus) {
+    CurrentScope current(*this);
     ForEachLive([&](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void Scene::NotifyPause(bool paused) {
+    CurrentScope current(*this);
     ForEachLive([&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::NotifyQuit() {
+    CurrentScope current(*this);
     if (m_quitting) return;
     m_quitting = true;
+    applicationQuitting.Invoke();
     const size_t n = m_live.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = m_live[i]; c && c->gameObject().activeInHierarchy()) c->OnApplicationQuit();
@@ -497,6 +543,7 @@ void Scene::AddStartupHook(std::function<void()> hook) {
 }
 
 void Scene::LoadScene(int buildIndex) {
+    CurrentScope current(*this);
     if (!m_sceneRegistry.count(buildIndex)) {
         Log::Error(fmt::format("Scene with build index {} is not registered", buildIndex));
         return;

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneSingletons.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/core/SequenceRunner.h"
 #include "engine/core/Time.h"
@@ -36,6 +37,9 @@ private:
 
 class Scene {
 public:
+    static constexpr uint8_t kHookFixedUpdate = Component::kHookFixedUpdate;
+    static constexpr uint8_t kHookUpdate = Component::kHookUpdate;
+    static constexpr uint8_t kHookLateUpdate = Component::kHookLateUpdate;
     using SceneBuilder = std::function<void(Scene&)>;
 
     explicit Scene(uint32_t seed = 0x5eed1234u);
@@ -43,9 +47,25 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene the running game uses (the most recently constructed live one). Only the
-    // game's own scene-wide lookups (SingletonMB) go through this.
+    // This thread's current scene: the newest live scene built on this thread, or, while a
+    // scene runs a frame, a notice, a load or its components' lifecycle, that scene. Only the
+    // game's own scene-wide state (SingletonMB, its game context) is found through this.
+    // A scene is destroyed on the thread that built it.
     static Scene* Current();
+    // Makes `scene` this thread's current scene for a scope (a test driving two scenes in turn).
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Scene& scene);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Scene* m_pushed;
+    };
+    // Unique in the process, never reused (unlike the scene's address).
+    uint64_t id() const { return m_id; }
+    SceneSingletons& singletons() { return m_singletons; }
 
     Time& time() { return m_time; }
     const Time& time() const { return m_time; }
@@ -114,6 +134,8 @@ public:
     int sceneLoadCount() const { return m_sceneLoadCount; }
     // Raised with the build index after a scene was switched in (after its objects awoke).
     Event<int> sceneLoaded;
+    // Raised once by NotifyQuit, before the components hear OnApplicationQuit.
+    Event<> applicationQuitting;
     // Runs once, after the first scene has loaded and before its components' Start.
     void AddStartupHook(std::function<void()> hook);
 
@@ -163,6 +185,7 @@ private:
     template <class Fn>
     void ForEachSystem(Fn&& fn);
 
+    uint64_t m_id;
     Time m_time;
     Random m_random;
     SequenceRunner m_sequences;
@@ -218,6 +241,7 @@ private:
 
     std::vector<std::unique_ptr<SceneSystem>> m_systems;
     std::unordered_map<std::type_index, size_t> m_systemIndex;
+    SceneSingletons m_singletons;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Base of scene-singleton components. Instance() returns the cached component or finds the one
-// live component of the type in the loaded scene; it never creates one.
+// live component of the type in this thread's current scene; it never creates one. The cache
+// and the quitting flag belong to that scene, so another scene's manager is never returned.
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -31,25 +32,38 @@ template <class T>
 class SingletonMB : public engine::Behaviour {
 public:
     static T* Instance() {
-        std::lock_guard lock(s_lock);
-        if (s_instance) return s_instance.get();
         engine::Scene* scene = engine::Scene::Current();
         if (!scene) return nullptr;
+        engine::SceneSingletons& singletons = scene->singletons();
+        std::lock_guard lock(singletons.lock());
+        engine::Ref<engine::Component>& cached =
+            singletons.Slot(engine::SceneSingletons::SlotOf<T>());
+        if (engine::Component* c = cached.get()) return static_cast<T*>(c);
         auto found = scene->FindObjectsOfType<T>();
         if (found.size() > 1) {
             engine::Log::Error("There is more than one manager of this type in this scene : " +
                                detail::ShortTypeName(typeid(T)));
         }
-        if (!found.empty()) s_instance = found.front();
-        return s_instance.get();
+        if (found.empty()) return nullptr;
+        cached = static_cast<engine::Component*>(found.front());
+        return found.front();
     }
 
-    // Set once the application quits; shared by every singleton of this type.
-    static bool applicationIsQuitting() { return s_applicationIsQuitting; }
+    // Set once the application quits; shared by every singleton of the current scene.
+    static bool applicationIsQuitting() {
+        engine::Scene* scene = engine::Scene::Current();
+        return scene && scene->singletons().applicationIsQuitting();
+    }
 
-    void OnApplicationQuit() override { s_applicationIsQuitting = true; }
+    void OnApplicationQuit() override { scene().singletons().SetApplicationQuitting(); }
     void OnDestroy() override {
-        if (s_instance.get() == static_cast<engine::Component*>(this)) s_instance.reset();
+        {
+            engine::SceneSingletons& singletons = scene().singletons();
+            std::lock_guard lock(singletons.lock());
+            engine::Ref<engine::Component>& cached =
+                singletons.Slot(engine::SceneSingletons::SlotOf<T>());
+            if (cached.get() == static_cast<engine::Component*>(this)) cached.reset();
+        }
         OnDestroySpecific();
     }
 
@@ -57,11 +71,6 @@ protected:
     SingletonMB() = default;
     // Destruction hook for the derived manager.
     virtual void OnDestroySpecific() {}
-
-private:
-    static inline std::mutex s_lock;
-    static inline engine::Ref<T> s_instance;
-    static inline bool s_applicationIsQuitting = false;
 };
 
 }  // namespace Tavory::Pattern

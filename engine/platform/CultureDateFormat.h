@@ -1,10 +1,12 @@
 #pragma once
-// A culture's "general" date and time: its short date and its time with seconds, joined by a
-// space ("12/22/2026 9:56:40 PM" in en-US, "22/12/2026 21:56:40" in fr-FR). The game stores
-// dates in this form, so the text written and read back must round-trip in the same culture.
+// A culture's general date and time ("G"): its short date, a space, its long time, written the
+// way earlier builds of the game wrote them, so stored texts read back. Twelve cultures are
+// known; any other culture is the invariant one ("MM/dd/yyyy HH:mm:ss").
 //
-// Values are local date-times and are formatted as they are: no time-zone shift in either way.
-#include <memory>
+//   en-US "12/22/2026 8:49:05 PM"      ko-KR "2026-12-22 오후 8:49:05"
+//   fr-FR "22/12/2026 20:49:05"        de-DE "22.12.2026 20:49:05"
+//
+// Values are local date-times and are formatted as they are: no time-zone shift either way.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,30 +17,40 @@ namespace engine {
 
 class CultureDateFormat {
 public:
-    // `locale` is a BCP 47 or POSIX code ("fr-FR", "fr_FR.UTF-8"); empty for the process's
-    // default culture. An unknown culture falls back to ICU's root formats.
-    explicit CultureDateFormat(std::string_view locale = {});
-    ~CultureDateFormat();
-    CultureDateFormat(CultureDateFormat&&) noexcept;
-    CultureDateFormat& operator=(CultureDateFormat&&) noexcept;
+    // `culture` is a BCP 47 or POSIX code ("fr-FR", "fr_FR.UTF-8"); a bare language ("fr")
+    // means its usual country. Empty or unknown: the invariant culture.
+    explicit CultureDateFormat(std::string_view culture = {});
 
-    // False when ICU could not build a formatter (logged); Format then gives "" and Parse nullopt.
-    bool valid() const;
-    // The ICU pattern in use, e.g. "M/d/y h:mm:ss a".
-    const std::string& pattern() const;
+    // "en-US", ..., or "invariant".
+    const std::string& name() const { return m_name; }
+    bool invariant() const { return m_name == kInvariant; }
+    // The pattern in use, e.g. "M/d/yyyy h:mm:ss tt".
+    const std::string& pattern() const { return m_pattern; }
 
     std::string Format(LocalDateTime value) const;
-    // The whole text must match (surrounding spaces aside); nullopt otherwise, never a throw.
+    // The whole text must match (surrounding spaces aside): one or two digits where the
+    // pattern has a one- or two-letter field, four for the year, the culture's AM/PM marks
+    // (any case). An impossible date (31/02) gives nullopt, never a throw.
     std::optional<LocalDateTime> Parse(std::string_view text) const;
 
+    // The known culture a code resolves to ("fr_FR.UTF-8" -> "fr-FR"), or "invariant".
+    static std::string Resolve(std::string_view culture);
+
+    static constexpr const char* kInvariant = "invariant";
+
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::string m_name;
+    std::string m_pattern;
+    std::string m_am, m_pm;
 };
 
+// The device's regional format for dates: `overrideCode` when not empty (the --culture option),
+// else LC_ALL, LC_TIME, then LANG; "" when none is set.
+std::string DetectDateCulture(std::string_view overrideCode = {});
+
 // One-off helpers; build a CultureDateFormat to format many values.
-std::string FormatGeneral(LocalDateTime value, std::string_view locale = {});
+std::string FormatGeneral(LocalDateTime value, std::string_view culture = {});
 // A text that does not parse is logged and gives nullopt.
-std::optional<LocalDateTime> ParseGeneral(std::string_view text, std::string_view locale = {});
+std::optional<LocalDateTime> ParseGeneral(std::string_view text, std::string_view culture = {});
 
 }  // namespace engine

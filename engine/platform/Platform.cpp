@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/platform/CultureDateFormat.h"
 
 namespace engine {
 
@@ -28,6 +29,19 @@ const SystemLanguage& Platform::language() {
 void Platform::SetLanguageOverride(std::string code) {
     m_languageOverride = std::move(code);
     m_languageKnown = false;
+}
+
+const std::string& Platform::dateCulture() {
+    if (!m_dateCultureKnown) {
+        m_dateCulture = DetectDateCulture(m_cultureOverride);
+        m_dateCultureKnown = true;
+    }
+    return m_dateCulture;
+}
+
+void Platform::SetCultureOverride(std::string code) {
+    m_cultureOverride = std::move(code);
+    m_dateCultureKnown = false;
 }
 
 }  // namespace engine

@@ -36,6 +36,10 @@ public:
     // The culture for dates and numbers: the language's code ("fr-FR"), or "" for the
     // process default.
     const std::string& cultureName() { return language().code; }
+    // The regional format dates are written in: the override (the --culture option), else the
+    // system's (LC_ALL, LC_TIME, LANG); "" when nothing is set, which reads as invariant.
+    const std::string& dateCulture();
+    void SetCultureOverride(std::string code);
 
 private:
     DeviceInfo m_device;
@@ -44,6 +48,9 @@ private:
     std::string m_languageOverride;
     SystemLanguage m_language;
     bool m_languageKnown = false;
+    std::string m_cultureOverride;
+    std::string m_dateCulture;
+    bool m_dateCultureKnown = false;
 };
 
 }  // namespace engine

@@ -150,6 +150,33 @@ bool JsonReader::Field(std::string_view name, AnimationCurve& out) {
 }
 bool JsonReader::Field(std::string_view name, Gradient& out) { return ReadMember(name, out); }
 
+template <class T>
+bool JsonReader::ReadInRange(std::string_view name, T& out, T min, T max) {
+    const Json* member = Member(name);
+    if (!member) return false;
+    JsonReader child(*member, m_asset, ChildPath(name), m_errors);
+    constexpr bool kWhole = std::is_integral_v<T>;
+    double v = 0;
+    if (!child.ReadNumber(v, kWhole ? "an integer" : "a number")) return false;
+    if (kWhole && std::isfinite(v) && v != std::floor(v)) return child.Fail("an integer");
+    if (v >= static_cast<double>(min) && v <= static_cast<double>(max)) {
+        out = static_cast<T>(v);
+        return true;
+    }
+    out = v < static_cast<double>(min) ? min : max;
+    ++*m_errors;
+    Log::Warning(fmt::format("{}: field \"{}\" {} is out of range [{}, {}]; using {}", m_asset,
+                             child.path(), Show(*member), min, max, out));
+    return true;
+}
+
+bool JsonReader::Field(std::string_view name, int& out, int min, int max) {
+    return ReadInRange(name, out, min, max);
+}
+bool JsonReader::Field(std::string_view name, float& out, float min, float max) {
+    return ReadInRange(name, out, min, max);
+}
+
 bool JsonReader::Object(std::string_view name, const std::function<void(JsonReader&)>& read) {
     const Json* member = Member(name);
     if (!member) return false;

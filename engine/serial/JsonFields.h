@@ -48,6 +48,11 @@ public:
     bool Field(std::string_view name, double& out);
     bool Field(std::string_view name, bool& out);
     bool Field(std::string_view name, std::string& out);
+    // Numbers that must stay in [min, max] (values from outside that size lists, divide, or
+    // become coins): a number outside, however large, is clamped into the range with one
+    // warning naming the field; a wrong type keeps `out`, as above.
+    bool Field(std::string_view name, int& out, int min, int max);
+    bool Field(std::string_view name, float& out, float min, float max);
     // Arrays: one wrong element rejects the whole array.
     bool Field(std::string_view name, std::vector<int>& out);
     bool Field(std::string_view name, std::vector<float>& out);
@@ -134,6 +139,8 @@ private:
     template <class T>
     bool ReadArray(std::vector<T>& out);
     bool ReadNumber(double& out, std::string_view expected);
+    template <class T>
+    bool ReadInRange(std::string_view name, T& out, T min, T max);
     bool Fail(std::string_view expected);
     std::string ChildPath(std::string_view name) const;
 

@@ -41,11 +41,6 @@ public:
     static constexpr float kReturnSeconds = 0.5f;
     static constexpr float kRadius = 0.15f;
 
-    // The skin template of a ball-skin collectible (from its Prefab() asset name); set by the
-    // skin code. Unset, or an invalid template, leaves the ball without a skin object.
-    static std::function<engine::Prefab(const Tavory::Meta::Collectibles::ICollectible&)>
-        s_SkinPrefab;
-
     engine::Ref<Player> parentScript;
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::Ref<engine::TrailRenderer> trail;
@@ -65,7 +60,9 @@ public:
     engine::Ref<engine::GameObject> m_Skin;
     ColorName colorData = ColorName::Blue;
 
-    // Called by Player::CreateBall each time the ball leaves the pool.
+    // Called by Player::CreateBall each time the ball leaves the pool. The collectible's
+    // template (from the scene's skin library) becomes the ball's skin, dressed in its side's
+    // colours; without one the ball's own body shows them.
     void Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, float _SpeedFactor,
                         Tavory::Meta::Collectibles::ICollectible* _Collectible);
     void BallAdvance();
@@ -100,7 +97,6 @@ public:
     // Fills a pooled ball object: tag "Ball", ball layer, kinematic overlap-only body, circle
     // collider of kRadius and this component. Looks (skin, trail, snow) are added by the scene.
     static void BuildBallObject(engine::GameObject& root);
-    static void ResetStatics() { s_SkinPrefab = nullptr; }
 
 private:
     bool OwnerFrozen() const;

@@ -23,17 +23,19 @@ public:
     void RemoveViewModel(const IViewModel& viewModel);
     void RemoveService(const IService& service);
 
+    // The index keeps interface pointers, so the cast adjusts them to T wherever T keeps its
+    // interface base (not necessarily first).
     template <class T>
     T* GetViewModel() const {
-        return static_cast<T*>(Find(m_viewModelIndex, typeid(T)));
+        return dynamic_cast<T*>(Find(m_viewModelIndex, typeid(T)));
     }
     template <class T>
     T* GetService() const {
-        return static_cast<T*>(Find(m_serviceIndex, typeid(T)));
+        return dynamic_cast<T*>(Find(m_serviceIndex, typeid(T)));
     }
     // The registered view model of the same concrete type as `like`.
     IViewModel* GetViewModel(const IViewModel& like) const {
-        return static_cast<IViewModel*>(Find(m_viewModelIndex, typeid(like)));
+        return Find(m_viewModelIndex, typeid(like));
     }
     bool HasViewModel(const IViewModel& like) const { return GetViewModel(like) != nullptr; }
     bool HasService(const IService& like) const {
@@ -47,16 +49,18 @@ public:
                  std::vector<std::shared_ptr<IService>>& services);
 
 private:
-    using Index = std::unordered_map<std::type_index, void*>;
-    static void* Find(const Index& index, const std::type_info& type) {
+    template <class I>
+    using Index = std::unordered_map<std::type_index, I*>;
+    template <class I>
+    static I* Find(const Index<I>& index, const std::type_info& type) {
         auto it = index.find(type);
         return it == index.end() ? nullptr : it->second;
     }
 
     std::vector<std::shared_ptr<IViewModel>> m_viewModels;
     std::vector<std::shared_ptr<IService>> m_services;
-    Index m_viewModelIndex;
-    Index m_serviceIndex;
+    Index<IViewModel> m_viewModelIndex;
+    Index<IService> m_serviceIndex;
 };
 
 }  // namespace Tavory::Pattern

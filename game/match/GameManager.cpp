@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/EventSystem.h"
+#include "game/common/Seams.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -22,16 +23,13 @@
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/BubbleRV.h"
 #include "game/presentation/HapticManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/services/TavoryManager.h"
 #include "sdk/Sdk.h"
 
 namespace game {
-
-engine::Ref<GameManager> GameManager::instance;
-engine::Event<> GameManager::EventOnGameRestart;
-std::function<float()> GameManager::s_BallCountUpgradeValue;
 
 namespace {
 constexpr float kFirstClickDelay = 0.5f;
@@ -83,25 +81,26 @@ std::string RepairedName(const std::string& name, bool& changed) {
 }
 }  // namespace
 
-void GameManager::ResetStatics() {
-    instance.reset();
-    EventOnGameRestart.Clear();
-    s_BallCountUpgradeValue = nullptr;
-}
-
 void GameManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (instance() && instance().get() != this) {
         scene().Destroy(&gameObject());
         return;
     }
-    instance = this;
+    instance() = this;
     m_ownsInstance = true;
+    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade(),
+                                               [this] { RefreshIncrementalData(); });
+    m_incrementalInitHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
+        IncrementalManager::EventOnIncrementalDataInitialization(),
+        [this](const std::vector<IncrementalViewValuesData>&) { RefreshIncrementalData(); });
     LoadData();
     Initialisation();
 }
 
 void GameManager::OnDestroy() {
-    if (m_ownsInstance && instance.get() == this) instance.reset();
+    m_upgradeHandler.Reset();
+    m_incrementalInitHandler.Reset();
+    if (m_ownsInstance && instance().get() == this) instance().reset();
 }
 
 void GameManager::LoadData() {
@@ -142,8 +141,8 @@ void GameManager::Initialisation() {
     m_restartForGameComp = GetComponentsInChildren<engine::IRestartForGame>();
     m_initializeComp = GetComponentsInChildren<engine::IInitialize>();
 
-    const auto& settings = RemoteConfigLoader::RemoteSettings;
-    const auto& balancing = RemoteConfigLoader::RemoteBalancing;
+    const auto& settings = RemoteConfigLoader::RemoteSettings();
+    const auto& balancing = RemoteConfigLoader::RemoteBalancing();
     leaderboard = settings.leaderboard && !settings.counterABTest;
     newLD = settings.levelVariety && !settings.counterABTest;
     skinShop = settings.skin && !settings.counterABTest;
@@ -151,7 +150,7 @@ void GameManager::Initialisation() {
     bonusLevel = settings.bonusLevel;
     ballTakeMultiColor = settings.ballsTakeMultiColors;
     actualSpeedAugmentation = balancing.gameSpeed;
-    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel.bonusLevelOpportunityRate;
+    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel().bonusLevelOpportunityRate;
 
     time().SetTargetFrameRate(60);
     bubbleGameobject.reset();
@@ -180,7 +179,7 @@ void GameManager::RestartForGame() {
     if (diamondGenerator) diamondGenerator->DestroyObjects();
     collected = 1;
     isBonusLevel = false;
-    if (!EventOnGameRestart.empty()) EventOnGameRestart.Invoke();
+    if (!EventOnGameRestart().empty()) EventOnGameRestart().Invoke();
 }
 
 void GameManager::Update() {
@@ -331,9 +330,9 @@ engine::Sequence GameManager::WinSequence() {
     const int gains = prefScript ? prefScript->winGains : 0;
     int pay = gains;
     if (isBonusLevel) {
-        const float p = RemoteConfigLoader::RemoteBonusLevel.percentWinCoinValue *
+        const float p = RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue *
                         static_cast<float>(gains) * static_cast<float>(collected);
-        pay = static_cast<int>(std::ceil(p));
+        pay = engine::Mathf::CeilToInt(p);
     }
     ChangeMonay(pay);
     // The win is on disk before the win view shows it.
@@ -350,7 +349,7 @@ void GameManager::GameLose() {
     if (menuScript) menuScript->OpenLoseMenu();
     HapticManager::Haptic(HapticForce::Heavy);
     const int gains = prefScript ? prefScript->winGains : 0;
-    ChangeMonay(static_cast<int>(std::floor(static_cast<float>(gains) * 0.5f)));
+    ChangeMonay(engine::Mathf::FloorToInt(static_cast<float>(gains) * 0.5f));
     Tavory::Pattern::FabricFacade::SaveProgressNow();
     sdk::Sdk::Get(scene()).GameFinished(false, 0, std::to_string(level));
     gamePlayed += 1;
@@ -359,7 +358,7 @@ void GameManager::GameLose() {
 
 void GameManager::ReturnToMainMenuAndRestartGame() {
     auto& sdk = sdk::Sdk::Get(scene());
-    const auto& ftue = RemoteConfigLoader::remoteFTUE;
+    const auto& ftue = RemoteConfigLoader::remoteFTUE();
     if (!(ftue.noAds && level <= ftue.levelRangeNoAds)) TavoryManager::ShowInterstitial();
     const bool due = bonusLevel && level >= 6 && bonusEveryLevels != 0 &&
                      level % bonusEveryLevels == 0 && lastBonusLevel < level;
@@ -381,7 +380,7 @@ void GameManager::ChangeMonay(int value) {
 
 int GameManager::GetBallPrice() const {
     const float price = prefScript ? static_cast<float>(prefScript->priceBall) : 0.0f;
-    return static_cast<int>(std::pow(static_cast<float>(ballLevel + 1), 1.5f) * price);
+    return engine::Mathf::SaturateToInt(std::pow(static_cast<float>(ballLevel + 1), 1.5f) * price);
 }
 
 void GameManager::PayToUpgradeBallLevel() {
@@ -400,8 +399,9 @@ void GameManager::UpgradeBallLevel() {
 }
 
 void GameManager::RefreshIncrementalData() {
-    if (!RemoteConfigLoader::RemoteSettings.incremental || !s_BallCountUpgradeValue) return;
-    ballLevel = static_cast<int>(std::nearbyint(s_BallCountUpgradeValue()));
+    const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
+    if (!RemoteConfigLoader::RemoteSettings().incremental || !upgrades) return;
+    ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(upgrades->BallCountValue()));
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
 }
 

@@ -1,6 +1,8 @@
 #include "game/match/LevelManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -30,7 +32,7 @@ namespace game {
 namespace {
 
 GameManager* Game() {
-    return GameManager::instance.get();
+    return GameManager::instance().get();
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
@@ -54,7 +56,7 @@ void LevelManager::Initialisation() {
     const bool rolling = Game() && Game()->cylinder;
     SetActive(cylinder, rolling);
     SetActive(bar, !rolling);
-    levelVarietyIndicator = RemoteConfigLoader::RemoteBalancing.varietyIndicators;
+    levelVarietyIndicator = RemoteConfigLoader::RemoteBalancing().varietyIndicators;
 }
 
 void LevelManager::RestartForGame() {
@@ -160,7 +162,7 @@ void LevelManager::CreateBonusLevel() {
     DestroyLevel();
     gm->collected = 0;
     gm->isBonusLevel = true;
-    gm->shotNumber = RemoteConfigLoader::RemoteBonusLevel.bonusLevelShotNumber;
+    gm->shotNumber = RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber;
     if (gm->menuScript) SetActive(gm->menuScript->bonusPopup, false);
     if (gm->diamondGenerator) gm->diamondGenerator->GenerateObjects();
     if (centralBar) centralBar->gameObject().SetActive(false);
@@ -242,7 +244,7 @@ float LevelManager::DrawHeight() const {
 void LevelManager::RefillBag(Player& target) {
     GameManager* gm = Game();
     const auto& tiers = gm->prefScript->mutiplicatorsData;
-    const auto& balancing = RemoteConfigLoader::RemoteBalancing;
+    const auto& balancing = RemoteConfigLoader::RemoteBalancing();
     const int divisor = balancing.weighDifferenceLevel;
     const int q = divisor != 0 ? gm->level / divisor : 0;
     const float blend = engine::Mathf::Clamp(static_cast<float>(q), 0.0f, 1.0f);
@@ -252,11 +254,10 @@ void LevelManager::RefillBag(Player& target) {
             w = tiers[t].weightIA;
             if (balancing.mutiplicatorWeighAdaptativ) {
                 const float diff = static_cast<float>(tiers[t].weightPlayer - tiers[t].weightIA);
-                w = static_cast<int>(
-                    std::ceil(static_cast<float>(tiers[t].weightIA) + diff * blend));
+                w = engine::Mathf::CeilToInt(static_cast<float>(tiers[t].weightIA) + diff * blend);
             }
         }
-        for (int i = 0; i < w; ++i) target.multiplicatorAvaible.push_back(static_cast<int>(t));
+        target.multiplicatorAvaible.Add(static_cast<int>(t), w);
     }
 }
 
@@ -270,9 +271,9 @@ engine::Ref<Multiplicator> LevelManager::PlaceGate(Player& target, Multiplicator
     const bool massive = !target.isIA && gm->massivMultiplier;
     int tier = massive ? top : 0;
     if (!bag.empty()) {
-        const int k = random().Range(0, static_cast<int>(bag.size()));
-        if (!massive) tier = bag[static_cast<size_t>(k)];
-        bag.erase(bag.begin() + k);
+        const int size = static_cast<int>(std::min<int64_t>(bag.size(), INT32_MAX));
+        const int taken = bag.Take(random().Range(0, size));
+        if (!massive) tier = taken;
     } else {
         engine::Log::Error("LevelManager: every gate weight is 0; drawing the first tier");
     }

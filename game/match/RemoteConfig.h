@@ -2,7 +2,8 @@
 // The four records of remote settings. Their field names are the names the remote service
 // delivers them under; the defaults here are the values in force until (and unless) remote
 // values arrive. Read: each record takes the fields it knows from a JSON object, keeps its
-// default for a missing field and logs and keeps it for a field of the wrong type.
+// default for a missing field and logs and keeps it for a field of the wrong type; a number
+// outside its field's range is clamped into it with a warning.
 #include <vector>
 
 namespace engine {

@@ -1,12 +1,21 @@
 #pragma once
-// The quality level in force and the device rank it starts from. A small stand-in for the full
-// automatic quality (frame-rate loop, far clip, settings resource): it ranks the device with the
-// default thresholds, lets the game move the level, and tells listeners. All state is
-// class-wide; main thread only.
+// Picks the quality level for the device and keeps adjusting it while the game runs: the device
+// rank is the first level, then a periodic check on real time steps it up after a run of fast
+// frame-rate samples and down after a run of slow ones. The level is the index of the engine's
+// quality presets (engine::QualitySettings); every change selects that preset, optionally sets
+// the cameras' far clip, and is announced through qualityChanged.
+//
+// All state is class-wide (the current scene's) and main-thread only; the periodic check and the
+// scene hooks live in the current scene's AutoQualityLoop module.
+#include <mutex>
+#include <optional>
+
 #include "engine/core/Event.h"
+#include "game/common/GameContext.h"
+#include "game/quality/AutoQualityData.h"
 
 namespace engine {
-struct DeviceProfile;
+class Scene;
 }
 
 namespace Tavory::Analysis::Optimization {
@@ -15,34 +24,63 @@ enum class DeviceRank { VERY_LOW_END = 0, LOW_END = 1, MID_END = 2, HIGH_END = 3
 
 class AutoQuality {
 public:
-    static constexpr int kMinLevel = 0;
-    static constexpr int kMaxLevel = 3;
-
     // Raised with the new level after every change (never when the level stays the same).
-    static engine::Event<int> qualityChanged;
+    static engine::Event<int>& qualityChanged() { return statics().qualityChanged; }
 
-    // The device rank 0..3 of the running scene's device (Scene::Current()); 0 without a scene.
-    // Callers pick their start-up parameters with it before any change is announced.
-    static int GetRank();
-    // The rank of given device values: the highest default threshold entry both its processor
-    // and its graphics pass, plus one; 0 when none passes.
-    static int RankOf(const engine::DeviceProfile& device);
+    // The settings, loaded from the current scene's resources on first use.
+    static const AutoQualityData& data();
+    // Replaces the settings (tests; a game that loads them itself).
+    static void SetData(AutoQualityData data);
+    // data().GetRank() on the current scene's device.
+    static int GetRank() { return data().GetRank(); }
 
     // The level in force, 0 until the first change.
-    static int QualityLevel() { return s_qualityLevel; }
-    // Sets the level (clamped to 0..3). On a change: selects the engine quality preset of that
-    // index in the current scene, logs "quality changed to N" and raises qualityChanged.
-    static void SetRank(int level);
-    static void IncreaseQuality() { SetRank(s_qualityLevel + 1); }
-    static void DecreaseQuality() { SetRank(s_qualityLevel - 1); }
-    // Start-up: the device rank becomes the first level (a rank-0 device announces nothing).
-    static void AssessQuality() { SetRank(GetRank()); }
+    static int QualityLevel() { return statics().s_qualityLevel; }
+    // A level outside the presets is clamped with a warning. On a change: selects the preset
+    // (updateQualitySettings), sets the far clip (updateFarclip), logs "quality changed to N"
+    // and raises qualityChanged. The same level again does nothing at all.
+    static void SetQualityLevel(int level);
+    // One level up unless at the last preset; one down unless at 0.
+    static void IncreaseQuality();
+    static void DecreaseQuality();
+    // Number of engine quality presets of the current scene (the default set without one).
+    static int PresetCount();
 
-    // Back to the start state, handlers removed (tests).
-    static void ResetStatics();
+    // Start-up, once the first scene is up: the device rank (or `forcedLevel`) becomes the
+    // level, then the periodic check starts when the data allows it and `refreshLoop` is set
+    // (window runs; headless runs and tests keep it off so they replay exactly). A forced level
+    // never starts the check.
+    static void AssessQuality(bool refreshLoop = true, std::optional<int> forcedLevel = {});
 
-private:
-    static inline int s_qualityLevel = 0;
+    // One sample of the periodic check with the real duration of the last frame: counts it
+    // when it and the previous sample are both strictly above the upper threshold (or both
+    // strictly below the lower one), steps after countBeforeAction counted samples, and resets
+    // the run otherwise. A frame of no length (none measured yet) is not a sample.
+    static void RefreshSample(float realFrameSeconds);
+    // Frame rate of the latest sample (0 before the first).
+    static float fps() { return statics().s_fps; }
+    static bool refreshLoopRunning() { return statics().s_loopRunning && !statics().s_disposed; }
+
+    // Far-clip step on `scene`: every active camera under its root objects gets the distance of
+    // the current level (the table's last entry above it). Nothing for an empty table.
+    static void OnSceneLoaded(engine::Scene& scene);
+    // App quitting: the periodic check ends and the scene hooks are dropped.
+    static void OnApplicationQuitting();
+
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        engine::Event<int> qualityChanged;
+        std::optional<AutoQualityData> s_data;
+        int s_qualityLevel = 0;
+        int s_counter = 0;
+        float s_fps = 0;
+        float s_lastfps = 0;
+        bool s_disposed = false;
+        bool s_loopRunning = false;
+        // Guards one sample; the check runs on the main thread, so it is never contended.
+        std::mutex sampleLock;
+    };
+    static Statics& statics() { return game::ClassWide<Statics>(); }
 };
 
 }  // namespace Tavory::Analysis::Optimization

@@ -25,6 +25,13 @@ std::vector<GameplayDeviceParameterData> GameplayDeviceParameterData::LoadAll(
                                  " is negative; asset skipped");
             continue;
         }
+        // The pool is filled with this many balls at once: bound it.
+        constexpr int kMaxBallCount = 5000;
+        if (data.maxBallCount > kMaxBallCount) {
+            engine::Log::Warning(asset + ": maxBallCount " + std::to_string(data.maxBallCount) +
+                                 " is out of range [0, 5000]; using 5000");
+            data.maxBallCount = kMaxBallCount;
+        }
         out.push_back(data);
     }
     return out;

@@ -10,31 +10,37 @@ namespace game {
 
 namespace {
 
+void ReadColorName(engine::JsonReader& r, const char* name, ColorName& out) {
+    int v = static_cast<int>(out);
+    if (r.Field(name, v, 0, static_cast<int>(ColorName::LightBlue)))
+        out = static_cast<ColorName>(v);
+}
+
 void ReadPose(engine::JsonReader& r, const char* name, CameraPose& pose) {
     r.Object(name, [&](engine::JsonReader& p) {
         p.Field("position", pose.position);
         p.Field("rotation", pose.rotation);
-        p.Field("fov", pose.fov);
+        p.Field("fov", pose.fov, 1.0f, 179.0f);
     });
 }
 
 void ReadPrefAndConst(engine::JsonReader& p, Tuning& t) {
-    p.Field("anglePerBall", t.anglePerBall);
-    p.Field("addedSpeedToBall", t.addedSpeedToBall);
-    p.Field("TimeAddedSpeed", t.TimeAddedSpeed);
-    p.Field("ballDecal", t.ballDecal);
-    p.Field("securityTime", t.securityTime);
-    p.Field("defaulFixedDeltaTime", t.defaulFixedDeltaTime);
-    p.Field("maxBallsPerPlayer", t.maxBallsPerPlayer);
-    p.Field("maxBallsIA", t.maxBallsIA);
-    p.Field("addBallEveryLevelIA", t.addBallEveryLevelIA);
-    p.Field("directionCheckNumber", t.directionCheckNumber);
+    p.Field("anglePerBall", t.anglePerBall, 0.0f, 90.0f);
+    p.Field("addedSpeedToBall", t.addedSpeedToBall, 0.0f, 50.0f);
+    p.Field("TimeAddedSpeed", t.TimeAddedSpeed, 0.0f, 10.0f);
+    p.Field("ballDecal", t.ballDecal, 0.0f, 2.0f);
+    p.Field("securityTime", t.securityTime, 0.0f, 10.0f);
+    p.Field("defaulFixedDeltaTime", t.defaulFixedDeltaTime, 0.002f, 0.1f);
+    p.Field("maxBallsPerPlayer", t.maxBallsPerPlayer, 1, 5000);
+    p.Field("maxBallsIA", t.maxBallsIA, 1, 5000);
+    p.Field("addBallEveryLevelIA", t.addBallEveryLevelIA, 1, 100000);
+    p.Field("directionCheckNumber", t.directionCheckNumber, 1, 100);
     std::vector<TierTuning> tiers;
     p.Elements("tiers", [&](engine::JsonReader& e, size_t) {
         TierTuning tier;
-        e.Field("ballAdded", tier.ballAdded);
+        e.Field("ballAdded", tier.ballAdded, 0, 99);
         e.Field("color", tier.color);
-        e.Field("ballColor", tier.ballColor);
+        ReadColorName(e, "ballColor", tier.ballColor);
         tiers.push_back(tier);
     });
     if (tiers.size() >= 5) t.tiers = std::move(tiers);
@@ -43,7 +49,7 @@ void ReadPrefAndConst(engine::JsonReader& p, Tuning& t) {
     p.Elements("colors", [&](engine::JsonReader& e, size_t) {
         ColorName name = ColorName::Blue;
         engine::Color color = engine::Color::white();
-        e.Field("colorName", name);
+        ReadColorName(e, "colorName", name);
         e.Field("normalColor", color);
         colors.emplace_back(name, color);
     });
@@ -81,22 +87,27 @@ Tuning Tuning::Load(const engine::Resources& resources) {
         g.Field("packRV", t.packRV);
         g.Field("cylinder", t.cylinder);
         g.Field("enemySelection", t.enemySelection);
-        g.Field("middleGameTime", t.middleGameTime);
+        g.Field("middleGameTime", t.middleGameTime, 0.0f, 600.0f);
     });
     r.Object("cannon", [&](engine::JsonReader& c) {
-        c.Field("angleMax", t.angleMax);
-        c.Field("rotateSpeed", t.rotateSpeed);
-        c.Field("pushPower", t.pushPower);
-        c.Field("aiPushPower", t.aiPushPower);
+        c.Field("angleMax", t.angleMax, 0.0f, 89.0f);
+        c.Field("rotateSpeed", t.rotateSpeed, 0.0f, 100.0f);
+        c.Field("pushPower", t.pushPower, 0.0f, 1.0f);
+        c.Field("aiPushPower", t.aiPushPower, 0.0f, 1.0f);
     });
-    r.Object("levelManager", [&](engine::JsonReader& l) { l.Field("cylindRotationSpeed", t.cylindRotationSpeed); });
-    r.Object("coin", [&](engine::JsonReader& c) { c.Field("rotationSpeed", t.coinRotationSpeed); });
-    r.Object("ball", [&](engine::JsonReader& b) { b.Field("scorePower", t.ballScorePower); });
+    r.Object("levelManager", [&](engine::JsonReader& l) {
+        l.Field("cylindRotationSpeed", t.cylindRotationSpeed, -3600.0f, 3600.0f);
+    });
+    r.Object("coin", [&](engine::JsonReader& c) {
+        c.Field("rotationSpeed", t.coinRotationSpeed, -3600.0f, 3600.0f);
+    });
+    r.Object("ball",
+             [&](engine::JsonReader& b) { b.Field("scorePower", t.ballScorePower, 0, 1000000); });
     r.Object("bonusCoins", [&](engine::JsonReader& b) {
-        b.Field("spaceBetweenX", t.coinSpaceX);
-        b.Field("spaceBetweenY", t.coinSpaceY);
-        b.Field("xSize", t.coinXSize);
-        b.Field("ySize", t.coinYSize);
+        b.Field("spaceBetweenX", t.coinSpaceX, 0.05f, 10.0f);
+        b.Field("spaceBetweenY", t.coinSpaceY, 0.05f, 10.0f);
+        b.Field("xSize", t.coinXSize, 0.0f, 50.0f);
+        b.Field("ySize", t.coinYSize, 0.0f, 50.0f);
         b.Field("random", t.coinRandom);
         b.Field("rotation", t.coinRotation);
         b.Field("origin", t.coinOrigin);

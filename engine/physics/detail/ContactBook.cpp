@@ -201,10 +201,10 @@ void ContactBook::DeliverEventSide(const Event& e, bool sideA) {
                 break;
         }
     };
-    const uint8_t hook = e.kind == Kind::CollisionEnter  ? kHookCollisionEnter
-                         : e.kind == Kind::CollisionExit ? kHookCollisionExit
-                         : e.kind == Kind::TriggerEnter  ? kHookTriggerEnter
-                                                         : kHookTriggerExit;
+    const uint8_t hook = e.kind == Kind::CollisionEnter  ? Component::kHookCollisionEnter
+                         : e.kind == Kind::CollisionExit ? Component::kHookCollisionExit
+                         : e.kind == Kind::TriggerEnter  ? Component::kHookTriggerEnter
+                                                         : Component::kHookTriggerExit;
     ForEachReceiver(self->gameObject(), hook, call, alive);
     const Ref<GameObject>& bodyObject = sideA ? e.bodyObjectA : e.bodyObjectB;
     auto bodyAlive = [&] { return alive() && bodyObject.alive(); };
@@ -221,8 +221,8 @@ void ContactBook::DeliverStay(uint32_t index, uint32_t serial) {
         GameObject* selfObject = self.gameObject;
         GameObject* bodyObject = BodyObjectOf(self);
         auto call = [otherCollider](Component& c) { c.OnTriggerStay2D(*otherCollider); };
-        ForEachReceiver(*selfObject, kHookTriggerStay, call, valid);
-        if (bodyObject && valid()) ForEachReceiver(*bodyObject, kHookTriggerStay, call, valid);
+        ForEachReceiver(*selfObject, Component::kHookTriggerStay, call, valid);
+        if (bodyObject && valid()) ForEachReceiver(*bodyObject, Component::kHookTriggerStay, call, valid);
     }
 }
 

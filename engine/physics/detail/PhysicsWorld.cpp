@@ -703,6 +703,11 @@ void PhysicsWorld::ApplySettings(const Physics2DSettings& s) {
         Log::Warning("Physics2D: gravity must be finite; using the default");
         m_settings.gravity = defaults.gravity;
     }
+    if (!std::isfinite(s.timeToSleep) || s.timeToSleep < 0) {
+        Log::Warning(fmt::format("Physics2D: time to sleep must be 0 or more (got {}); using {}",
+                                 s.timeToSleep, defaults.timeToSleep));
+        m_settings.timeToSleep = defaults.timeToSleep;
+    }
     m_world.SetGravity(ToB2(m_settings.gravity));
 }
 

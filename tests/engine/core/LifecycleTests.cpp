@@ -252,3 +252,35 @@ TEST(Hierarchy, InterfacesAreFoundBesideTheComponentBase) {
     EXPECT_EQ(a.inits, 1);
     EXPECT_EQ(a.restarts, 1);
 }
+
+namespace {
+struct Forwarding : Component {
+    int updates = 0, fixedUpdates = 0, lateUpdates = 0;
+    void FixedUpdate() override {
+        Component::FixedUpdate();
+        ++fixedUpdates;
+    }
+    void Update() override {
+        Component::Update();
+        ++updates;
+    }
+    void LateUpdate() override {
+        Component::LateUpdate();
+        ++lateUpdates;
+    }
+};
+struct ForwardingChild : Forwarding {};  // inherits the overrides
+}  // namespace
+
+TEST(Lifecycle, OverridesThatForwardToTheBaseHookKeepBeingCalled) {
+    Scene scene;
+    auto& direct = scene.CreateGameObject("a").AddComponent<Forwarding>();
+    auto& inherited = scene.CreateGameObject("b").AddComponent<ForwardingChild>();
+    scene.StepFrames(3, scene.time().fixedDeltaTime());
+    for (Forwarding* c :
+         {static_cast<Forwarding*>(&direct), static_cast<Forwarding*>(&inherited)}) {
+        EXPECT_EQ(c->updates, 3);
+        EXPECT_EQ(c->lateUpdates, 3);
+        EXPECT_EQ(c->fixedUpdates, 3);
+    }
+}

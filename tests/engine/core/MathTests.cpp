@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -43,3 +47,14 @@ TEST(Color, FromHtmlReadsTheHexFormsAndRefusesTheRest) {
     }
 }
 
+TEST(Mathf, ConversionsToIntSaturateAndNeverWrap) {
+    using namespace engine::Mathf;
+    EXPECT_EQ(FloorToInt(1e30f), INT_MAX);
+    EXPECT_EQ(CeilToInt(-1e30f), INT_MIN);
+    EXPECT_EQ(RoundToInt(std::numeric_limits<float>::infinity()), INT_MAX);
+    EXPECT_EQ(RoundToInt(std::nanf("")), 0);
+    EXPECT_EQ(SaturateToInt(2147483647.9), INT_MAX);
+    EXPECT_EQ(CeilToInt(10.2f), 11);
+    EXPECT_EQ(FloorToInt(-0.5f), -1);
+    EXPECT_EQ(RoundToInt(2.5f), 2);
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
+#include <memory>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -149,4 +152,101 @@ TEST(PoolManager, StartupListIsCreatedOnWake) {
     pools.m_StartupPools.push_back({"BallExplosionFX", Prefab("BallExplosionFX", [](GameObject&) {}), 3, false});
     go.SetActive(true);
     EXPECT_EQ(pools.FreeCount("BallExplosionFX"), 3);
+}
+
+TEST(SceneCurrent, DestroyingAScenePassesCurrentBackToTheNewestLiveOne) {
+    EXPECT_EQ(Scene::Current(), nullptr);
+    auto older = std::make_unique<Scene>();
+    {
+        Scene nested;
+        EXPECT_EQ(Scene::Current(), &nested);
+    }
+    EXPECT_EQ(Scene::Current(), older.get()) << "a nested scene's end gives the older one back";
+    auto newer = std::make_unique<Scene>();
+    auto newest = std::make_unique<Scene>();
+    newer.reset();  // out of order
+    EXPECT_EQ(Scene::Current(), newest.get());
+    newest.reset();
+    EXPECT_EQ(Scene::Current(), older.get());
+    older.reset();
+    EXPECT_EQ(Scene::Current(), nullptr);
+}
+
+namespace {
+// Remembers which scene was current, and which manager it found, in each of its hooks.
+struct SeesCurrent : Component {
+    Scene* inUpdate = nullptr;
+    Manager* managerInUpdate = nullptr;
+    Scene* inDestroy = nullptr;
+    Scene** destroyedIn = nullptr;
+    void Update() override {
+        inUpdate = Scene::Current();
+        managerInUpdate = Manager::Instance();
+    }
+    void OnDestroy() override {
+        if (destroyedIn) *destroyedIn = Scene::Current();
+    }
+};
+}  // namespace
+
+TEST(SceneCurrent, EachSceneIsCurrentWhileItRunsAndSeesOnlyItsOwnManager) {
+    Scene a;
+    auto& managerA = a.CreateGameObject("m").AddComponent<Manager>();
+    auto& probeA = a.CreateGameObject("p").AddComponent<SeesCurrent>();
+    Scene* destroyedIn = nullptr;
+    Scene* bAddress = nullptr;
+    {
+        Scene b;
+        bAddress = &b;
+        auto& managerB = b.CreateGameObject("m").AddComponent<Manager>();
+        auto& probeB = b.CreateGameObject("p").AddComponent<SeesCurrent>();
+        probeB.destroyedIn = &destroyedIn;
+        a.Step(0.02f);
+        b.Step(0.02f);
+        EXPECT_EQ(probeA.inUpdate, &a);
+        EXPECT_EQ(probeA.managerInUpdate, &managerA);
+        EXPECT_EQ(probeB.inUpdate, &b);
+        EXPECT_EQ(probeB.managerInUpdate, &managerB);
+        EXPECT_EQ(Scene::Current(), &b) << "a frame leaves the current scene as it was";
+        {
+            Scene::CurrentScope scope(a);
+            EXPECT_EQ(Manager::Instance(), &managerA);
+        }
+        EXPECT_EQ(Manager::Instance(), &managerB);
+        b.NotifyQuit();
+        EXPECT_TRUE(Manager::applicationIsQuitting());
+    }
+    EXPECT_EQ(destroyedIn, bAddress) << "a dying scene is current for its components' OnDestroy";
+    EXPECT_FALSE(Manager::applicationIsQuitting()) << "the quitting flag was the other scene's";
+    EXPECT_EQ(Manager::Instance(), &managerA);
+}
+
+TEST(SceneCurrent, ScenesOnTwoThreadsFindOnlyTheirOwnManagers) {
+    // Each thread builds its scene, then both step at once and check what they found.
+    std::latch built(2);
+    auto run = [&built](Manager** found, Manager** own, bool* ok) {
+        Scene scene;
+        *own = &scene.CreateGameObject("m").AddComponent<Manager>();
+        auto& probe = scene.CreateGameObject("p").AddComponent<SeesCurrent>();
+        built.arrive_and_wait();  // both scenes alive from here on
+        bool same = true;
+        for (int i = 0; i < 200; ++i) {
+            scene.Step(0.02f);
+            same = same && probe.inUpdate == &scene && probe.managerInUpdate == *own;
+        }
+        *found = Manager::Instance();
+        *ok = same;
+    };
+    Manager *found1 = nullptr, *own1 = nullptr, *found2 = nullptr, *own2 = nullptr;
+    bool ok1 = false, ok2 = false;
+    std::thread t1(run, &found1, &own1, &ok1);
+    std::thread t2(run, &found2, &own2, &ok2);
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
+    EXPECT_EQ(found1, own1);
+    EXPECT_EQ(found2, own2);
+    EXPECT_NE(own1, own2);
+    EXPECT_EQ(Scene::Current(), nullptr) << "the threads' scenes never became this thread's";
 }

@@ -67,6 +67,26 @@ TEST(FabricRetailer, MatchesExactTypesAndSkipsDuplicates) {
     EXPECT_FALSE(retailer.HasViewModel(ManualVm{}));
 }
 
+// A type whose view-model or service base is not its first base: the lookup must hand back the
+// object itself, not its interface part reinterpreted.
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[3] = {1, 2, 3};
+};
+class LaterBaseVm : public Padding, public ManualVm {};
+class LaterBaseService : public Padding, public RecordingService<ManualVm> {};
+
+TEST(FabricRetailer, LookupsReturnTheObjectWhateverTheOrderOfItsBases) {
+    FabricRetailer retailer;
+    auto vm = std::make_shared<LaterBaseVm>();
+    auto service = std::make_shared<LaterBaseService>();
+    retailer.AddViewModel(vm);
+    retailer.AddService(service);
+    EXPECT_EQ(retailer.GetViewModel<LaterBaseVm>(), vm.get());
+    EXPECT_EQ(retailer.GetService<LaterBaseService>(), service.get());
+    EXPECT_EQ(retailer.GetViewModel<LaterBaseVm>()->pad[2], 3.0);
+}
+
 TEST(ViewModel, RaisesOnlyOnChangesAndResetsOnInitialize) {
     ManualVm vm;
     std::vector<bool> notices;

@@ -30,7 +30,7 @@ engine::Prefab Template(const std::string& name) {
 void AddTemplates(LevelFixture& f) {
     for (int i = 1; i <= 20; ++i) f.lm->allLevels.push_back(Template("T" + std::to_string(i)));
     f.lm->allLevelsWithRound = {Template("R1"), Template("R2")};
-    f.lm->levelVarietyIndicator = game::RemoteConfigLoader::RemoteBalancing.varietyIndicators;
+    f.lm->levelVarietyIndicator = game::RemoteConfigLoader::RemoteBalancing().varietyIndicators;
 }
 
 std::string CurrentTemplate(const LevelFixture& f) {
@@ -127,7 +127,7 @@ TEST(LevelManagerBonus, UsesTheNormalTemplateAndHidesTheAILabelsOneRestartLonger
     EXPECT_EQ(f.gm->collected, 0);
     EXPECT_EQ(f.gm->lastBonusLevel, 19);
     EXPECT_EQ(f.scene.GetSystem<engine::Storage>().prefs().GetInt("LastBonusLevel", 0), 19);
-    EXPECT_EQ(f.gm->shotNumber, game::RemoteConfigLoader::RemoteBonusLevel.bonusLevelShotNumber);
+    EXPECT_EQ(f.gm->shotNumber, game::RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber);
     EXPECT_FALSE(f.bar->gameObject().activeSelf());
     EXPECT_FALSE(f.ia->gameObject().activeSelf());
     EXPECT_FALSE(NumberGroup(*f.ia).activeSelf());
@@ -300,7 +300,7 @@ TEST(LevelManagerDraw, MassiveMultiplierGivesTopGatesAndStillEmptiesTheBag) {
     f.lm->GetNewMultiplicators(*f.player);
     ASSERT_EQ(f.player->multiplicatorOnSide.size(), 4u);
     for (const auto& gate : f.player->multiplicatorOnSide) EXPECT_EQ(gate->id, 4);
-    EXPECT_EQ(f.player->multiplicatorAvaible.size(), 9u - 4u);
+    EXPECT_EQ(f.player->multiplicatorAvaible.size(), 9 - 4);
 }
 
 TEST(LevelManagerDraw, TheBagDealsTiersInProportionToTheirWeights) {
@@ -326,11 +326,24 @@ TEST(LevelManagerDraw, TheBagDealsTiersInProportionToTheirWeights) {
     }
 }
 
+TEST(LevelManagerDraw, AHugeWeightCostsNoMemoryAndStillDrawsByWeight) {
+    LevelFixture f;
+    f.LevelWithRows(Heights(-4.7f, 0.6f, 8));
+    auto& tiers = f.gm->prefScript->mutiplicatorsData;
+    for (auto& tier : tiers) tier.weightPlayer = 0;
+    tiers[3].weightPlayer = INT32_MAX;
+    tiers[4].weightPlayer = 1;
+    f.lm->GetNewMultiplicators(*f.player);
+    ASSERT_EQ(f.player->multiplicatorOnSide.size(), 4u);
+    for (const auto& gate : f.player->multiplicatorOnSide) EXPECT_EQ(gate->id, 3);
+    EXPECT_EQ(f.player->multiplicatorAvaible.size(), int64_t{INT32_MAX} + 1 - 4);
+}
+
 TEST(LevelManagerDraw, AdaptiveAIWeightsSwitchInOneStepAtTheLevel) {
     struct Case {
         bool adaptive;
         int divisor, level;
-        size_t bagAfter;  // 18 AI entries or 9 player entries, minus 4 drawn
+        int64_t bagAfter;  // 18 AI entries or 9 player entries, minus 4 drawn
     };
     const Case cases[] = {{false, 100, 150, 14},
                           {true, 100, 99, 14},
@@ -340,8 +353,8 @@ TEST(LevelManagerDraw, AdaptiveAIWeightsSwitchInOneStepAtTheLevel) {
     for (const Case& c : cases) {
         LevelFixture f;
         f.LevelWithRows(Heights(0.5f, 0.6f, 8));
-        game::RemoteConfigLoader::RemoteBalancing.mutiplicatorWeighAdaptativ = c.adaptive;
-        game::RemoteConfigLoader::RemoteBalancing.weighDifferenceLevel = c.divisor;
+        game::RemoteConfigLoader::RemoteBalancing().mutiplicatorWeighAdaptativ = c.adaptive;
+        game::RemoteConfigLoader::RemoteBalancing().weighDifferenceLevel = c.divisor;
         f.gm->level = c.level;
         f.lm->GetNewMultiplicators(*f.ia);
         EXPECT_EQ(f.ia->multiplicatorAvaible.size(), c.bagAfter)
@@ -352,8 +365,9 @@ TEST(LevelManagerDraw, AdaptiveAIWeightsSwitchInOneStepAtTheLevel) {
 TEST(LevelManagerDraw, RestartGivesEachCannonAFreshBag) {
     LevelFixture f;
     AddTemplates(f);
-    f.player->multiplicatorAvaible = {1, 2};
-    f.ia->multiplicatorAvaible = {0};
+    f.player->multiplicatorAvaible.Add(1, 1);
+    f.player->multiplicatorAvaible.Add(2, 1);
+    f.ia->multiplicatorAvaible.Add(0, 1);
     f.lm->RestartForGame();
     EXPECT_TRUE(f.player->multiplicatorAvaible.empty());
     EXPECT_TRUE(f.ia->multiplicatorAvaible.empty());
