@@ -63,11 +63,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--remote-delay", o.remoteDelay,
                    "Seconds before the remote configuration arrives, or never (default 0.2)");
-    cli.add_option("--show-screen", o.showScreen,
-                   "Open a screen once the game is up, for look checks: main, settings, win, lose, bonus, "
-                   "matchmaking, result, newball, flags, bubble")
-        ->check(CLI::IsMember(
-            {"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags", "bubble"}));
+    cli.add_option(
+           "--show-screen", o.showScreen,
+           "Open a screen once the game is up, for look checks: main, settings, win, lose, bonus, "
+           "matchmaking, result, newball, flags, bubble, shop")
+        ->check(CLI::IsMember({"main", "settings", "win", "lose", "bonus", "matchmaking", "result",
+                               "newball", "flags", "bubble", "shop"}));
     cli.add_flag("--debug-slider", o.debugLevelSlider,
                  "Testers' level chooser on the main menu (releasing it on a level restarts the game there)");
     cli.add_flag("--debug-keys", o.debugKeys,

@@ -41,6 +41,12 @@ std::span<const std::string_view> All() {
         kUpgradesOfflineEarnings,
         kSkinProgressionCollected,
         kSkinProgressionUncollected,
+        kShopTitle,
+        kShopCannons,
+        kShopBalls,
+        kShopNotEnoughCoins,
+        kShopEquipped,
+        kShopUse,
     };
     return kAll;
 }

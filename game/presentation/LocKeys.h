@@ -47,6 +47,13 @@ inline constexpr std::string_view kUpgradesBallSpeed = "Upgrades.BallSpeed";
 inline constexpr std::string_view kUpgradesOfflineEarnings = "Upgrades.OfflineEarnings";
 inline constexpr std::string_view kSkinProgressionCollected = "SkinProgression.Collected";
 inline constexpr std::string_view kSkinProgressionUncollected = "SkinProgression.Uncollected";
+// The skin shop.
+inline constexpr std::string_view kShopTitle = "Shop.Title";
+inline constexpr std::string_view kShopCannons = "Shop.Cannons";
+inline constexpr std::string_view kShopBalls = "Shop.Balls";
+inline constexpr std::string_view kShopNotEnoughCoins = "Shop.NotEnoughCoins";
+inline constexpr std::string_view kShopEquipped = "Shop.Equipped";
+inline constexpr std::string_view kShopUse = "Shop.Use";
 
 // Every key above, in this order.
 std::span<const std::string_view> All();

@@ -2,23 +2,24 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/MenuManager.h"
-#include "engine/storage/Storage.h"
 #include "game/presentation/ChinaAppHideObject.h"
 #include "game/presentation/LocKeys.h"
+#include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
-#include "game/presentation/LocalizerTMP.h"
 #include "game/scene/Looks.h"
+#include "game/scene/ShopBuilder.h"
 
 namespace game {
 
@@ -33,12 +34,8 @@ namespace {
 constexpr int kCoinConfigId = 1;
 constexpr int kCurrencyLabel = 2;
 
-// The label follows the device language (text and font) through its localiser.
 engine::ui::Text& Loc(engine::ui::Text& label, std::string_view key) {
-    auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
-    localizer.text = &label;
-    localizer.locId = std::string(key);
-    return label;
+    return looks::Localize(label, key);
 }
 
 engine::GameObject& LocButton(engine::GameObject& button, std::string_view key) {
@@ -81,14 +78,7 @@ RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vecto
     return card;
 }
 
-RectTransform& Icon(Scene& scene, RectTransform* parent, const char* sprite, Vector2 anchor, Vector2 pos, float size) {
-    auto& rt = RectTransform::Create(scene, "Icon", parent);
-    rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
-    auto& img = rt.gameObject().AddComponent<engine::ui::Image>();
-    img.SetSprite(sprite);
-    img.SetRaycastTarget(false);
-    return rt;
-}
+using looks::Icon;
 
 MagicUIElement& Animate(Scene& scene, RectTransform& rt, std::string_view records) {
     auto& element = rt.gameObject().AddComponent<MagicUIElement>();
@@ -446,7 +436,9 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildMatchmaking(scene, menus);
     if (debugLevelSlider) BuildDebugSlider(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
+    BuildSkinShop(scene, root, menus);
     BuildCoinCounter(scene, root, menus);
+    if (menus.monay) ConnectSkinShopToCounter(scene, *menus.monay->GetComponent<RectTransform>());
 }
 
 }  // namespace game

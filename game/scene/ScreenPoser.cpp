@@ -3,14 +3,24 @@
 #include <array>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
 
 namespace game {
 
 namespace {
-constexpr std::array kScreens{"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags", "bubble"};
+Tavory::Meta::Shop::ShopButton* FindShopOpener() {
+    for (auto* button :
+         GameManager::instance->scene().FindObjectsOfType<Tavory::Meta::Shop::ShopButton>(true))
+        if (!button->isVisibleWithShop) return button;
+    return nullptr;
+}
+
+constexpr std::array kScreens{"main",   "settings", "win",   "lose",   "bonus", "matchmaking",
+                              "result", "newball",  "flags", "bubble", "shop"};
 }
 
 bool ScreenPoser::Known(const std::string& name) {
@@ -47,7 +57,9 @@ void ScreenPoser::Update() {
     else if (screen == "result") menus.OpenResultPopup("视频未完成,无奖励");
     else if (screen == "newball") menus.StartSequence(menus.PopupNewBall());
     else if (screen == "flags" && menus.flagScroll) menus.flagScroll->SetActive(true);
-    else if (screen == "bubble") {
+    else if (screen == "shop") {
+        if (auto* open = FindShopOpener()) open->ShowShop();
+    } else if (screen == "bubble") {
         gm->StartSequence(gm->StartGame());
         m_bubblePending = true;
     }
