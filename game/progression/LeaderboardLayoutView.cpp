@@ -212,16 +212,26 @@ engine::Sequence LeaderboardLayoutView::MoveSlots(
     for (int i = 0; i < loops; ++i) {
         const float step = RowStep();
         const float duration = maxDuration * static_cast<float>(i) / static_cast<float>(loops);
+        // The recycle runs as the last row lands, inside the same frame, so the top row is never
+        // drawn missing between two moves.
+        auto done = std::make_shared<bool>(false);
         auto pending = std::make_shared<int>(0);
+        auto land = [this, done] {
+            HapticManager::Haptic(HapticForce::Light);
+            SwitchLastSlotIndex();
+            *done = true;
+        };
+        for (const auto& slot : list)
+            if (slot) ++*pending;
+        if (*pending == 0) land();
         for (const auto& slot : list) {
             if (!slot) continue;
-            ++*pending;
             slot->Move(slot->AnchoredPosition() - engine::Vector2{0, step}, duration,
-                       [pending] { --*pending; });
+                       [pending, land] {
+                           if (--*pending == 0) land();
+                       });
         }
-        while (*pending > 0) co_await engine::NextFrame();
-        HapticManager::Haptic(HapticForce::Light);
-        SwitchLastSlotIndex();
+        while (!*done) co_await engine::NextFrame();
     }
 }
 
