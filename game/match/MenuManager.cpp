@@ -14,6 +14,7 @@
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
 #include "game/presentation/MagicUIElement.h"
+#include "game/presentation/UiToggles.h"
 #include "game/progression/MiniGameManager.h"
 #include "game/progression/SuccessView.h"
 #include "game/services/TavoryManager.h"
@@ -23,19 +24,9 @@ namespace game {
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-
-void SetParentShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (!go) return;
-    if (auto* parent = go->transform().parent()) parent->gameObject().SetActive(shown);
-}
-
-void Bind(const engine::Ref<engine::GameObject>& go, std::function<void()> fn) {
-    if (!go) return;
-    if (auto* button = go->GetComponent<engine::ui::Button>()) button->onClick.Add(std::move(fn));
-}
+using toggles::Bind;
+using toggles::SetParentShown;
+using toggles::SetShown;
 
 void SetInteractable(const engine::Ref<engine::GameObject>& go, bool on) {
     if (!go) return;

@@ -12,6 +12,7 @@
 #include "game/framework/Shop.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
+#include "game/presentation/UiToggles.h"
 #include "sdk/Sdk.h"
 
 namespace game {
@@ -19,9 +20,7 @@ namespace game {
 using Tavory::Pattern::Visibility;
 
 namespace {
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using toggles::SetShown;
 
 void SetHeadline(const engine::Ref<engine::ui::Text>& label, std::string_view key) {
     if (!label) return;

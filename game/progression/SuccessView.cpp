@@ -7,6 +7,7 @@
 #include "game/framework/Fabric.h"
 #include "game/framework/Shop.h"
 #include "game/match/GameManager.h"
+#include "game/presentation/UiToggles.h"
 #include "game/progression/LeaderboardLayoutView.h"
 #include "game/progression/MiniGameManager.h"
 #include "game/progression/ScoringManager.h"
@@ -14,9 +15,7 @@
 namespace game {
 
 namespace {
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using toggles::SetShown;
 }  // namespace
 
 void SuccessView::OnInitialization(Tavory::Pattern::FabricRetailer& retailer) {
