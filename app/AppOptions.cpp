@@ -58,6 +58,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     std::string levels;
     cli.add_option("--level", levels, "Level for --simulate: L or a range L1-L2 (default 1)");
     cli.add_flag("--json", o.json, "Print the --simulate summary as JSON, one object per level");
+    cli.add_option("--jobs", o.jobs,
+                   "Threads for --simulate, one game each (default: the machine's processors); the "
+                   "results are the same for any count")
+        ->check(CLI::Range(1, 1024));
     cli.add_option("--ads", o.ads, "Rewarded videos: always, never or delay:SECONDS (default always)");
     cli.add_option("--remote-config", o.remoteConfig, "Remote configuration JSON file")
         ->check(CLI::ExistingFile);

@@ -27,6 +27,7 @@ struct AppOptions {
     int levelFrom = 1;           // --level L or L1-L2
     int levelTo = 1;
     bool json = false;           // machine-readable simulation summary
+    int jobs = 0;                // --simulate threads (0: one per processor)
     std::string ads = "always";  // rewarded video availability: always | never | delay:SECONDS
     std::string remoteConfig;    // remote configuration file
     std::string remoteDelay = "0.2";  // seconds before remote values arrive, or "never"
