@@ -4,15 +4,16 @@
 #include "engine/input/Input.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
-#include "game/presentation/LocKeys.h"
-#include "game/presentation/MagicUIElement.h"
-#include "game/presentation/LocManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocManager.h"
+#include "game/presentation/MagicUIElement.h"
 #include "game/services/TavoryManager.h"
 #include "sdk/Sdk.h"
 
@@ -147,7 +148,8 @@ void MenuManager::Haptic() {
     auto* gm = Game();
     if (!gm) return;
     gm->hapticActived = !gm->hapticActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Haptic", gm->hapticActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kHaptic,
+                                                        gm->hapticActived ? 1 : 0);
     SetHaptic();
 }
 
@@ -155,7 +157,8 @@ void MenuManager::Sound() {
     auto* gm = Game();
     if (!gm) return;
     gm->soundActived = !gm->soundActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Sound", gm->soundActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kSound,
+                                                        gm->soundActived ? 1 : 0);
     SetSound();
 }
 
@@ -173,7 +176,7 @@ void MenuManager::ButtonFlagClicked(int number) {
     auto* gm = Game();
     if (!gm) return;
     gm->flagNumber = number;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("FlagNumber", number);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kFlagNumber, number);
     const std::string sprite = "flag/" + std::to_string(number);
     if (playerFlag) playerFlag->SetSprite(sprite);
     if (flagButton)
@@ -186,7 +189,8 @@ void MenuManager::PlayerNameChanged(const std::string& value) {
     auto* gm = Game();
     if (!gm) return;
     gm->playerName = value;
-    scene().GetSystem<engine::Storage>().prefs().SetString("PlayerName", value);  // a bound value
+    scene().GetSystem<engine::Storage>().prefs().SetString(StoredKeys::kPlayerName,
+                                                           value);  // a bound value
     if (playerNameText) playerNameText->SetText(value);
     if (playerNameInputField && playerNameInputField->text() != value) playerNameInputField->SetTextWithoutNotify(value);
     if (playerNameLoseMenu) playerNameLoseMenu->SetText(value);
@@ -217,7 +221,7 @@ void MenuManager::DebugLevelSliderChanged() {
     auto* gm = Game();
     if (!gm || !debugLevelSlider) return;
     gm->level = static_cast<int>(debugLevelSlider->value());
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Level", gm->level);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kLevel, gm->level);
     scene().ReloadActiveScene();
 }
 
