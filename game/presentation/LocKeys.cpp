@@ -39,6 +39,8 @@ std::span<const std::string_view> All() {
         kUpgradesBallCount,
         kUpgradesBallSpeed,
         kUpgradesOfflineEarnings,
+        kOfflineWelcomeBack,
+        kOfflineEarnedWhileAway,
         kSkinProgressionCollected,
         kSkinProgressionUncollected,
     };

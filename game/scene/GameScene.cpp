@@ -314,6 +314,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
+        bot.buyUpgrades = true;
     }
 
     auto& prefGo = scene.CreateGameObject("PrefAndConst");

@@ -19,6 +19,9 @@ public:
     float thinkDelay = 0.35f;    // seconds between being allowed to fire and firing
     bool playMatches = true;     // start matches from the main menu
     bool leaveEndScreens = true; // press continue / retry / no thanks
+    // On the main menu: buy every upgrade the coins cover, and claim offline earnings through
+    // the video (the plain claim when no video comes). Off in the simulator.
+    bool buyUpgrades = false;
 
     int volleysFired = 0;
     int ballsFired = 0;
@@ -27,6 +30,8 @@ public:
 
 private:
     void Aim();
+    // True while it is busy with the upgrades or the offline popup (no match starts then).
+    bool TendProgression();
     float m_menuTimer = 0;
     float m_thinkTimer = 0;
 };

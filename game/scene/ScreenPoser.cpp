@@ -6,11 +6,13 @@
 #include "engine/core/Time.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalManager.h"
 
 namespace game {
 
 namespace {
-constexpr std::array kScreens{"main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags", "bubble"};
+constexpr std::array kScreens{"main",   "settings", "win",   "lose",   "bonus",  "matchmaking",
+                              "result", "newball",  "flags", "bubble", "offline"};
 }
 
 bool ScreenPoser::Known(const std::string& name) {
@@ -48,7 +50,10 @@ void ScreenPoser::Update() {
     else if (screen == "result") menus.OpenResultPopup("视频未完成,无奖励");
     else if (screen == "newball") menus.StartSequence(menus.PopupNewBall());
     else if (screen == "flags" && menus.flagScroll) menus.flagScroll->SetActive(true);
-    else if (screen == "bubble") {
+    else if (screen == "offline") {
+        // A sample absence: two hours at the current rate, capped as a real one is.
+        if (auto* m = IncrementalManager::Instance()) m->PoseOfflineEarnings(2 * 3600);
+    } else if (screen == "bubble") {
         gm->StartSequence(gm->StartGame());
         m_bubblePending = true;
     }

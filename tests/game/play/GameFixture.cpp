@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -27,7 +28,13 @@ GameFixture::GameFixture(const TempDir& data, GameOptions options) {
     settings.ads = options.videos ? sdk::AdsAvailability::Always() : sdk::AdsAvailability::Never();
     settings.chinaBuild = options.china;
     settings.privacyApplies = options.privacy;
+    if (options.videoDelay) settings.ads = sdk::AdsAvailability::Delay(*options.videoDelay);
     sdk::Sdk::Get(*m_scene).Configure(settings);
+    auto& platform = m_scene->GetSystem<engine::Platform>();
+    platform.SetCultureOverride(options.culture);
+    if (options.now)
+        platform.SetClock(
+            std::make_unique<engine::FakeSystemClock>(*options.now, &m_scene->time()));
     m_scene->GetSystem<engine::Input>().SetScreenSize(1080, 1920);
     m_scene->GetSystem<engine::ui::UISystem>().SetScreenSize({1080, 1920});
     game::GameSceneOptions sceneOptions;
