@@ -25,7 +25,6 @@
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/StaticsReset.h"
 #include "sdk/Sdk.h"
 
 namespace {
@@ -38,7 +37,6 @@ struct Match {
     game::GameManager* gm = nullptr;
 
     Match() {
-        game::ResetGameStatics();
         scene = std::make_unique<engine::Scene>(1234);
         scene->GetSystem<engine::RenderSystem>().SetSimulationOnly(true);  // physics and logic only
         sdk::SdkSettings settings;
@@ -49,8 +47,8 @@ struct Match {
         options.loadingWait = 0.05f;
         game::RegisterGameScenes(*scene, options);
         scene->LoadScene(game::kLoadingSceneIndex);
-        for (int i = 0; i < 200 && !game::GameManager::instance; ++i) scene->Step(kStep);
-        gm = game::GameManager::instance.get();
+        for (int i = 0; i < 200 && !game::GameManager::instance(); ++i) scene->Step(kStep);
+        gm = game::GameManager::instance().get();
         scene->Step(kStep);
         gm->level = 10;
         gm->enemySelection = false;  // straight into the match
@@ -80,10 +78,7 @@ struct Match {
         std::fprintf(stderr, "match_bench: the match ended during the timed steps\n");
         return false;
     }
-    ~Match() {
-        scene.reset();
-        game::ResetGameStatics();
-    }
+    ~Match() { scene.reset(); }
 
     void TopUp(int n) {
         auto& rng = scene->random();

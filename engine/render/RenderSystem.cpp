@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/detail/DrawContext.h"
 #include "engine/render/detail/RenderBackend.h"
 
@@ -21,6 +22,14 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Attach(Renderer* renderer) {
     m_renderer = renderer;
+    if (m_renderer)
+        for (const auto& [name, painter] : m_sprites) m_renderer->sprites().Register(name, painter);
+}
+
+void RenderSystem::RegisterSprite(const std::string& name, SpritePainter painter) {
+    if (!painter) return;
+    m_sprites[name] = painter;
+    if (m_renderer) m_renderer->sprites().Register(name, std::move(painter));
 }
 
 void RenderSystem::SetScreenSize(int width, int height) {

@@ -5,10 +5,13 @@
 // answers camera queries.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
+#include "engine/render/SpriteCanvas.h"
 #include "engine/ui/DrawList.h"
 
 namespace engine {
@@ -42,6 +45,11 @@ public:
     using OverlayFill = std::function<void(ui::DrawList&)>;
     int AddOverlay(int order, OverlayFill fill);
     void RemoveOverlay(int id);
+
+    // A procedural sprite the scene's content draws itself (skin icons...): kept here so it
+    // reaches whichever renderer is attached, now or later.
+    void RegisterSprite(const std::string& name, SpritePainter painter);
+    bool HasRegisteredSprite(const std::string& name) const { return m_sprites.count(name) != 0; }
 
     // Present after drawing (on by default; screenshot runs may turn it off).
     void SetAutoPresent(bool on) { m_autoPresent = on; }
@@ -84,6 +92,7 @@ private:
     ui::DrawList m_overlayList;
     uint64_t m_nextSequence = 1;
     int m_nextOverlayId = 1;
+    std::map<std::string, SpritePainter> m_sprites;
     int m_screenW = 1080, m_screenH = 1920;
     bool m_autoPresent = true;
 };

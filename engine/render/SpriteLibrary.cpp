@@ -65,7 +65,21 @@ const FlagDesign* SpriteLibrary::FlagFor(std::string_view id) const {
     return m_flags->Find(id);
 }
 
+void SpriteLibrary::Register(std::string name, SpritePainter painter) {
+    if (!painter || name.empty()) return;
+    if (StartsWith(name, kIcon) || StartsWith(name, kShape) || StartsWith(name, kFlag)) {
+        Log::Warning(fmt::format("Sprite \"{}\" is built in; not replaced", name));
+        return;
+    }
+    const bool replaced = m_painters.count(name) != 0;
+    m_painters[name] = std::move(painter);
+    // Drawings of the old painter must not be served again.
+    if (replaced) m_cache.Clear();
+    m_warned.erase(name);
+}
+
 bool SpriteLibrary::Has(std::string_view name) const {
+    if (m_painters.find(name) != m_painters.end()) return true;
     if (StartsWith(name, kIcon)) return IsIcon(name.substr(kIcon.size()));
     if (StartsWith(name, kShape)) return IsShape(name.substr(kShape.size()));
     if (StartsWith(name, kFlag)) return FlagFor(name.substr(kFlag.size())) != nullptr;
@@ -85,7 +99,12 @@ ImagePtr SpriteLibrary::Get(std::string_view name, int width, int height) {
 
     render_detail::VectorCanvas canvas(w, h);
     bool ok = false;
-    if (StartsWith(name, kIcon)) {
+    if (auto painter = m_painters.find(name); painter != m_painters.end()) {
+        canvas.FitDesign(100, 100);
+        SpriteCanvas surface(canvas);
+        painter->second(surface);
+        ok = true;
+    } else if (StartsWith(name, kIcon)) {
         ok = render_detail::DrawIcon(name.substr(kIcon.size()), canvas, *m_style);
     } else if (StartsWith(name, kShape)) {
         ok = render_detail::DrawShape(name.substr(kShape.size()), canvas);

@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TagId.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/match/PrefAndConst.h"
 
@@ -40,11 +41,6 @@ public:
     static constexpr float kReturnSeconds = 0.5f;
     static constexpr float kRadius = 0.15f;
 
-    // The skin template of a ball-skin collectible (from its Prefab() asset name); set by the
-    // skin code. Unset, or an invalid template, leaves the ball without a skin object.
-    static std::function<engine::Prefab(const Tavory::Meta::Collectibles::ICollectible&)>
-        s_SkinPrefab;
-
     engine::Ref<Player> parentScript;
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::Ref<engine::TrailRenderer> trail;
@@ -64,7 +60,9 @@ public:
     engine::Ref<engine::GameObject> m_Skin;
     ColorName colorData = ColorName::Blue;
 
-    // Called by Player::CreateBall each time the ball leaves the pool.
+    // Called by Player::CreateBall each time the ball leaves the pool. The collectible's
+    // template (from the scene's skin library) becomes the ball's skin, dressed in its side's
+    // colours; without one the ball's own body shows them.
     void Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, float _SpeedFactor,
                         Tavory::Meta::Collectibles::ICollectible* _Collectible);
     void BallAdvance();
@@ -83,8 +81,12 @@ public:
     void OnTriggerStay2D(engine::Collider2D& other) override;
 
     // The contact rules, by the other object's tag; public so a contact can be replayed.
-    void HandleCollision(const std::string& otherTag);
-    void HandleTrigger(const std::string& otherTag);
+    void HandleCollision(const std::string& otherTag) {
+        HandleCollisionWith(engine::TagId(otherTag));
+    }
+    void HandleTrigger(const std::string& otherTag) { HandleTriggerWith(engine::TagId(otherTag)); }
+    void HandleCollisionWith(uint64_t otherTagId);
+    void HandleTriggerWith(uint64_t otherTagId);
     // Back to the pool through the owner, with the pop sound (and a light pulse for the player).
     void DestructionSequence();
 
@@ -95,17 +97,20 @@ public:
     // Fills a pooled ball object: tag "Ball", ball layer, kinematic overlap-only body, circle
     // collider of kRadius and this component. Looks (skin, trail, snow) are added by the scene.
     static void BuildBallObject(engine::GameObject& root);
-    static void ResetStatics() { s_SkinPrefab = nullptr; }
 
 private:
     bool OwnerFrozen() const;
     void Bounce();
+    // Turns the ball to face `direction` (its up axis along it) when that changed.
+    void FaceDirection();
     void PushCentral();
     void ApplySideLook(bool isIA);
     void ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool isIA);
 
     engine::TweenHandle m_returnTween;
     bool m_inFlight = false;
+    engine::Vector2 m_facing{0.0f, 0.0f};  // the direction the rotation was last made for
+    bool m_faced = false;
     engine::ScopedHandler<int> m_qualityHandler;
 };
 

@@ -33,7 +33,7 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
 void Coin::Collect() {
     if (m_collected) return;
     m_collected = true;
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (gm && gm->prefScript && gm->prefScript->coinFx.valid())
         scene().Instantiate(gm->prefScript->coinFx, transform().position(),
                             engine::Quaternion::identity());

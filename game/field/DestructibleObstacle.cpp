@@ -33,7 +33,7 @@ void DestructibleObstacle::Start() {
 void DestructibleObstacle::Initialisation() {
     m_initialised = true;
     scaleBase = transform().localScale();
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     const int baseBalls = gm && gm->prefScript ? gm->prefScript->baseBalls : 0;
     const int a = baseBalls + (gm ? gm->ballLevel : 0);
     life = random().Range(minLife * a, maxLife * a);

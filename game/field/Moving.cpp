@@ -28,7 +28,7 @@ void Moving::Start() {
 }
 
 void Moving::Initialisation() {
-    speed = RemoteConfigLoader::RemoteBalancing.obstacleSpeed;
+    speed = RemoteConfigLoader::RemoteBalancing().obstacleSpeed;
     DetermineDestinationAndTweenTo();
 }
 
@@ -36,7 +36,7 @@ void Moving::DetermineDestinationAndTweenTo() {
     if (m_ended) return;
     start = transform().position();
     m_planned = true;
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
     const uint32_t mask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     const float s = static_cast<float>(sens);

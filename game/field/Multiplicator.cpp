@@ -27,11 +27,11 @@ namespace game {
 
 namespace {
 PrefAndConst* Prefs() {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     return gm ? gm->prefScript.get() : nullptr;
 }
 engine::Transform* LevelNode() {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (!gm || !gm->levelManager || !gm->levelManager->actualLevel) return nullptr;
     return &gm->levelManager->actualLevel->transform();
 }
@@ -71,7 +71,7 @@ void Multiplicator::ActivateMultiplicator() {
     if (colid) colid->SetEnabled(true);
     activated = true;
     if (mystery) mystery->SetActive(false);
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     // One shuttle per gate: a gate activated again keeps the one it has.
     if (gm && gm->movingMulti && random().Range(0, 2) == 1 && !GetComponent<Moving>())
         gameObject().AddComponent<Moving>();

@@ -29,21 +29,20 @@ class ICollectible;
 namespace Tavory::Meta::Shop {
 class Shop;
 }
+namespace Tavory::Meta::Shop::UI {
+class CannonCollectibleViewer;
+}
 
 namespace game {
 
 class Ball;
 class Multiplicator;
-class CannonCollectibleViewer;
+class PlayerSkin;
 
 class Player : public Tavory::Pattern::View {
 public:
-    // Upgrade values while the incremental upgrades are not in the game: the scene (or a test)
-    // points these at IncrementalManager's GetValue(BALLSSPEED) and GetMaxValue(BALLSCOUNT); the
-    // ball-count value comes from GameManager::s_BallCountUpgradeValue. Read only with the remote
-    // `incremental` switch on; unset hooks read as 1 (speed) and 0 (maximum).
-    static std::function<float()> s_BallSpeedUpgradeValue;
-    static std::function<float()> s_BallCountUpgradeMax;
+    // Upgrade values come from the scene's Seams::upgrades, read only with the remote
+    // `incremental` switch on; without it injected they read as 1 (speed), 0 (count and maximum).
 
     // Editor references.
     engine::Ref<engine::GameObject> pointerContainer;  // aim pivot; local up = firing direction
@@ -80,7 +79,7 @@ public:
     MultiplierBag multiplicatorAvaible;
     std::vector<engine::Ref<Multiplicator>> multiplicatorOnSide;
     engine::Ref<engine::Transform> ballContainer;
-    engine::Ref<CannonCollectibleViewer> m_CannonCollectibleViewer;  // absent until skins land
+    engine::Ref<Tavory::Meta::Shop::UI::CannonCollectibleViewer> m_CannonCollectibleViewer;
     Tavory::Meta::Shop::Shop* m_Shop = nullptr;
     Tavory::Meta::Collectibles::ICollectible* m_BallSkinCollectible = nullptr;  // may be null
     engine::TweenHandle m_UpgradeFXTween;
@@ -113,14 +112,16 @@ public:
     int PathPower(engine::Vector3 dir);
 
     // Skins and upgrade feedback.
-    // A new cannon skin was built: its spawn point and whether the cannon base shows.
-    void OnSkinInitialized(engine::Transform* skinSpawnPoint, bool shouldBaseBeActive);
+    // A new cannon skin was built: its spawn point and whether the cannon base shows. Null (no
+    // skin model): the cannon's own spawn point and base.
+    void OnSkinInitialized(PlayerSkin* skin);
+    // The AI dresses up again for each level: a random owned cannon and ball skin.
+    void RerollIASkins();
     void OnUpgrade();
 
     void Awake() override;
     void Update() override;
-
-    static void ResetStatics();
+    void OnDestroy() override;
 
 protected:
     void OnInitialization(Tavory::Pattern::FabricRetailer& retailer) override;
@@ -137,6 +138,9 @@ private:
     engine::Vector3 PivotUp() const;
     engine::TweenHandle m_aimTween;
     bool m_warnedScreenWidth = false;
+    engine::Ref<engine::Transform> m_ownSpawnPoint;  // the cannon's, for when no skin gives one
+    engine::Event<PlayerSkin*>::Token m_skinToken = 0;
+    engine::ScopedHandler<> m_restartHandler;
     engine::ScopedHandler<> m_upgradeHandler;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The two looks of a ball: one for the player's balls, one for the AI's. A ball skin takes the
-// one of its owner's side; a ball without a skin object wears it on its own body.
+// The looks of the two sides: the player's pair of materials and the AI's (cannon, ball), and
+// the trail colours of their balls. Skins are dressed in their side's pair; a ball without a
+// skin object wears the ball material on its own body.
 #include <memory>
 
 #include "engine/core/Gradient.h"
@@ -8,12 +9,21 @@
 
 namespace game {
 
+struct PlayerSkinMaterial {
+    std::shared_ptr<engine::Material> cannonMat;
+    std::shared_ptr<engine::Material> ballMat;
+};
+
 class PlayerSkinData {
 public:
-    std::shared_ptr<engine::Material> playerSkinMaterial;
-    std::shared_ptr<engine::Material> AISkinMaterial;
+    PlayerSkinMaterial playerSkinMaterial;
+    PlayerSkinMaterial AISkinMaterial;
     engine::Gradient playerTrail;
     engine::Gradient AITrail;
+
+    const PlayerSkinMaterial& PairFor(bool isIA) const {
+        return isIA ? AISkinMaterial : playerSkinMaterial;
+    }
 };
 
 }  // namespace game

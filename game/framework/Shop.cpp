@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/framework/ProgressSave.h"
 
 namespace Tavory::Meta::Shop {
 
@@ -28,9 +29,39 @@ void Shop::InitializeViewModel() {
 void Shop::Fill() {
     m_categories.clear();
     m_current = nullptr;
+    bool repaired = false;
     for (auto* composite : m_collectibles->composites())
-        if (auto* category = dynamic_cast<Category*>(composite)) m_categories.push_back(category);
+        if (auto* category = dynamic_cast<Category*>(composite)) {
+            m_categories.push_back(category);
+            repaired = RepairSelection(*category) || repaired;
+        }
+    if (repaired) Data::SaveProgressNow();
     OnInitializationComplete();
+}
+
+bool Shop::RepairSelection(Category& category) {
+    const int used = category.UsedCollectibleId();
+    ICollectible* current = category.CurrentlyUsedCollectible();
+    if (current != nullptr && current->Amount() > 0) return false;
+    ICollectible* fallback = category.MemberWithId(category.config()->GetInt("fallbackId"));
+    if (fallback == nullptr) {
+        engine::Log::Warning("Shop: category " + std::to_string(category.Id()) +
+                             " has no default skin; its selection " + std::to_string(used) +
+                             " is left as it is");
+        return false;
+    }
+    if (current == fallback)
+        engine::Log::Warning("Shop: the default skin " + std::to_string(used) + " of category " +
+                             std::to_string(category.Id()) + " was not owned; it is given");
+    else if (used != 0)
+        engine::Log::Warning("Shop: the saved skin " + std::to_string(used) + " of category " +
+                             std::to_string(category.Id()) +
+                             (current ? " is not owned" : " does not exist") +
+                             "; back to the default " + std::to_string(fallback->Id()));
+    // The default is always wearable.
+    if (fallback->Amount() <= 0) fallback->ForceSet(1, true);
+    category.SelectCollectible(fallback);
+    return true;
 }
 
 void Shop::DisposeManaged() {
@@ -89,7 +120,18 @@ ICollectible* Shop::GetCurrentlyUsedCollectibleFor(int primaryLabelId) const {
 
 ICollectible* Shop::GetRandomUsedCollectibleFor(int primaryLabelId) const {
     Category* c = UsedCategoryFor(primaryLabelId);
-    return c ? Pick(c->Collectibles()) : nullptr;
+    if (c == nullptr) return nullptr;
+    std::vector<ICollectible*> owned;
+    for (ICollectible* m : c->Collectibles())
+        if (m->Amount() > 0) owned.push_back(m);
+    return owned.empty() ? GetDefaultCollectibleFor(primaryLabelId) : Pick(owned);
+}
+
+ICollectible* Shop::GetDefaultCollectibleFor(int primaryLabelId) const {
+    for (Category* c : m_categories)
+        if (c->MainTag() == primaryLabelId)
+            return c->MemberWithId(c->config()->GetInt("fallbackId"));
+    return nullptr;
 }
 
 ICollectible* Shop::GetRandomLockedCollectible(int primaryLabelId) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The shop's view model, as far as the game uses it: the skin categories, the skin in use and
 // the open page (a category while the shop is shown, none while it is closed). Ready once the
-// collectibles are.
+// collectibles are; at that moment every category's selection names an owned member.
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -33,8 +33,12 @@ public:
     Category* GetCategory(int categoryId) const;
     // The skin in use of the first category with that main label and a skin in use.
     ICollectible* GetCurrentlyUsedCollectibleFor(int primaryLabelId) const;
-    // Any member of that category, owned or not.
+    // An owned member of that category (the AI wears what the player owns); its default when
+    // nothing is owned.
     ICollectible* GetRandomUsedCollectibleFor(int primaryLabelId) const;
+    // The fallback member of the first category with that main label: the skin worn while the
+    // skin shop is off, and the one a bad saved selection falls back to. None without one.
+    ICollectible* GetDefaultCollectibleFor(int primaryLabelId) const;
     // A member not owned yet; none when every member is owned.
     ICollectible* GetRandomLockedCollectible(int primaryLabelId) const;
 
@@ -55,6 +59,8 @@ private:
     Category* UsedCategoryFor(int label) const;
     ICollectible* Pick(const std::vector<ICollectible*>& from) const;
     void Fill();
+    // A selection that names no member, or one not owned, goes back to the default.
+    bool RepairSelection(Category& category);
 
     Collectibles::CollectibleViewModel* m_collectibles;
     engine::Random& m_random;

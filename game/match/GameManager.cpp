@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/EventSystem.h"
+#include "game/common/Seams.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -29,10 +30,6 @@
 #include "sdk/Sdk.h"
 
 namespace game {
-
-engine::Ref<GameManager> GameManager::instance;
-engine::Event<> GameManager::EventOnGameRestart;
-std::function<float()> GameManager::s_BallCountUpgradeValue;
 
 namespace {
 constexpr float kFirstClickDelay = 0.5f;
@@ -84,23 +81,17 @@ std::string RepairedName(const std::string& name, bool& changed) {
 }
 }  // namespace
 
-void GameManager::ResetStatics() {
-    instance.reset();
-    EventOnGameRestart.Clear();
-    s_BallCountUpgradeValue = nullptr;
-}
-
 void GameManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (instance() && instance().get() != this) {
         scene().Destroy(&gameObject());
         return;
     }
-    instance = this;
+    instance() = this;
     m_ownsInstance = true;
-    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade,
+    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade(),
                                                [this] { RefreshIncrementalData(); });
     m_incrementalInitHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
-        IncrementalManager::EventOnIncrementalDataInitialization,
+        IncrementalManager::EventOnIncrementalDataInitialization(),
         [this](const std::vector<IncrementalViewValuesData>&) { RefreshIncrementalData(); });
     LoadData();
     Initialisation();
@@ -109,7 +100,7 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() {
     m_upgradeHandler.Reset();
     m_incrementalInitHandler.Reset();
-    if (m_ownsInstance && instance.get() == this) instance.reset();
+    if (m_ownsInstance && instance().get() == this) instance().reset();
 }
 
 void GameManager::LoadData() {
@@ -150,8 +141,8 @@ void GameManager::Initialisation() {
     m_restartForGameComp = GetComponentsInChildren<engine::IRestartForGame>();
     m_initializeComp = GetComponentsInChildren<engine::IInitialize>();
 
-    const auto& settings = RemoteConfigLoader::RemoteSettings;
-    const auto& balancing = RemoteConfigLoader::RemoteBalancing;
+    const auto& settings = RemoteConfigLoader::RemoteSettings();
+    const auto& balancing = RemoteConfigLoader::RemoteBalancing();
     leaderboard = settings.leaderboard && !settings.counterABTest;
     newLD = settings.levelVariety && !settings.counterABTest;
     skinShop = settings.skin && !settings.counterABTest;
@@ -159,7 +150,7 @@ void GameManager::Initialisation() {
     bonusLevel = settings.bonusLevel;
     ballTakeMultiColor = settings.ballsTakeMultiColors;
     actualSpeedAugmentation = balancing.gameSpeed;
-    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel.bonusLevelOpportunityRate;
+    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel().bonusLevelOpportunityRate;
 
     time().SetTargetFrameRate(60);
     bubbleGameobject.reset();
@@ -188,7 +179,7 @@ void GameManager::RestartForGame() {
     if (diamondGenerator) diamondGenerator->DestroyObjects();
     collected = 1;
     isBonusLevel = false;
-    if (!EventOnGameRestart.empty()) EventOnGameRestart.Invoke();
+    if (!EventOnGameRestart().empty()) EventOnGameRestart().Invoke();
 }
 
 void GameManager::Update() {
@@ -339,7 +330,7 @@ engine::Sequence GameManager::WinSequence() {
     const int gains = prefScript ? prefScript->winGains : 0;
     int pay = gains;
     if (isBonusLevel) {
-        const float p = RemoteConfigLoader::RemoteBonusLevel.percentWinCoinValue *
+        const float p = RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue *
                         static_cast<float>(gains) * static_cast<float>(collected);
         pay = engine::Mathf::CeilToInt(p);
     }
@@ -367,7 +358,7 @@ void GameManager::GameLose() {
 
 void GameManager::ReturnToMainMenuAndRestartGame() {
     auto& sdk = sdk::Sdk::Get(scene());
-    const auto& ftue = RemoteConfigLoader::remoteFTUE;
+    const auto& ftue = RemoteConfigLoader::remoteFTUE();
     if (!(ftue.noAds && level <= ftue.levelRangeNoAds)) TavoryManager::ShowInterstitial();
     const bool due = bonusLevel && level >= 6 && bonusEveryLevels != 0 &&
                      level % bonusEveryLevels == 0 && lastBonusLevel < level;
@@ -408,8 +399,9 @@ void GameManager::UpgradeBallLevel() {
 }
 
 void GameManager::RefreshIncrementalData() {
-    if (!RemoteConfigLoader::RemoteSettings.incremental || !s_BallCountUpgradeValue) return;
-    ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(s_BallCountUpgradeValue()));
+    const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
+    if (!RemoteConfigLoader::RemoteSettings().incremental || !upgrades) return;
+    ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(upgrades->BallCountValue()));
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
 }
 

@@ -310,7 +310,7 @@ private:
         gate.id = 0;
         for (int t = 0; t < 5; ++t)
             if (kDefaultTiers[t] == value) gate.id = t;
-        const GameManager* gm = GameManager::instance.get();
+        const GameManager* gm = GameManager::instance().get();
         if (!gm || !gm->prefScript) return;
         const auto& tiers = gm->prefScript->mutiplicatorsData;
         for (size_t t = 0; t < tiers.size(); ++t) {

@@ -32,7 +32,7 @@ namespace game {
 namespace {
 
 GameManager* Game() {
-    return GameManager::instance.get();
+    return GameManager::instance().get();
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
@@ -56,7 +56,7 @@ void LevelManager::Initialisation() {
     const bool rolling = Game() && Game()->cylinder;
     SetActive(cylinder, rolling);
     SetActive(bar, !rolling);
-    levelVarietyIndicator = RemoteConfigLoader::RemoteBalancing.varietyIndicators;
+    levelVarietyIndicator = RemoteConfigLoader::RemoteBalancing().varietyIndicators;
 }
 
 void LevelManager::RestartForGame() {
@@ -162,7 +162,7 @@ void LevelManager::CreateBonusLevel() {
     DestroyLevel();
     gm->collected = 0;
     gm->isBonusLevel = true;
-    gm->shotNumber = RemoteConfigLoader::RemoteBonusLevel.bonusLevelShotNumber;
+    gm->shotNumber = RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber;
     if (gm->menuScript) SetActive(gm->menuScript->bonusPopup, false);
     if (gm->diamondGenerator) gm->diamondGenerator->GenerateObjects();
     if (centralBar) centralBar->gameObject().SetActive(false);
@@ -244,7 +244,7 @@ float LevelManager::DrawHeight() const {
 void LevelManager::RefillBag(Player& target) {
     GameManager* gm = Game();
     const auto& tiers = gm->prefScript->mutiplicatorsData;
-    const auto& balancing = RemoteConfigLoader::RemoteBalancing;
+    const auto& balancing = RemoteConfigLoader::RemoteBalancing();
     const int divisor = balancing.weighDifferenceLevel;
     const int q = divisor != 0 ? gm->level / divisor : 0;
     const float blend = engine::Mathf::Clamp(static_cast<float>(q), 0.0f, 1.0f);

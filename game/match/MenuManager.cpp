@@ -3,16 +3,19 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Storage.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
-#include "game/presentation/LocKeys.h"
-#include "game/presentation/MagicUIElement.h"
-#include "game/presentation/LocManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocManager.h"
+#include "game/presentation/MagicUIElement.h"
+#include "game/progression/MiniGameManager.h"
+#include "game/progression/SuccessView.h"
 #include "game/services/TavoryManager.h"
 #include "sdk/Sdk.h"
 
@@ -39,7 +42,9 @@ void SetInteractable(const engine::Ref<engine::GameObject>& go, bool on) {
     if (auto* button = go->GetComponent<engine::ui::Button>()) button->SetInteractable(on);
 }
 
-GameManager* Game() { return GameManager::instance.get(); }
+GameManager* Game() {
+    return GameManager::instance().get();
+}
 
 }  // namespace
 
@@ -89,8 +94,10 @@ void MenuManager::Initialisation() {
     } else if (playerNameInputField) {
         if (auto* parent = playerNameInputField->transform().parent()) parent->gameObject().SetActive(false);
     }
-    m_shopHandler = engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged,
-                                                [this](bool open) { SetShown(mainMenu, !open); });
+    if (actualMiniGame) actualMiniGame->Initialisation();
+    m_shopHandler =
+        engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged(),
+                                    [this](bool open) { SetShown(mainMenu, !open); });
 }
 
 void MenuManager::RestartForGame() { OpenMainMenu(); }
@@ -227,7 +234,14 @@ void MenuManager::OpenGameMenu() {
 
 void MenuManager::OpenWinMenu() {
     ShowOnly(winMenu);
-    if (winGainText) winGainText->SetText("+" + std::to_string(winGainsShown));
+    if (winView && actualMiniGame) winView->OnLevelComplete(*actualMiniGame);
+    scene().GetSystem<engine::Tweens>().Kill(MiniGameManager::kScaleTweenId, true);
+    SetShown(coinFx, false);
+    if (actualMiniGame) actualMiniGame->RestartForGame();
+    for (auto& entry : angleLimits)
+        for (auto* label : {entry.rightMultiplier.get(), entry.leftMultiplier.get()})
+            if (label) label->transform().SetLocalScale({1, 1, 1});
+    if (winGainText && !actualMiniGame) winGainText->SetText("+" + std::to_string(winGainsShown));
 }
 
 void MenuManager::OpenLoseMenu() {
@@ -278,7 +292,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings.incremental;
+    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));
@@ -333,6 +347,9 @@ engine::Sequence MenuManager::EnemySelection() {
     if (enemyMagicUi) enemyMagicUi->EventAll();
 }
 
-void MenuManager::GainMultiplied() {}
+void MenuManager::GainMultiplied() {
+    if (actualMiniGame) actualMiniGame->GainMultiplied();
+    SetShown(coinFx, true);
+}
 
 }  // namespace game

@@ -48,7 +48,7 @@ void IncrementalData::SetLevel(int level) {
 
 void IncrementalData::Refresh() {
     const IncrementalConfig& c = *m_Config;
-    const float multiplier = RemoteConfigLoader::RemoteBalancing.economicMultiplier;
+    const float multiplier = RemoteConfigLoader::RemoteBalancing().economicMultiplier;
     const float p = (static_cast<float>(c.startPrice) +
                      std::pow(static_cast<float>(m_Level), c.incrementalPriceFactor)) *
                     multiplier;

@@ -5,11 +5,13 @@
 // and does nothing at all: no keys read or written, no events.
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/SingletonMB.h"
 #include "engine/platform/SystemClock.h"
+#include "game/common/GameContext.h"
 #include "game/progression/IncrementalData.h"
 #include "game/progression/IncrementalMessages.h"
 
@@ -22,15 +24,31 @@ public:
     // The key-value store's key of the last quit time, as text in the device culture.
     static constexpr const char* kQuitTimeKey = "IncrementalQuitTime";
 
-    // Class-wide events (every manager shares them).
-    static engine::Event<const std::vector<IncrementalViewValuesData>&>
-        EventOnIncrementalDataInitialization;  // once, on the first frame
-    static engine::Event<const std::vector<IncrementalUpgradeValuesData>&>
-        EventOnIncrementalDataUpdate;       // by every RefreshData
-    static engine::Event<> EventOnUpgrade;  // after every upgrade
-    // At most once per launch, on the first frame: the coins earned while away and the video
-    // claim's multiplier.
-    static engine::Event<double, int> EventOnOfflineEarnings;
+    // Class-wide events (every manager of the scene shares them), one set per scene (GameContext).
+    struct Statics {
+        // Once, on the first frame.
+        engine::Event<const std::vector<IncrementalViewValuesData>&>
+            EventOnIncrementalDataInitialization;
+        // By every RefreshData.
+        engine::Event<const std::vector<IncrementalUpgradeValuesData>&>
+            EventOnIncrementalDataUpdate;
+        // After every upgrade.
+        engine::Event<> EventOnUpgrade;
+        // At most once per launch, on the first frame: the coins earned while away and the
+        // video claim's multiplier.
+        engine::Event<double, int> EventOnOfflineEarnings;
+        // Kinds without a record already warned about (once per game).
+        std::set<EIncrementalType> warnedMissing;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
+    static auto& EventOnIncrementalDataInitialization() {
+        return statics().EventOnIncrementalDataInitialization;
+    }
+    static auto& EventOnIncrementalDataUpdate() { return statics().EventOnIncrementalDataUpdate; }
+    static engine::Event<>& EventOnUpgrade() { return statics().EventOnUpgrade; }
+    static engine::Event<double, int>& EventOnOfflineEarnings() {
+        return statics().EventOnOfflineEarnings;
+    }
 
     // Editor list, one per kind, in button order.
     std::vector<std::shared_ptr<IncrementalConfig>> m_IncrementalConfigs;
@@ -56,8 +74,6 @@ public:
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationQuit() override;
-
-    static void ResetStatics();
 
 protected:
     void OnDestroySpecific() override;

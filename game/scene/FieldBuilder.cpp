@@ -21,6 +21,7 @@
 #include "game/field/WallCentral.h"
 #include "game/match/Layers.h"
 #include "game/presentation/BubbleRV.h"
+#include "game/presentation/CannonCollectibleViewer.h"
 #include "game/presentation/PoolFX.h"
 #include "game/scene/CylinderLook.h"
 #include "game/scene/Looks.h"
@@ -95,7 +96,8 @@ engine::TextMesh& Badge(Scene& scene, engine::Transform* parent, Vector3 pos, Co
                              Palette("white"), kOrderLabel + 1);
 }
 
-Player& BuildCannon(Scene& scene, const Tuning& tuning, bool ia) {
+Player& BuildCannon(Scene& scene, const Tuning& tuning, bool ia,
+                    const std::shared_ptr<PlayerSkinData>& sides) {
     using namespace field;
     const Color team = ia ? Palette("enemyTeam") : Palette("playerTeam");
     const float side = ia ? 1.0f : -1.0f;
@@ -112,14 +114,18 @@ Player& BuildCannon(Scene& scene, const Tuning& tuning, bool ia) {
     base.SetOutline(0.05f, Palette("white"));
     player.m_CannonBase = &base.gameObject();
 
+    // The barrel and turret are the cannon skin's, built under the aim pivot by the viewer.
     auto& pivot = scene.CreateGameObject("Pivot", &root.transform());
     player.pointerContainer = &pivot;
-    auto& barrel = Shape(scene, "Barrel", &pivot.transform(), {0, 0.38f, 0}, team, kOrderCannon + 2);
-    barrel.SetCapsule({0.46f, 1.0f});
-    barrel.SetOutline(0.05f, Palette("white"));
-    auto& turret = Shape(scene, "Turret", &pivot.transform(), {0, 0, 0}, team, kOrderCannon + 3);
-    turret.SetCircle(0.45f);
-    turret.SetOutline(0.06f, Palette("white"));
+    player.mainLabel = kBallSkinLabel;
+    using Tavory::Meta::Shop::UI::CannonCollectibleViewer;
+    using Tavory::Meta::Shop::UI::PlayerCannonCollectibleViewer;
+    CannonCollectibleViewer& viewer = ia ? root.AddComponent<CannonCollectibleViewer>()
+                                         : root.AddComponent<PlayerCannonCollectibleViewer>();
+    viewer.mainLabel = kCannonSkinLabel;
+    viewer.m_Parent = &pivot.transform();
+    viewer.m_PlayerSkinData = sides;
+    viewer.m_IsIA = ia;
     auto& guide = scene.CreateGameObject("AimGuide", &pivot.transform());
     for (int i = 0; i < 7; ++i) {
         auto& dot = Shape(scene, "Dot", &guide.transform(), {0, 1.2f + 0.55f * static_cast<float>(i), 0},
@@ -264,11 +270,12 @@ engine::ParticleSystem& Burst(GameObject& go, int count, Color a, Color b, float
 
 }  // namespace
 
-FieldRefs BuildField(Scene& scene, const Tuning& tuning) {
+FieldRefs BuildField(Scene& scene, const Tuning& tuning,
+                     const std::shared_ptr<PlayerSkinData>& sides) {
     FieldRefs refs;
     BuildWalls(scene);
-    refs.player = &BuildCannon(scene, tuning, false);
-    refs.ia = &BuildCannon(scene, tuning, true);
+    refs.player = &BuildCannon(scene, tuning, false, sides);
+    refs.ia = &BuildCannon(scene, tuning, true, sides);
     BuildBar(scene, tuning, refs);
     return refs;
 }
@@ -276,16 +283,17 @@ FieldRefs BuildField(Scene& scene, const Tuning& tuning) {
 std::shared_ptr<PlayerSkinData> MakeSideLooks() {
     auto looks = std::make_shared<PlayerSkinData>();
     const Color player = Palette("playerTeam"), ia = Palette("enemyTeam");
-    looks->playerSkinMaterial = engine::Material::Create("Unlit", player);
-    looks->AISkinMaterial = engine::Material::Create("Unlit", ia);
+    looks->playerSkinMaterial = {engine::Material::Create("Unlit", player),
+                                 engine::Material::Create("Unlit", player)};
+    looks->AISkinMaterial = {engine::Material::Create("Unlit", ia),
+                             engine::Material::Create("Unlit", ia)};
     looks->playerTrail = engine::Gradient({{player, 0}, {Palette("cyanLight"), 1}}, {{0.85f, 0}, {0, 1}});
     looks->AITrail = engine::Gradient({{ia, 0}, {Palette("gold"), 1}}, {{0.85f, 0}, {0, 1}});
     return looks;
 }
 
-engine::Prefab MakeBallPrefab(const Tuning& tuning) {
+engine::Prefab MakeBallPrefab(const Tuning& tuning, std::shared_ptr<PlayerSkinData> sides) {
     const int score = tuning.ballScorePower;
-    auto sides = MakeSideLooks();
     return engine::Prefab("Ball", [score, sides](GameObject& root) {
         Scene& scene = root.scene();
         root.SetTag(Tags::Ball);

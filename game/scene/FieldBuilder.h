@@ -2,6 +2,8 @@
 // The fixed part of the game scene's field: walls, end walls, the two "PlayerWall" triggers,
 // both cannons, the central bar with its two looks, and the templates of the ball and of the
 // pooled effects. Levels add their own gates and obstacles on top.
+#include <memory>
+
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 
@@ -15,6 +17,11 @@ namespace game {
 
 struct Tuning;
 class Player;
+class PlayerSkinData;
+
+// The database's labels of the two skin categories.
+inline constexpr int kCannonSkinLabel = 3;
+inline constexpr int kBallSkinLabel = 4;
 
 struct FieldRefs {
     engine::Ref<Player> player;
@@ -35,8 +42,12 @@ inline constexpr float kBarHalfWidth = 2.6f;
 inline constexpr float kBarHeight = 0.36f;
 }  // namespace field
 
-FieldRefs BuildField(engine::Scene& scene, const Tuning& tuning);
-engine::Prefab MakeBallPrefab(const Tuning& tuning);
+// `sides` dresses both cannons' skins and every ball.
+FieldRefs BuildField(engine::Scene& scene, const Tuning& tuning,
+                     const std::shared_ptr<PlayerSkinData>& sides);
+engine::Prefab MakeBallPrefab(const Tuning& tuning, std::shared_ptr<PlayerSkinData> sides);
+// The two sides' colours (cannon and ball materials, ball trails).
+std::shared_ptr<PlayerSkinData> MakeSideLooks();
 engine::Prefab MakeExplosionFxPrefab();
 engine::Prefab MakeMultiFxPrefab();
 engine::Prefab MakeCoinPrefab(const Tuning& tuning);

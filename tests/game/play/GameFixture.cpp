@@ -13,13 +13,11 @@
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/StaticsReset.h"
 #include "sdk/Sdk.h"
 
 namespace cctest {
 
 GameFixture::GameFixture(const TempDir& data, GameOptions options) {
-    game::ResetGameStatics();
     m_scene = std::make_unique<engine::Scene>(options.seed);
     m_scene->GetSystem<engine::Storage>().Open(data.path(), engine::Resources::Locate());
     Tavory::Data::BinaryPrefs::SetPersistentDataPath(data.path());
@@ -39,7 +37,7 @@ GameFixture::GameFixture(const TempDir& data, GameOptions options) {
     sceneOptions.loadingWait = 0.5f;  // after the remote values (0.2 s)
     game::RegisterGameScenes(*m_scene, sceneOptions);
     m_scene->LoadScene(game::kLoadingSceneIndex);
-    StepUntil([] { return game::GameManager::instance.get() != nullptr; }, 10);
+    StepUntil([] { return game::GameManager::instance().get() != nullptr; }, 10);
     Step(2);
 }
 
@@ -49,10 +47,11 @@ void GameFixture::Quit() {
     if (!m_scene) return;
     m_scene->NotifyQuit();
     m_scene.reset();
-    game::ResetGameStatics();
 }
 
-game::GameManager& GameFixture::gm() { return *game::GameManager::instance; }
+game::GameManager& GameFixture::gm() {
+    return *game::GameManager::instance();
+}
 game::LevelManager& GameFixture::levels() { return *gm().levelManager; }
 game::MenuManager& GameFixture::menus() { return *gm().menuScript; }
 game::Player& GameFixture::player() { return *levels().playerScript; }
