@@ -77,8 +77,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
            "--show-screen", o.showScreen,
            "Open a screen once the game is up, for look checks: main, settings, win, lose, bonus, "
            "matchmaking, result, newball, flags, bubble, offline")
-        ->check(CLI::IsMember({"main", "settings", "win", "lose", "bonus", "matchmaking", "result",
-                               "newball", "flags", "bubble", "offline"}));
+        ->check(CLI::IsMember({"main", "settings", "win", "gift", "lose", "bonus", "matchmaking",
+                               "result", "newball", "flags", "bubble", "offline"}));
     cli.add_flag("--debug-slider", o.debugLevelSlider,
                  "Testers' level chooser on the main menu (releasing it on a level restarts the game there)");
     cli.add_flag("--debug-keys", o.debugKeys,
@@ -88,6 +88,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         "--auto-quality", o.autoQuality,
         "Let the frame-rate check step the quality level in headless and screenshot runs too "
         "(window runs always have it)");
+    cli.add_option_function<int>(
+           "--quality", [&o](int v) { o.quality = v; },
+           "Fixed quality level 0 (Very Low) to 5 (Ultra) instead of the automatic one; the "
+           "simulator plays at 1 unless told")
+        ->check(CLI::Range(0, 5));
+    cli.add_flag("--fps", o.fps,
+                 "Show the frame-time read-out (F3 shows and hides it in a window)");
     cli.set_version_flag("--version", "cannon-clash 0.1.0");
 
     try {

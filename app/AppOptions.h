@@ -36,6 +36,8 @@ struct AppOptions {
     bool debugLevelSlider = false;    // testers' level chooser on the main menu
     bool debugKeys = false;           // testers' shortcuts F, M, N
     bool autoQuality = false;         // the frame-rate quality check in headless runs too
+    bool fps = false;                 // frame-time read-out
+    std::optional<int> quality;       // a fixed quality level; no automatic changes
 };
 
 struct ParseResult {

@@ -29,6 +29,8 @@ constexpr float kFrame = 1.0f / 30.0f;      // virtual frame length
 constexpr float kMatchLimit = 600.0f;       // game seconds before a match counts as lost
 constexpr float kEndScreenLimit = 30.0f;    // game seconds to wait for the end screen
 constexpr float kStartLimit = 30.0f;        // game seconds to wait for a match to start
+// "Low": the ball budget the levels were balanced with.
+constexpr int kSimulationQualityLevel = 1;
 
 // Processor seconds used by the calling thread so far.
 double ThreadCpuSeconds() {
@@ -71,6 +73,8 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     sceneOptions.autoplay = true;
     sceneOptions.simulation = true;
     sceneOptions.loadingWait = 0.3f;
+    // One quality level (ball budget, physics stepping) whatever machine balances.
+    sceneOptions.qualityLevel = options.quality.value_or(kSimulationQualityLevel);
     game::RegisterGameScenes(scene, sceneOptions);
     scene.LoadScene(game::kLoadingSceneIndex);
     if (!StepUntil(scene, 30.0f, [] { return game::GameManager::instance().get() != nullptr; })) {

@@ -31,6 +31,9 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     // Virtual-clock runs replay exactly only without it.
     sceneOptions.autoQualityLoop =
         options.autoQuality || (!options.headless && options.screenshot.empty());
+    sceneOptions.qualityLevel = options.quality;
+    sceneOptions.fpsReadout = options.fps;
+    sceneOptions.fpsToggleKey = !options.headless && options.screenshot.empty();
     game::RegisterGameScenes(scene, sceneOptions);
 }
 

@@ -12,6 +12,9 @@
 #include "game/progression/IncrementalButton.h"
 #include "game/progression/IncrementalOfflineEarningsView.h"
 #include "game/progression/IncrementalView.h"
+#include "game/progression/MiniGameManager.h"
+#include "game/progression/SkinProgressionUnlockedView.h"
+#include "sdk/Sdk.h"
 
 namespace game {
 
@@ -34,12 +37,17 @@ void PlayerBot::Update() {
             return;
         }
         m_menuTimer += dt;
+        const bool wheelShown =
+            menus.actualMiniGame && menus.actualMiniGame->gameObject().activeInHierarchy();
+        m_wheelTimer = Shown(menus.winMenu) && wheelShown ? m_wheelTimer + dt : 0;
         if (m_menuTimer < menuDelay) return;
         m_menuTimer = 0;
         if (Shown(menus.resultPopup)) {
             menus.CloseResultPopup();
         } else if (Shown(menus.bonusPopup)) {
             if (leaveEndScreens && Shown(menus.bonusNoThanksButton)) menus.CloseBonusPopup();
+        } else if (Shown(menus.winMenu) && takeOffers) {
+            if (leaveEndScreens && !PlayWinMenu()) gm->ReturnToMainMenuAndRestartGame();
         } else if (Shown(menus.winMenu) || Shown(menus.loseMenu)) {
             if (leaveEndScreens) gm->ReturnToMainMenuAndRestartGame();
         } else if (Shown(menus.mainMenu) && buyUpgrades && TendProgression()) {
@@ -88,6 +96,29 @@ bool PlayerBot::TendProgression() {
         return true;
     }
     return false;
+}
+
+bool PlayerBot::PlayWinMenu() {
+    auto& sdk = sdk::Sdk::Get(scene());
+    if (sdk.rewardedVideoShowing()) return true;
+    const bool video = sdk.IsRewardedVideoAvailable(false);
+    if (auto* popup = scene().FindObjectOfType<SkinProgressionUnlockedView>();
+        popup && popup->shown()) {
+        if (video && Shown(popup->m_RVButton))
+            popup->OnSkinUnlock();
+        else if (Shown(popup->m_NoThanksButton))
+            popup->OnNoThanksClicked();
+        return true;
+    }
+    auto* menus = GameManager::instance()->menuScript.get();
+    auto* wheel = menus->actualMiniGame.get();
+    if (!wheel || !wheel->gameObject().activeInHierarchy()) return true;  // the leaderboard climbs
+    if (video && Shown(wheel->miniGameButtonParent) && !wheel->gamePlayed) {
+        wheel->GameButtonClicked();
+        return true;
+    }
+    // Give the gift bar time to fill (and its popup to open) before leaving.
+    return m_wheelTimer < kGiftBarSeconds;
 }
 
 void PlayerBot::Aim() {

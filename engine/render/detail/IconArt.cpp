@@ -190,6 +190,26 @@ void Shop(VectorCanvas& c, const StyleGuide& s) {
     c.Circle({74, 80}, 8, w);
 }
 
+// A medal: two ribbon tails behind a rimmed disc with a star.
+void Medal(VectorCanvas& c, const StyleGuide& s, Color face, Color rim) {
+    RoundedPolygon(c, {{26, 4}, {44, 4}, {58, 44}, {40, 52}}, 3, s.color("blue"));
+    RoundedPolygon(c, {{56, 4}, {74, 4}, {60, 52}, {42, 44}}, 3, s.color("red"));
+    c.Circle({50, 62}, 34, rim);
+    c.Circle({50, 62}, 28, face);
+    RoundedPolygon(c, sdf::StarPoints({50, 64}, 17, 8, 5, 0), 2, rim);
+    c.Arc({50, 62}, 22, 200, 250, 4, Alpha(s.color("white"), 0.7f));
+}
+
+void MedalGold(VectorCanvas& c, const StyleGuide& s) {
+    Medal(c, s, s.color("gold"), s.color("goldDark"));
+}
+void MedalSilver(VectorCanvas& c, const StyleGuide& s) {
+    Medal(c, s, Color::FromBytes(0xD9, 0xDE, 0xE6), Color::FromBytes(0x8E, 0x97, 0xA6));
+}
+void MedalBronze(VectorCanvas& c, const StyleGuide& s) {
+    Medal(c, s, Color::FromBytes(0xE0, 0x95, 0x5A), Color::FromBytes(0x9A, 0x5A, 0x2C));
+}
+
 // Three balls, the ball-count upgrade.
 void Balls(VectorCanvas& c, const StyleGuide& s) {
     Color w = s.color("white");
@@ -245,6 +265,9 @@ const std::vector<std::pair<std::string, DrawFn>>& Table() {
         {"video", Video},
         {"trophy", Trophy},
         {"shop", Shop},
+        {"medal_gold", MedalGold},
+        {"medal_silver", MedalSilver},
+        {"medal_bronze", MedalBronze},
         {"balls", Balls},
         {"speed", Speed},
         {"clock", Clock},
