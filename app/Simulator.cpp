@@ -33,6 +33,8 @@ constexpr float kFrame = 1.0f / 30.0f;      // virtual frame length
 constexpr float kMatchLimit = 600.0f;       // game seconds before a match counts as lost
 constexpr float kEndScreenLimit = 30.0f;    // game seconds to wait for the end screen
 constexpr float kStartLimit = 30.0f;        // game seconds to wait for a match to start
+// "Low": the ball budget the levels were balanced with.
+constexpr int kSimulationQualityLevel = 1;
 
 // Processor seconds used by the calling thread so far.
 double ThreadCpuSeconds() {
@@ -63,6 +65,8 @@ MatchResult PlayMatch(int level, uint32_t seed, const AppOptions& options) {
     boot.scene.autoplay = true;
     boot.scene.simulation = true;
     boot.scene.loadingWait = 0.3f;
+    // One quality level (ball budget, physics stepping) whatever machine balances.
+    boot.scene.qualityLevel = options.quality.value_or(kSimulationQualityLevel);
     boot.configure = [&options](engine::Scene& scene) {
         ApplySdkOptions(scene, options, /*headless=*/true);
     };

@@ -2,6 +2,8 @@
 // Physics layers and tags of the game scene.
 #include <cstdint>
 
+#include "engine/core/TagId.h"
+
 namespace game {
 
 inline constexpr int kLayerDefault = 0;
@@ -23,5 +25,14 @@ inline constexpr const char* EndWall = "EndWall";
 inline constexpr const char* Destructor = "Destructor";
 inline constexpr const char* PlayerWall = "PlayerWall";
 }  // namespace Tags
+
+// The same tags as ids, for the contact paths that run every physics step.
+namespace TagIds {
+inline constexpr uint64_t Central = engine::TagId(Tags::Central);
+inline constexpr uint64_t Wall = engine::TagId(Tags::Wall);
+inline constexpr uint64_t EndWall = engine::TagId(Tags::EndWall);
+inline constexpr uint64_t Destructor = engine::TagId(Tags::Destructor);
+inline constexpr uint64_t PlayerWall = engine::TagId(Tags::PlayerWall);
+}  // namespace TagIds
 
 }  // namespace game

@@ -60,9 +60,8 @@ public:
     std::vector<engine::Ref<Destructor>> allDestructors;
 
     // The in-level coin board reads the win menu's current gain through the scene's
-    // Seams::levelGains. Until the end-of-level wheel is in the game that is unset and the board
-    // shows the gain before any wheel bonus.
-    // LEAD: inject one reading menuScript->actualMiniGame->GetGains() when MiniGameManager lands.
+    // Seams::levelGains (the wheel's GetGains in the game scene); unset, the board shows the
+    // gain before any wheel bonus.
 
     // From the level manager right after the template was instantiated.
     void Initialisation();

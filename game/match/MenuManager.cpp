@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Storage.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "game/common/StoredKeys.h"
 #include "game/framework/CollectibleCounter.h"
@@ -14,6 +15,8 @@
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
 #include "game/presentation/MagicUIElement.h"
+#include "game/progression/MiniGameManager.h"
+#include "game/progression/SuccessView.h"
 #include "game/services/TavoryManager.h"
 #include "sdk/Sdk.h"
 
@@ -92,6 +95,7 @@ void MenuManager::Initialisation() {
     } else if (playerNameInputField) {
         if (auto* parent = playerNameInputField->transform().parent()) parent->gameObject().SetActive(false);
     }
+    if (actualMiniGame) actualMiniGame->Initialisation();
     m_shopHandler =
         engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged(),
                                     [this](bool open) { SetShown(mainMenu, !open); });
@@ -234,7 +238,14 @@ void MenuManager::OpenGameMenu() {
 
 void MenuManager::OpenWinMenu() {
     ShowOnly(winMenu);
-    if (winGainText) winGainText->SetText("+" + std::to_string(winGainsShown));
+    if (winView && actualMiniGame) winView->OnLevelComplete(*actualMiniGame);
+    scene().GetSystem<engine::Tweens>().Kill(MiniGameManager::kScaleTweenId, true);
+    SetShown(coinFx, false);
+    if (actualMiniGame) actualMiniGame->RestartForGame();
+    for (auto& entry : angleLimits)
+        for (auto* label : {entry.rightMultiplier.get(), entry.leftMultiplier.get()})
+            if (label) label->transform().SetLocalScale({1, 1, 1});
+    if (winGainText && !actualMiniGame) winGainText->SetText("+" + std::to_string(winGainsShown));
 }
 
 void MenuManager::OpenLoseMenu() {
@@ -340,6 +351,9 @@ engine::Sequence MenuManager::EnemySelection() {
     if (enemyMagicUi) enemyMagicUi->EventAll();
 }
 
-void MenuManager::GainMultiplied() {}
+void MenuManager::GainMultiplied() {
+    if (actualMiniGame) actualMiniGame->GainMultiplied();
+    SetShown(coinFx, true);
+}
 
 }  // namespace game

@@ -26,6 +26,9 @@ std::span<const std::string_view> All() {
         kGenericContinue,
         kLoseDefeat,
         kGenericRetry,
+        kWinScore,
+        kWinBest,
+        kGiftUnlock,
         kBonusLevelTitle,
         kBonusLevelDescription,
         kBonusLevelPlayFree,
@@ -39,6 +42,8 @@ std::span<const std::string_view> All() {
         kUpgradesBallCount,
         kUpgradesBallSpeed,
         kUpgradesOfflineEarnings,
+        kOfflineWelcomeBack,
+        kOfflineEarnedWhileAway,
         kSkinProgressionCollected,
         kSkinProgressionUncollected,
     };

@@ -64,6 +64,8 @@ public:
     void RefreshData();
     // Once per launch: the absence since the stored quit time, paid as offline earnings.
     void ProcessOfflineEarnings();
+    // Look checks: announces the earnings of an absence of `elapsedSeconds` as a launch would.
+    void PoseOfflineEarnings(double elapsedSeconds);
 
     const std::vector<std::unique_ptr<IncrementalData>>& datas() const {
         return m_IncrementalDatas;
@@ -82,6 +84,7 @@ protected:
 private:
     void OnInitializationEnd();
     void StoreQuitTime();
+    void PayAbsence(double elapsedSeconds);
     engine::LocalDateTime Now();
     bool VideoReady();
 

@@ -26,6 +26,7 @@
 #include "game/framework/ShopButton.h"
 #include "game/match/CameraManager.h"
 #include "game/match/GameManager.h"
+#include "game/match/Level.h"
 #include "game/match/LevelBuilder.h"
 #include "game/match/LevelManager.h"
 #include "game/match/LevelTemplate.h"
@@ -42,7 +43,10 @@
 #include "game/presentation/SoundManager.h"
 #include "game/progression/IncrementalConfig.h"
 #include "game/progression/IncrementalManager.h"
+#include "game/progression/MiniGameManager.h"
 #include "game/quality/AutoQuality.h"
+#include "game/quality/FPSDisplayer.h"
+#include "game/quality/PhysicsDeviceParameter.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
@@ -171,7 +175,9 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
+    // The physics set-up first, so a forced level reaches it through the first change.
     scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+        PhysicsDeviceParameter::Initialize();
         Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
     });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
@@ -190,6 +196,13 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     auto& prefsSaver = scene.CreateGameObject("BinaryPrefsSaver");
     prefsSaver.AddComponent<Tavory::Data::BinaryPrefsSaver>();
     scene.DontDestroyOnLoad(prefsSaver);
+    if (options.fpsReadout || options.fpsToggleKey) {
+        auto& fps = scene.CreateGameObject("FPSDisplayer");
+        auto& displayer = fps.AddComponent<Tavory::Analysis::FPSDisplayer>();
+        displayer.shown = options.fpsReadout;
+        displayer.toggleKey = options.fpsToggleKey;
+        scene.DontDestroyOnLoad(fps);
+    }
     if (!options.simulation) {
         auto& fabric = scene.CreateGameObject("Fabric");
         fabric.AddComponent<Tavory::Pattern::FabricTailor>();
@@ -246,12 +259,22 @@ public:
         return RemoteConfigLoader::RemoteBalancing().economicMultiplier;
     }
 };
+// The level's coin board shows the wheel's figure.
+class WheelGains final : public ILevelGains {
+public:
+    int GetGains() const override {
+        const auto* gm = GameManager::instance().get();
+        const auto* wheel = gm && gm->menuScript ? gm->menuScript->actualMiniGame.get() : nullptr;
+        return wheel ? wheel->GetGains() : 0;
+    }
+};
 }  // namespace
 
 static void HookFrameworkToGame(Scene& scene) {
     Seams& seams = GameContext::Of(scene).Get<Seams>();
     seams.shop = std::make_shared<GameShopSwitches>();
     seams.economy = std::make_shared<RemoteEconomy>();
+    seams.levelGains = std::make_shared<WheelGains>();
 }
 
 // The skin templates and their icons, before anything shows a skin.
@@ -314,6 +337,8 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
+        bot.buyUpgrades = !options.simulation;
+        bot.takeOffers = !options.simulation;
     }
 
     auto& prefGo = scene.CreateGameObject("PrefAndConst");

@@ -21,6 +21,8 @@
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
 #include "game/scene/Looks.h"
+#include "game/scene/UpgradeUiBuilder.h"
+#include "game/scene/WinMenuBuilder.h"
 
 namespace game {
 
@@ -174,6 +176,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
                                      {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
+    BuildUpgradeButtons(scene, main, block.gameObject());
 }
 
 void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -204,17 +207,7 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
 }
 
 void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
-    auto& win = Screen(scene, "WinMenu", root);
-    menus.winMenu = &win.gameObject();
-    Dimmer(scene, "Dim", &win);
-    auto& card = Card(scene, &win, "Card", {0, 60}, {860, 760}, Palette("blue"));
-    Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -110}, {800, 120}, 78, Palette("white")), LocKeys::kWinLevelComplete);
-    Icon(scene, &card, "icon/trophy", {0.5f, 0.5f}, {0, 70}, 200);
-    Icon(scene, &card, "icon/coin", {0.5f, 0.5f}, {-90, -120}, 90);
-    menus.winGainText = &Caption(scene, &card, "Gain", "+10", {0.5f, 0.5f}, {40, -120}, {260, 100}, 76,
-                                 Palette("goldLight"));
-    menus.winContinueButton = &LocButton(looks::Button(scene, "Continue", &card, "CONTINUE", Palette("green"), {0.5f, 0},
-                                             {0, 110}, {560, 150}), LocKeys::kGenericContinue);
+    BuildWinMenu(scene, root, menus);
 
     auto& lose = Screen(scene, "LoseMenu", root);
     menus.loseMenu = &lose.gameObject();
@@ -455,6 +448,8 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildMatchmaking(scene, menus);
     if (debugLevelSlider) BuildDebugSlider(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
+    // Over every screen, under the coin counter its coins fly to.
+    BuildOfflineEarningsPopup(scene, *root);
     BuildCoinCounter(scene, root, menus);
 }
 

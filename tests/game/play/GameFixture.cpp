@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -25,12 +26,20 @@ GameFixture::GameFixture(const TempDir& data, GameOptions options) {
     boot.sdk.ads = options.videos ? sdk::AdsAvailability::Always() : sdk::AdsAvailability::Never();
     boot.sdk.chinaBuild = options.china;
     boot.sdk.privacyApplies = options.privacy;
+    if (options.videoDelay) boot.sdk.ads = sdk::AdsAvailability::Delay(*options.videoDelay);
     boot.overlays = options.overlays;
     boot.screen = engine::Vector2{1080, 1920};
     boot.scene.autoplay = options.autoplay;
     boot.scene.debugLevelSlider = options.debugSlider;
     boot.scene.developmentKeys = options.debugKeys;
     boot.scene.loadingWait = 0.5f;  // after the remote values (0.2 s)
+    boot.configure = [&options](engine::Scene& scene) {
+        auto& platform = scene.GetSystem<engine::Platform>();
+        platform.SetCultureOverride(options.culture);
+        if (options.now)
+            platform.SetClock(
+                std::make_unique<engine::FakeSystemClock>(*options.now, &scene.time()));
+    };
     m_game = std::make_unique<game::HeadlessGame>(std::move(boot));
     m_game->SetFrameSeconds(kFrame);
     m_game->Boot(10);

@@ -2,7 +2,11 @@
 // The real game scene on a temporary data folder, driven on the virtual clock: boot through the
 // loading scene, taps, stepping until a condition, and a clean quit.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <string>
+#include "engine/platform/SystemClock.h"
 
 #include "engine/core/Scene.h"
 #include "engine/input/InputEvents.h"
@@ -28,6 +32,10 @@ struct GameOptions {
     bool debugSlider = false;  // the testers' level chooser
     bool debugKeys = false;    // the testers' shortcuts F, M, N
     bool overlays = false;     // the SDK's ad overlays are built (as in a window)
+    // The device clock starts here and runs on with the scene (unset: the real clock).
+    std::optional<engine::LocalDateTime> now;
+    std::string culture = "en-US";    // regional format of dates
+    std::optional<float> videoDelay;  // seconds until a video is ready (after start and each video)
 };
 
 class GameFixture {
