@@ -5,6 +5,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
@@ -142,7 +143,8 @@ void MenuManager::Haptic() {
     auto* gm = Game();
     if (!gm) return;
     gm->hapticActived = !gm->hapticActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Haptic", gm->hapticActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kHaptic,
+                                                        gm->hapticActived ? 1 : 0);
     SetHaptic();
 }
 
@@ -150,7 +152,8 @@ void MenuManager::Sound() {
     auto* gm = Game();
     if (!gm) return;
     gm->soundActived = !gm->soundActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Sound", gm->soundActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kSound,
+                                                        gm->soundActived ? 1 : 0);
     SetSound();
 }
 
@@ -168,7 +171,7 @@ void MenuManager::ButtonFlagClicked(int number) {
     auto* gm = Game();
     if (!gm) return;
     gm->flagNumber = number;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("FlagNumber", number);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kFlagNumber, number);
     const std::string sprite = "flag/" + std::to_string(number);
     if (playerFlag) playerFlag->SetSprite(sprite);
     if (flagButton)
@@ -181,7 +184,8 @@ void MenuManager::PlayerNameChanged(const std::string& value) {
     auto* gm = Game();
     if (!gm) return;
     gm->playerName = value;
-    scene().GetSystem<engine::Storage>().prefs().SetString("PlayerName", value);  // a bound value
+    scene().GetSystem<engine::Storage>().prefs().SetString(StoredKeys::kPlayerName,
+                                                           value);  // a bound value
     if (playerNameText) playerNameText->SetText(value);
     if (playerNameInputField && playerNameInputField->text() != value) playerNameInputField->SetTextWithoutNotify(value);
     if (playerNameLoseMenu) playerNameLoseMenu->SetText(value);
@@ -212,7 +216,7 @@ void MenuManager::DebugLevelSliderChanged() {
     auto* gm = Game();
     if (!gm || !debugLevelSlider) return;
     gm->level = static_cast<int>(debugLevelSlider->value());
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Level", gm->level);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kLevel, gm->level);
     scene().ReloadActiveScene();
 }
 

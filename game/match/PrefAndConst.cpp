@@ -95,7 +95,8 @@ void PrefAndConst::Initialisation() {
     using Tavory::Analysis::Optimization::AutoQuality;
     m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged(),
                                                   [this](int rank) { OnQualityChanged(rank); });
-    OnQualityChanged(AutoQuality::GetRank());
+    // The level in force: a forced level or the check may differ from the device rank.
+    OnQualityChanged(AutoQuality::QualityLevel());
 }
 
 void PrefAndConst::OnDestroy() { m_qualityHandler.Reset(); }

@@ -14,10 +14,12 @@ namespace game {
 void HapticManager::Start() {
     s_HapticDeviceParameterData() =
         HapticDeviceParameterData::LoadAll(scene().GetSystem<engine::Storage>().resources());
-    // The level in force is not applied here: the first quality change sets the interval.
     using Tavory::Analysis::Optimization::AutoQuality;
     m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged(),
                                                   [](int level) { OnQualityChanged(level); });
+    // The start-up change came before this scene existed: without this the motor would run
+    // unpaced until the next change.
+    OnQualityChanged(AutoQuality::QualityLevel());
 }
 
 void HapticManager::OnDestroy() {

@@ -42,6 +42,8 @@ std::span<const std::string_view> All() {
         kUpgradesBallCount,
         kUpgradesBallSpeed,
         kUpgradesOfflineEarnings,
+        kOfflineWelcomeBack,
+        kOfflineEarnedWhileAway,
         kSkinProgressionCollected,
         kSkinProgressionUncollected,
     };

@@ -48,6 +48,8 @@ inline constexpr std::string_view kGenericClaim = "Generic.Claim";  // before " 
 inline constexpr std::string_view kUpgradesBallCount = "Upgrades.BallCount";  // before " X<n>"
 inline constexpr std::string_view kUpgradesBallSpeed = "Upgrades.BallSpeed";
 inline constexpr std::string_view kUpgradesOfflineEarnings = "Upgrades.OfflineEarnings";
+inline constexpr std::string_view kOfflineWelcomeBack = "Offline.WelcomeBack";
+inline constexpr std::string_view kOfflineEarnedWhileAway = "Offline.EarnedWhileAway";
 inline constexpr std::string_view kSkinProgressionCollected = "SkinProgression.Collected";
 inline constexpr std::string_view kSkinProgressionUncollected = "SkinProgression.Uncollected";
 

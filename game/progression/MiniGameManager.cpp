@@ -34,8 +34,8 @@ int WinGains() {
 
 // The bonus level's base gain, in single precision.
 float BonusBase(int winGains, int collected) {
-    return RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue * static_cast<float>(winGains) *
-           static_cast<float>(collected);
+    return RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue *
+           static_cast<float>(winGains) * static_cast<float>(collected);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/common/GameContext.h"
+#include "game/common/Layers.h"
 #include "game/common/Seams.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -25,7 +26,6 @@
 #include "game/framework/ShopButton.h"
 #include "game/match/CameraManager.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/Level.h"
 #include "game/match/LevelBuilder.h"
 #include "game/match/LevelManager.h"
@@ -41,10 +41,12 @@
 #include "game/presentation/LocManager.h"
 #include "game/presentation/SkinLibrary.h"
 #include "game/presentation/SoundManager.h"
-#include "game/progression/MiniGameManager.h"
 #include "game/progression/IncrementalConfig.h"
 #include "game/progression/IncrementalManager.h"
+#include "game/progression/MiniGameManager.h"
 #include "game/quality/AutoQuality.h"
+#include "game/quality/FPSDisplayer.h"
+#include "game/quality/PhysicsDeviceParameter.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
@@ -173,7 +175,9 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
+    // The physics set-up first, so a forced level reaches it through the first change.
     scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+        PhysicsDeviceParameter::Initialize();
         Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
     });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
@@ -192,6 +196,13 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     auto& prefsSaver = scene.CreateGameObject("BinaryPrefsSaver");
     prefsSaver.AddComponent<Tavory::Data::BinaryPrefsSaver>();
     scene.DontDestroyOnLoad(prefsSaver);
+    if (options.fpsReadout || options.fpsToggleKey) {
+        auto& fps = scene.CreateGameObject("FPSDisplayer");
+        auto& displayer = fps.AddComponent<Tavory::Analysis::FPSDisplayer>();
+        displayer.shown = options.fpsReadout;
+        displayer.toggleKey = options.fpsToggleKey;
+        scene.DontDestroyOnLoad(fps);
+    }
     if (!options.simulation) {
         auto& fabric = scene.CreateGameObject("Fabric");
         fabric.AddComponent<Tavory::Pattern::FabricTailor>();
@@ -326,6 +337,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
+        bot.buyUpgrades = !options.simulation;
         bot.takeOffers = !options.simulation;
     }
 

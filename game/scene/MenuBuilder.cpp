@@ -21,8 +21,8 @@
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
 #include "game/scene/Looks.h"
-#include "game/scene/WinMenuBuilder.h"
 #include "game/scene/UpgradeUiBuilder.h"
+#include "game/scene/WinMenuBuilder.h"
 
 namespace game {
 
@@ -448,6 +448,8 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildMatchmaking(scene, menus);
     if (debugLevelSlider) BuildDebugSlider(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
+    // Over every screen, under the coin counter its coins fly to.
+    BuildOfflineEarningsPopup(scene, *root);
     BuildCoinCounter(scene, root, menus);
 }
 

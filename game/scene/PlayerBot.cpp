@@ -9,6 +9,9 @@
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalButton.h"
+#include "game/progression/IncrementalOfflineEarningsView.h"
+#include "game/progression/IncrementalView.h"
 #include "game/progression/MiniGameManager.h"
 #include "game/progression/SkinProgressionUnlockedView.h"
 #include "sdk/Sdk.h"
@@ -47,6 +50,8 @@ void PlayerBot::Update() {
             if (leaveEndScreens && !PlayWinMenu()) gm->ReturnToMainMenuAndRestartGame();
         } else if (Shown(menus.winMenu) || Shown(menus.loseMenu)) {
             if (leaveEndScreens) gm->ReturnToMainMenuAndRestartGame();
+        } else if (Shown(menus.mainMenu) && buyUpgrades && TendProgression()) {
+            return;
         } else if (Shown(menus.mainMenu) && playMatches) {
             gm->StartSequence(gm->StartGame());
         }
@@ -69,6 +74,28 @@ void PlayerBot::Update() {
     ++volleysFired;
     ballsFired += p.ballNumber;
     p.StartSequence(p.LaunchBalls());
+}
+
+bool PlayerBot::TendProgression() {
+    auto pressable = [](const engine::Ref<engine::ui::Button>& b) {
+        return b && b->gameObject().activeInHierarchy() && b->IsInteractable();
+    };
+    if (auto* popup = scene().FindObjectOfType<IncrementalOfflineEarningsView>();
+        popup && popup->shown()) {
+        if (pressable(popup->m_RVButton))
+            popup->m_RVButton->onClick.Invoke();
+        else if (pressable(popup->m_DefaultClaimButton))
+            popup->m_DefaultClaimButton->onClick.Invoke();
+        return true;  // wait for the claim to finish
+    }
+    auto* view = scene().FindObjectOfType<IncrementalView>();
+    if (!view) return false;
+    for (const auto& button : view->m_IncrementalButtons) {
+        if (!button || button->rvState() || !pressable(button->m_Button)) continue;
+        button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
+        return true;
+    }
+    return false;
 }
 
 bool PlayerBot::PlayWinMenu() {

@@ -20,7 +20,10 @@ public:
     float thinkDelay = 0.35f;    // seconds between being allowed to fire and firing
     bool playMatches = true;     // start matches from the main menu
     bool leaveEndScreens = true; // press continue / retry / no thanks
-    bool takeOffers = false;     // press the wheel and claim gifts on the win menu
+    // On the main menu: buy every upgrade the coins cover, and claim offline earnings through
+    // the video (the plain claim when no video comes). Off in the simulator.
+    bool buyUpgrades = false;
+    bool takeOffers = false;  // press the wheel and claim gifts on the win menu
 
     static constexpr float kGiftBarSeconds = 1.6f;  // the bar's delay, fill and popup
 
@@ -31,6 +34,8 @@ public:
 
 private:
     void Aim();
+    // True while it is busy with the upgrades or the offline popup (no match starts then).
+    bool TendProgression();
     // One step through the win menu; true while the bot stays on it.
     bool PlayWinMenu();
     float m_wheelTimer = 0;

@@ -8,14 +8,15 @@
 #include "engine/storage/Storage.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/progression/SkinProgressionController.h"
 
 namespace game {
 
 namespace {
-constexpr std::array kScreens{"main",        "settings", "win",     "gift",  "lose",  "bonus",
-                              "matchmaking", "result",   "newball", "flags", "bubble"};
+constexpr std::array kScreens{"main",        "settings", "win",     "gift",  "lose",   "bonus",
+                              "matchmaking", "result",   "newball", "flags", "bubble", "offline"};
 }
 
 bool ScreenPoser::Known(const std::string& name) {
@@ -63,7 +64,10 @@ void ScreenPoser::Update() {
     else if (screen == "result") menus.OpenResultPopup("视频未完成,无奖励");
     else if (screen == "newball") menus.StartSequence(menus.PopupNewBall());
     else if (screen == "flags" && menus.flagScroll) menus.flagScroll->SetActive(true);
-    else if (screen == "bubble") {
+    else if (screen == "offline") {
+        // A sample absence: two hours at the current rate, capped as a real one is.
+        if (auto* m = IncrementalManager::Instance()) m->PoseOfflineEarnings(2 * 3600);
+    } else if (screen == "bubble") {
         gm->StartSequence(gm->StartGame());
         m_bubblePending = true;
     }

@@ -41,17 +41,18 @@ protected:
 };
 
 TEST_F(HapticTest, ShippedIntervalsFollowTheQualityLevel) {
-    ASSERT_EQ(HapticManager::s_HapticDeviceParameterData().size(), 4u);
-    EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), 0.0f)
-        << "no interval before the first change";
-    const float expected[] = {0.2f, 0.15f, 0.1f, 0.08f};
-    for (int level : {3, 1, 2, 0}) {
+    ASSERT_EQ(HapticManager::s_HapticDeviceParameterData().size(), 6u);
+    EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), 0.2f)
+        << "the level in force (0) applies at start, before any change";
+    const float expected[] = {0.2f, 0.15f, 0.1f, 0.08f, 0.06f, 0.05f};
+    for (int level : {3, 1, 5, 2, 4, 0}) {
         AutoQuality::SetQualityLevel(level);
         EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), expected[level]) << "level " << level;
     }
 }
 
 TEST_F(HapticTest, LightPulsesKeepTheirCooldownWithoutInterval) {
+    HapticManager::m_HapticStepTimer() = 0;
     HapticManager::Haptic(HapticForce::Light);
     Wait(0.05f);
     HapticManager::Haptic(HapticForce::Light);  // inside the 0.1 s cooldown

@@ -13,6 +13,7 @@
 #include "game/presentation/HapticDeviceParameterData.h"
 #include "game/quality/AutoQuality.h"
 #include "game/quality/GameplayDeviceParameterData.h"
+#include "game/quality/PhysicsDeviceParameterData.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -228,11 +229,17 @@ TEST(DeviceParameterDataTest, ShippedAssetsCoverEveryLevelInOrder) {
     const auto& resources = scene.GetSystem<engine::Storage>().resources();
     const auto gameplay = game::GameplayDeviceParameterData::LoadAll(resources);
     const auto haptic = game::HapticDeviceParameterData::LoadAll(resources);
-    ASSERT_EQ(gameplay.size(), 4u);
-    ASSERT_EQ(haptic.size(), 4u);
-    const int balls[] = {150, 250, 400, 600};
-    const float steps[] = {0.2f, 0.15f, 0.1f, 0.08f};
-    for (int i = 0; i < 4; ++i) {
+    const auto physics = game::PhysicsDeviceParameterData::LoadAll(resources);
+    const size_t levels = engine::QualitySettings::DefaultPresets().size();
+    ASSERT_EQ(gameplay.size(), levels);
+    ASSERT_EQ(haptic.size(), levels);
+    ASSERT_EQ(physics.size(), levels);
+    const int balls[] = {150, 250, 400, 600, 800, 1000};
+    const float steps[] = {0.2f, 0.15f, 0.1f, 0.08f, 0.06f, 0.05f};
+    for (int i = 0; i < static_cast<int>(levels); ++i) {
+        EXPECT_EQ(physics[static_cast<size_t>(i)].qualityLevel, i);
+        // One physics step for every device, so a match plays out the same everywhere.
+        EXPECT_FLOAT_EQ(physics[static_cast<size_t>(i)].fixedTimeStep, 0.02f);
         EXPECT_EQ(gameplay[static_cast<size_t>(i)].qualityLevel, i);
         EXPECT_EQ(gameplay[static_cast<size_t>(i)].maxBallCount, balls[i]);
         EXPECT_EQ(haptic[static_cast<size_t>(i)].qualityLevel, i);
