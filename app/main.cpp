@@ -1,7 +1,10 @@
 // cannon-clash: command line, then the runner it asks for.
+#include <optional>
+
 #include "AppOptions.h"
 #include "DemoScene.h"
 #include "HeadlessRunner.h"
+#include "LookCheckFolder.h"
 #include "SdkOptions.h"
 #include "Simulator.h"
 #include "WindowRunner.h"
@@ -28,6 +31,9 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     // Virtual-clock runs replay exactly only without it.
     sceneOptions.autoQualityLoop =
         options.autoQuality || (!options.headless && options.screenshot.empty());
+    sceneOptions.qualityLevel = options.quality;
+    sceneOptions.fpsReadout = options.fps;
+    sceneOptions.fpsToggleKey = !options.headless && options.screenshot.empty();
     game::RegisterGameScenes(scene, sceneOptions);
 }
 
@@ -38,6 +44,10 @@ void ApplyPlatformOptions(engine::Scene& scene, const app::AppOptions& options) 
     for (const auto& [field, text] : options.deviceFields) device.SetFromText(field, text);
     platform.device().SetOverrides(device);
     if (!options.lang.empty()) platform.SetLanguageOverride(options.lang);
+    if (!options.culture.empty()) platform.SetCultureOverride(options.culture);
+    // The posed clock runs on with the scene's real time, as a device clock would.
+    if (auto start = engine::ParseIsoLocalDateTime(options.now))
+        platform.SetClock(std::make_unique<engine::FakeSystemClock>(*start, &scene.time()));
 }
 
 }  // namespace
@@ -50,6 +60,12 @@ int main(int argc, char** argv) {
 
     auto dataFolder = engine::DataPaths::PersistentDataPath(options.dataDir);
     if (!dataFolder) return 1;  // the reason is logged
+    // A look check poses its screen on a copy: the player's progress stays as it was.
+    const bool lookOnly = !options.showScreen.empty();
+    std::optional<app::LookCheckFolder> lookCheck =
+        lookOnly ? app::LookCheckFolder::Create(*dataFolder) : std::nullopt;
+    if (lookOnly && !lookCheck) return 1;
+    if (lookCheck) dataFolder = lookCheck->path();
 
     engine::Scene scene(options.seed.value_or(0x5eed1234u));
     scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());

@@ -29,6 +29,9 @@ inline constexpr std::string_view kWinLevelComplete = "Win.LevelComplete";
 inline constexpr std::string_view kGenericContinue = "Generic.Continue";
 inline constexpr std::string_view kLoseDefeat = "Lose.Defeat";
 inline constexpr std::string_view kGenericRetry = "Generic.Retry";
+inline constexpr std::string_view kWinScore = "Win.Score";
+inline constexpr std::string_view kWinBest = "Win.Best";
+inline constexpr std::string_view kGiftUnlock = "Gift.Unlock";
 // Bonus level offer.
 inline constexpr std::string_view kBonusLevelTitle = "BonusLevel.Title";
 inline constexpr std::string_view kBonusLevelDescription = "BonusLevel.Description";
@@ -45,6 +48,8 @@ inline constexpr std::string_view kGenericClaim = "Generic.Claim";  // before " 
 inline constexpr std::string_view kUpgradesBallCount = "Upgrades.BallCount";  // before " X<n>"
 inline constexpr std::string_view kUpgradesBallSpeed = "Upgrades.BallSpeed";
 inline constexpr std::string_view kUpgradesOfflineEarnings = "Upgrades.OfflineEarnings";
+inline constexpr std::string_view kOfflineWelcomeBack = "Offline.WelcomeBack";
+inline constexpr std::string_view kOfflineEarnedWhileAway = "Offline.EarnedWhileAway";
 inline constexpr std::string_view kSkinProgressionCollected = "SkinProgression.Collected";
 inline constexpr std::string_view kSkinProgressionUncollected = "SkinProgression.Uncollected";
 // The skin shop.

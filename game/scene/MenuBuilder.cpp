@@ -5,6 +5,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/CardDock.h"
 #include "game/presentation/ChinaAppHideObject.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocalizerTMP.h"
@@ -20,6 +22,8 @@
 #include "game/presentation/MagicUIElement.h"
 #include "game/scene/Looks.h"
 #include "game/scene/ShopBuilder.h"
+#include "game/scene/UpgradeUiBuilder.h"
+#include "game/scene/WinMenuBuilder.h"
 
 namespace game {
 
@@ -162,6 +166,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
                                      {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
+    BuildUpgradeButtons(scene, main, block.gameObject());
 }
 
 void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -192,17 +197,7 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
 }
 
 void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
-    auto& win = Screen(scene, "WinMenu", root);
-    menus.winMenu = &win.gameObject();
-    Dimmer(scene, "Dim", &win);
-    auto& card = Card(scene, &win, "Card", {0, 60}, {860, 760}, Palette("blue"));
-    Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -110}, {800, 120}, 78, Palette("white")), LocKeys::kWinLevelComplete);
-    Icon(scene, &card, "icon/trophy", {0.5f, 0.5f}, {0, 70}, 200);
-    Icon(scene, &card, "icon/coin", {0.5f, 0.5f}, {-90, -120}, 90);
-    menus.winGainText = &Caption(scene, &card, "Gain", "+10", {0.5f, 0.5f}, {40, -120}, {260, 100}, 76,
-                                 Palette("goldLight"));
-    menus.winContinueButton = &LocButton(looks::Button(scene, "Continue", &card, "CONTINUE", Palette("green"), {0.5f, 0},
-                                             {0, 110}, {560, 150}), LocKeys::kGenericContinue);
+    BuildWinMenu(scene, root, menus);
 
     auto& lose = Screen(scene, "LoseMenu", root);
     menus.loseMenu = &lose.gameObject();
@@ -320,6 +315,9 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
     auto* game = menus.gameMenu->GetComponent<RectTransform>();
     auto card = [&](const char* name, Vector2 anchor, Vector2 pos, engine::Color color) -> RectTransform& {
         auto& holder = Holder(scene, game, name, anchor, pos);
+        auto& dock = holder.gameObject().AddComponent<CardDock>();
+        dock.opponent = std::string_view(name) == "EnemyCard";
+        dock.side = dock.opponent ? 1.0f : -1.0f;  // away from each cannon's ball count
         auto& panel = looks::Panel(scene, "Card", &holder, color.WithAlpha(0.88f), 36);
         panel.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 88});
         panel.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"), Palette("white"));
@@ -338,6 +336,10 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
                                     Palette("white"));
     menus.playerMagicUi = &Animate(scene, player, "MatchmakingPanel");
     player.gameObject().SetActive(false);
+    // The cards sit beside the cannons during play: taps there still aim.
+    for (RectTransform* c : {&enemy, &player})
+        for (auto* g : c->gameObject().GetComponentsInChildren<engine::ui::Graphic>(true))
+            g->SetRaycastTarget(false);
 
     auto& searchingHolder = Holder(scene, game, "Searching", {0.5f, 0.5f}, {0, 0});
     auto& searching = Card(scene, &searchingHolder, "Card", {0, 0}, {860, 300}, Palette("ink").WithAlpha(0.9f), false);
@@ -437,6 +439,8 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     if (debugLevelSlider) BuildDebugSlider(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
     BuildSkinShop(scene, root, menus);
+    // Over every screen, under the coin counter its coins fly to.
+    BuildOfflineEarningsPopup(scene, *root);
     BuildCoinCounter(scene, root, menus);
     if (menus.monay) ConnectSkinShopToCounter(scene, *menus.monay->GetComponent<RectTransform>());
 }

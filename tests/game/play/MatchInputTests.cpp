@@ -5,14 +5,19 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
@@ -140,6 +145,55 @@ TEST(DevelopmentKeys, DoNothingWithoutTheOptionOrWhileTheNameFieldHasFocus) {
     game.Type(engine::Key::N, "n");
     EXPECT_FALSE(game.gm().gameOn);
     EXPECT_EQ(game.gm().level, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every drawn UI graphic over `screen` (top-left pixels), by name.
+std::vector<std::string> UiOver(engine::Scene& scene, engine::Vector2 screen) {
+    std::vector<std::string> out;
+    for (auto* g : scene.FindObjectsOfType<engine::ui::Graphic>()) {
+        auto* rt = g->GetComponent<engine::ui::RectTransform>();
+        if (!rt || g->color().a <= 0.01f || !g->gameObject().activeInHierarchy()) continue;
+        if (rt->ContainsScreenPoint(screen)) {
+            auto* p = g->transform().parent();
+            out.push_back((p ? p->gameObject().name() + "/" : std::string()) +
+                          g->gameObject().name());
+        }
+    }
+    return out;
+}
+
+TEST(MatchView, AfterTheMatchmakingBothNetsAndEveryGateAreClearOfTheUi) {
+    for (const engine::Vector2 size : {engine::Vector2{1080, 1920}, engine::Vector2{1920, 1080}}) {
+        TempDir dir;
+        GameFixture game(dir, {.autoplay = true});
+        game.scene().GetSystem<engine::ui::UISystem>().SetScreenSize(size);
+        engine::Camera* camera = engine::Camera::main(game.scene());
+        ASSERT_NE(camera, nullptr);
+        camera->SetTargetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
+        game.Step(90);  // the cards settle
+        std::vector<std::pair<std::string, engine::Vector3>> points;
+        for (game::Player* side : {&game.player(), &game.ia()}) {
+            const float netY = side->filet->position().y;
+            for (float x : {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f})
+                points.push_back({side->isIA ? "AI net" : "player net", {x, netY, 0}});
+            for (auto& gate : side->multiplicatorOnSide)
+                if (gate && gate->gameObject().activeInHierarchy())
+                    points.push_back({"gate", gate->transform().position()});
+        }
+        ASSERT_GT(points.size(), 10u);
+        for (const auto& [what, world] : points) {
+            const engine::Vector3 s = camera->WorldToScreenPoint(world);
+            const engine::Vector2 at{s.x, size.y - s.y};
+            const auto over = UiOver(game.scene(), at);
+            EXPECT_TRUE(over.empty()) << what << " at (" << world.x << ", " << world.y << ") in "
+                                      << size.x << "x" << size.y << " is under " << over.front();
+        }
+    }
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(SkinShop, PricesFollowTheEconomicMultiplier) {
     TempDir dir;
     GameFixture game(dir);
     SkinShopView& view = View(game);
-    auto& balancing = game::RemoteConfigLoader::RemoteBalancing;
+    auto& balancing = game::RemoteConfigLoader::RemoteBalancing();
     const float before = balancing.economicMultiplier;
     balancing.economicMultiplier = 2;
     EXPECT_EQ(view.PriceOf(Skin(201)), 500);
