@@ -9,6 +9,7 @@
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/SkinShopView.h"
 #include "game/progression/IncrementalButton.h"
 #include "game/progression/IncrementalOfflineEarningsView.h"
 #include "game/progression/IncrementalView.h"
@@ -88,13 +89,16 @@ bool PlayerBot::TendProgression() {
             popup->m_DefaultClaimButton->onClick.Invoke();
         return true;  // wait for the claim to finish
     }
-    auto* view = scene().FindObjectOfType<IncrementalView>();
-    if (!view) return false;
-    for (const auto& button : view->m_IncrementalButtons) {
-        if (!button || button->rvState() || !pressable(button->m_Button)) continue;
-        button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
-        return true;
+    if (auto* view = scene().FindObjectOfType<IncrementalView>()) {
+        for (const auto& button : view->m_IncrementalButtons) {
+            if (!button || button->rvState() || !pressable(button->m_Button)) continue;
+            button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
+            return true;
+        }
     }
+    // Then a new look: the cheapest skin the coins cover, worn at once.
+    if (auto* shop = scene().FindObjectOfType<Tavory::Meta::Shop::UI::SkinShopView>(true))
+        if (auto* skin = shop->CheapestAffordable()) return shop->Buy(*skin);
     return false;
 }
 

@@ -172,3 +172,17 @@ TEST(SkinShop, PricesFollowTheEconomicMultiplier) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinShop, TheBotBuysTheCheapestSkinItCanAffordAndWearsIt) {
+    TempDir dir;
+    GameFixture game(dir, {.autoplay = true});
+    game.gm().ChangeMonay(300);
+    ASSERT_TRUE(game.StepUntil([] { return Skin(201).Amount() > 0; }, 5)) << "the 250-coin ball";
+    EXPECT_EQ(Skin(101).Amount(), 0);
+    EXPECT_EQ(TheShop().GetCurrentlyUsedCollectibleFor(4)->Id(), 201);
+    EXPECT_EQ(game.coins(), 50);
+}
+
+}  // namespace
