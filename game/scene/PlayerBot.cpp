@@ -7,9 +7,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "game/field/Player.h"
+#include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
 #include "game/progression/IncrementalButton.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/IncrementalOfflineEarningsView.h"
 #include "game/progression/IncrementalView.h"
 #include "game/progression/MiniGameManager.h"
@@ -88,10 +90,18 @@ bool PlayerBot::TendProgression() {
             popup->m_DefaultClaimButton->onClick.Invoke();
         return true;  // wait for the claim to finish
     }
+    if (sdk::Sdk::Get(scene()).rewardedVideoShowing()) return true;
     auto* view = scene().FindObjectOfType<IncrementalView>();
-    if (!view) return false;
+    auto* manager = IncrementalManager::Instance();
+    auto* gm = GameManager::instance().get();
+    if (!view || !manager || !gm || !gm->menuScript || !gm->menuScript->monay) return false;
+    const double coins = gm->menuScript->monay->amountValue();
     for (const auto& button : view->m_IncrementalButtons) {
-        if (!button || button->rvState() || !pressable(button->m_Button)) continue;
+        if (!button || !pressable(button->m_Button)) continue;
+        // Whatever the coins cover: a level offered for a video is watched for, like a player
+        // who takes the free one.
+        const IncrementalData* data = manager->Find(button->Type());
+        if (!data || coins < static_cast<double>(data->Price())) continue;
         button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
         return true;
     }
