@@ -69,6 +69,7 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     ApplySdkOptions(scene, options, /*headless=*/true);
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = true;
+    sceneOptions.noviceBot = options.bot == "novice";
     sceneOptions.simulation = true;
     sceneOptions.loadingWait = 0.3f;
     game::RegisterGameScenes(scene, sceneOptions);

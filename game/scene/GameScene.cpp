@@ -286,6 +286,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
+        if (options.noviceBot) bot.skill = BotSkill::Novice;
     }
 
     auto& prefGo = scene.CreateGameObject("PrefAndConst");

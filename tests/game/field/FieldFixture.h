@@ -46,6 +46,9 @@ public:
 
     explicit FieldFixture(uint32_t seed = 1234u) : scene(seed) {
         ResetStatics();
+        // The first level's help scales every push; the tests of that help switch it on.
+        game::RemoteConfigLoader::remoteFTUE.playerBallPowerUp = false;
+        game::RemoteConfigLoader::remoteFTUE.degressiveIABallPower = false;
         auto& physics = scene.GetSystem<engine::Physics2D>();
         physics.SetGravity({0, 0});
         physics.IgnoreLayerCollision(game::kLayerBall, game::kLayerBall);
