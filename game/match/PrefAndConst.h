@@ -85,6 +85,7 @@ public:
     int directionCheckNumber = 1;
     std::vector<std::string> allPlayerNames;
     int flagCount = 251;  // entries of the flag table (engine/render FlagTable)
+    std::vector<std::string> flagNames;  // the countries' names, in table order
 
     static std::vector<GameplayDeviceParameterData> s_GameplayDeviceParameterDatas;
 

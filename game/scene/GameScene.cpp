@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlagTable.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShapeRenderer.h"
@@ -62,6 +63,8 @@ void FillPrefAndConst(PrefAndConst& pref, const Tuning& t,
     pref.ballPrefab = MakeBallPrefab(t, sides);
     pref.bubbleRVPrefab = MakeBubblePrefab();
     pref.elementFlagPrefab = MakeFlagRowPrefab();
+    const engine::FlagTable flags = engine::FlagTable::LoadDefault();
+    for (const auto& flag : flags.flags()) pref.flagNames.push_back(flag.name);
     pref.coinFx = MakeCoinFxPrefab();
     pref.mysteryRevelationFx = MakeCoinFxPrefab();
     pref.bubbleExplosionFx = MakeBubbleBurstPrefab();
