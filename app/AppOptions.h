@@ -19,6 +19,8 @@ struct AppOptions {
     bool fullscreen = false;
     std::string screenshot;  // write the last frame as PNG and quit (no display needed)
     std::string lang;        // language code overriding the system's ("fr", "zh-TW")
+    std::string culture;     // regional format of dates overriding the system's ("ko-KR")
+    std::string now;         // local date and time the device clock starts at, ISO 8601
     std::string deviceFile;  // JSON file of device overrides
     // --device-* options as (field, text) pairs, applied over the file.
     std::vector<std::pair<std::string, std::string>> deviceFields;
@@ -28,6 +30,7 @@ struct AppOptions {
     int levelFrom = 1;           // --level L or L1-L2
     int levelTo = 1;
     bool json = false;           // machine-readable simulation summary
+    int jobs = 0;                // --simulate threads (0: one per processor)
     std::string ads = "always";  // rewarded video availability: always | never | delay:SECONDS
     std::string remoteConfig;    // remote configuration file
     std::string remoteDelay = "0.2";  // seconds before remote values arrive, or "never"
@@ -35,6 +38,8 @@ struct AppOptions {
     bool debugLevelSlider = false;    // testers' level chooser on the main menu
     bool debugKeys = false;           // testers' shortcuts F, M, N
     bool autoQuality = false;         // the frame-rate quality check in headless runs too
+    bool fps = false;                 // frame-time read-out
+    std::optional<int> quality;       // a fixed quality level; no automatic changes
 };
 
 struct ParseResult {

@@ -32,6 +32,9 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     // Virtual-clock runs replay exactly only without it.
     sceneOptions.autoQualityLoop =
         options.autoQuality || (!options.headless && options.screenshot.empty());
+    sceneOptions.qualityLevel = options.quality;
+    sceneOptions.fpsReadout = options.fps;
+    sceneOptions.fpsToggleKey = !options.headless && options.screenshot.empty();
     game::RegisterGameScenes(scene, sceneOptions);
 }
 
@@ -42,6 +45,10 @@ void ApplyPlatformOptions(engine::Scene& scene, const app::AppOptions& options) 
     for (const auto& [field, text] : options.deviceFields) device.SetFromText(field, text);
     platform.device().SetOverrides(device);
     if (!options.lang.empty()) platform.SetLanguageOverride(options.lang);
+    if (!options.culture.empty()) platform.SetCultureOverride(options.culture);
+    // The posed clock runs on with the scene's real time, as a device clock would.
+    if (auto start = engine::ParseIsoLocalDateTime(options.now))
+        platform.SetClock(std::make_unique<engine::FakeSystemClock>(*start, &scene.time()));
 }
 
 }  // namespace

@@ -107,16 +107,19 @@ void Sdk::ShowRewardedVideo(ResultCallback callback, std::string placement) {
     m_lastPlacement = placement;
     if (m_video) {
         m_video->callbacks.push_back(std::move(callback));
+        m_video->placements.push_back(std::move(placement));
         return;
     }
     if (!VideoReady()) {
         engine::Log::Warning("Rewarded video \"" + placement +
                              "\" requested but none is available");
+        TrackRewardedVideo(placement, "unavailable");
         Post(std::move(callback), false);
         return;
     }
     VideoPlay& play = m_video.emplace();
     play.callbacks.push_back(std::move(callback));
+    play.placements.push_back(placement);
     play.placement = std::move(placement);
     play.endsAt = Now() + std::max(0.0f, m_settings.rewardedVideoSeconds);
     if (!m_settings.headless)
@@ -142,6 +145,8 @@ void Sdk::UpdateVideo(double now) {
     if (m_settings.ads.mode == AdsAvailability::Mode::Delay)
         m_videoReadyAt = now + m_settings.ads.delaySeconds;
     const bool rewarded = watched && !play.closed;
+    for (const std::string& placement : play.placements)
+        TrackRewardedVideo(placement, rewarded ? "rewarded" : "failed");
     for (ResultCallback& callback : play.callbacks) Run(callback, rewarded);
 }
 
@@ -259,6 +264,10 @@ void Sdk::RequestPrivacyApplicability(ResultCallback callback) {
 void Sdk::Track(nlohmann::json event) {
     event["t"] = Now();
     m_analytics.Append(event);
+}
+
+void Sdk::TrackRewardedVideo(const std::string& placement, const char* outcome) {
+    Track({{"event", "RewardedVideo"}, {"placement", placement}, {"outcome", outcome}});
 }
 
 void Sdk::GameStarted(const std::string& level) {

@@ -50,6 +50,8 @@ public:
     bool IsRewardedVideoAvailable(bool log);
     // Shows a video for `placement`; `callback` gets true only when it was watched to its end.
     // Without a video available it gets false. A request while a video plays joins that video.
+    // Every request leaves a "RewardedVideo" analytics line with its placement and outcome
+    // ("rewarded", "failed": closed early, "unavailable").
     void ShowRewardedVideo(ResultCallback callback, std::string placement);
     // Called with the availability each time it changes (true: a video has finished loading).
     Token SubscribeRewardedVideoLoaded(ResultCallback callback);
@@ -109,6 +111,7 @@ public:
 private:
     struct VideoPlay {
         std::vector<ResultCallback> callbacks;
+        std::vector<std::string> placements;  // of each request, in callback order
         std::string placement;
         double endsAt = 0;
         bool closed = false;
@@ -136,6 +139,8 @@ private:
     void UpdateRemote(double now);
     void UpdateLoaded();
     void Track(nlohmann::json event);
+    // One analytics line per video request, once its outcome is known.
+    void TrackRewardedVideo(const std::string& placement, const char* outcome);
     void SetScreen(detail::OverlayUi& ui, bool shown,
                    const std::function<detail::OverlayUi()>& build);
 

@@ -29,6 +29,11 @@ void Time::SetMaximumDeltaTime(float seconds) {
     m_maximumDeltaTime = seconds;
 }
 
+void Time::SetMaximumParticleDeltaTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f) return;
+    m_maximumParticleDeltaTime = seconds;
+}
+
 void Time::BeginFrame(float unscaledDelta) {
     if (!std::isfinite(unscaledDelta) || unscaledDelta < 0.0f) unscaledDelta = 0.0f;
     ++m_frameCount;

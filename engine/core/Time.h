@@ -28,6 +28,9 @@ public:
     // The longest a frame may count for (guards against a stall turning into a burst of steps).
     float maximumDeltaTime() const { return m_maximumDeltaTime; }
     void SetMaximumDeltaTime(float seconds);
+    // The longest piece of time particles advance in one go; longer frames are split.
+    float maximumParticleDeltaTime() const { return m_maximumParticleDeltaTime; }
+    void SetMaximumParticleDeltaTime(float seconds);
     int maximumFixedStepsPerFrame() const { return m_maxFixedSteps; }
     void SetMaximumFixedStepsPerFrame(int steps) { m_maxFixedSteps = steps < 1 ? 1 : steps; }
     // Frames per second the game asks for; the window runner paces to it when vsync does not.
@@ -50,6 +53,7 @@ private:
     float m_timeScale = 1;
     float m_fixedDeltaTime = 0.02f;
     float m_maximumDeltaTime = 1.0f / 3.0f;
+    float m_maximumParticleDeltaTime = 0.03f;
     float m_fixedStepFraction = 0;
     int m_maxFixedSteps = 8;
     int m_targetFrameRate = 60;

@@ -41,6 +41,11 @@ struct Physics2DSettings {
     Vector2 gravity{0.0f, -9.81f};
     int velocityIterations = 8;
     int positionIterations = 3;
+    // Seconds a body must rest before it sleeps. Box2D 2.4 fixes this at build time (0.5 s), so
+    // the value is kept for the device parameters that set it and read back, not applied.
+    float timeToSleep = 0.5f;
+    // The job-options flag of the device parameters; the world steps on the main thread.
+    bool useMultithreading = false;
     bool autoSyncTransforms = false;
     bool queriesHitTriggers = true;
     bool queriesStartInColliders = true;
@@ -62,7 +67,8 @@ public:
 
     // ---- settings ----
     const Physics2DSettings& settings() const;
-    // Bad values (iterations below 1, non-finite gravity) are logged and replaced by defaults.
+    // Bad values (iterations below 1, non-finite gravity, a negative or non-finite time to
+    // sleep) are logged and replaced by defaults.
     void ApplySettings(const Physics2DSettings& settings);
     Vector2 gravity() const { return settings().gravity; }
     void SetGravity(Vector2 gravity);
@@ -113,6 +119,7 @@ public:
 
 private:
     std::unique_ptr<detail::PhysicsWorld> m_world;
+    uint64_t m_layerChangesSeen = ~uint64_t{0};
 };
 
 }  // namespace engine

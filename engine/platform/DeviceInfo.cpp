@@ -17,7 +17,7 @@ namespace {
 constexpr int kFallbackCpuMHz = 2000;
 constexpr int kMinGuessVramMB = 256;
 constexpr int kMaxGuessVramMB = 2048;
-// Our renderer draws on the main thread; mobile GL ES 3.0 class vs desktop GL class.
+// Mobile GL ES 3.0 class vs desktop GL class.
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
 constexpr int kShaderLevel = 35;
 #else
@@ -87,7 +87,9 @@ DeviceProfile DeviceInfo::Detect() {
     if (s.processorCount <= 0) s.processorCount = std::max(1u, std::thread::hardware_concurrency());
     s.processorFrequencyMHz = DetectCpuMHz();
     s.graphicsMemoryMB = DetectVramMB(s.systemMemoryMB);
-    s.multithreadedRendering = false;
+    // The software rasteriser fills its bands on worker threads whenever there is more than one
+    // processor, so rendering is multithreaded there.
+    s.multithreadedRendering = s.processorCount > 1;
     s.shaderLevel = kShaderLevel;
     s.model = DetectModel();
     return s;

@@ -28,6 +28,7 @@ public:
 
     // Reads the running device. Values the system does not tell get a plausible default: the
     // processor frequency 2000 MHz, graphics memory a quarter of system memory (256..2048 MB).
+    // Rendering counts as multithreaded with more than one processor (the rasteriser's bands).
     static DeviceProfile Detect();
 
     // Replaces the overrides (not merged: merge first with DeviceOverrides::MergeFrom).

@@ -133,7 +133,14 @@ void ParticleSystem::Update() {
         if (m_elapsed >= startDelay)
             Advance(std::min(dt, m_elapsed - std::max(before, startDelay)));
     }
-    Simulate(dt);
+    // A long frame moves particles in several pieces, as the time settings ask.
+    const float piece = scene().time().maximumParticleDeltaTime();
+    float left = dt;
+    while (left > piece) {
+        Simulate(piece);
+        left -= piece;
+    }
+    Simulate(left);
     if (!m_emitting && m_particles.empty()) {
         m_playing = false;
         if (m_stopNoticePending) NotifyStopped();

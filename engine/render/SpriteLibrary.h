@@ -3,7 +3,8 @@
 // in a bounded cache. Names:
 //   "icon/<id>"    coin, gem, settings (or gear), sound_on, sound_off, vibration_on,
 //                  vibration_off, play, pause, close (or x), check, lock, star, gift, arrow
-//                  (pointing right), video (or camera), trophy, shop
+//                  (pointing right), video (or camera), trophy, shop, balls, speed, clock,
+//                  loading, medal_gold, medal_silver, medal_bronze
 //   "shape/<id>"   white circle, soft (radial glow), square, rounded, ring; for tinting
 //   "flag/<CODE>"  a flag by ISO code ("flag/FR"), or "flag/<index>" by table position
 //   any other name the application registered with a painter (see SpriteCanvas)

@@ -16,12 +16,12 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
 #include "game/framework/ICollectible.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/LevelManager.h"
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/BallSkin.h"
@@ -39,7 +39,7 @@ constexpr float kReturnImmunity = 1.0f;
 constexpr float kBounceRayLength = 5.0f;
 
 GameManager* Gm() {
-    return GameManager::instance.get();
+    return GameManager::instance().get();
 }
 }  // namespace
 
@@ -58,7 +58,7 @@ void Ball::BuildBallObject(engine::GameObject& root) {
 
 void Ball::Awake() {
     if (!rigid) rigid = GetComponent<engine::Rigidbody2D>();
-    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged,
+    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged(),
                                                   [this](int rank) { OnQualityChanged(rank); });
 }
 
@@ -74,6 +74,7 @@ void Ball::OnDestroy() {
 void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, float _SpeedFactor,
                           Tavory::Meta::Collectibles::ICollectible* _Collectible) {
     direction = dir.xy();
+    m_faced = false;  // the pool may have moved it under another parent
     transform().SetPosition(pos);
     multiplicatorUsed.clear();
     deathTimer = kLifeSeconds;
@@ -85,8 +86,9 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
     if (snowFx) snowFx->SetActive(false);
     ApplySkin(_Collectible, _isIA);
     ApplySideLook(_isIA);
-    speed = RemoteConfigLoader::RemoteBalancing.ballSpeed * _SpeedFactor;
-    OnQualityChanged(AutoQuality::GetRank());
+    speed = RemoteConfigLoader::RemoteBalancing().ballSpeed * _SpeedFactor;
+    // The level in force, not the device rank: the check may have moved it since start-up.
+    OnQualityChanged(AutoQuality::QualityLevel());
     m_inFlight = true;
 }
 
@@ -176,35 +178,50 @@ void Ball::BallAdvance() {
     engine::Transform& t = transform();
     const engine::Vector3 p = t.position();
     t.SetPosition({p.x + step.x, p.y + step.y, p.z});
-    const float a = engine::Vector2::Angle(engine::Vector2::up(), direction);
-    const float s = direction.x >= 0 ? 1.0f : -1.0f;
-    t.SetRotation(engine::Quaternion::Euler(0, 0, -s * a));
+    FaceDirection();
+}
+
+void Ball::FaceDirection() {
+    if (m_faced && direction == m_facing) return;
+    m_faced = true;
+    m_facing = direction;
+    // The turn about z that takes up onto the direction, by half-angle identities: cos a is the
+    // direction's y, and the side of x picks the sign.
+    const float len = direction.magnitude();
+    if (!(len > 1e-7f)) {
+        transform().SetRotation(engine::Quaternion::identity());
+        return;
+    }
+    const float c = std::clamp(direction.y / len, -1.0f, 1.0f);
+    const float halfSin = std::sqrt(0.5f * (1.0f - c));
+    const float halfCos = std::sqrt(0.5f * (1.0f + c));
+    transform().SetRotation({0, 0, direction.x >= 0 ? -halfSin : halfSin, halfCos});
 }
 
 // ---------------------------------------------------------------- contacts
 
 void Ball::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (collision.collider) HandleCollision(collision.collider->tag());
+    if (collision.collider) HandleCollisionWith(collision.collider->gameObject().tagId());
 }
 
 void Ball::OnTriggerStay2D(engine::Collider2D& other) {
-    HandleTrigger(other.tag());
+    HandleTriggerWith(other.gameObject().tagId());
 }
 
-void Ball::HandleCollision(const std::string& otherTag) {
+void Ball::HandleCollisionWith(uint64_t otherTag) {
     if (!m_inFlight) return;
-    const bool central = otherTag == Tags::Central;
-    if (central || otherTag == Tags::Wall) Bounce();
+    const bool central = otherTag == TagIds::Central;
+    if (central || otherTag == TagIds::Wall) Bounce();
     if (central) {
         PushCentral();
         DestructionSequence();
         return;
     }
-    if (otherTag == Tags::Destructor) {
+    if (otherTag == TagIds::Destructor) {
         DestructionSequence();
         return;
     }
-    if (otherTag == Tags::EndWall) {
+    if (otherTag == TagIds::EndWall) {
         const bool ownerIsIA = parentScript && parentScript->isIA;
         DestructionSequence();
         const GameManager* gm = Gm();
@@ -213,8 +230,8 @@ void Ball::HandleCollision(const std::string& otherTag) {
     }
 }
 
-void Ball::HandleTrigger(const std::string& otherTag) {
-    if (!m_inFlight || otherTag != Tags::PlayerWall || immuneFiletTimer > 0) return;
+void Ball::HandleTriggerWith(uint64_t otherTag) {
+    if (!m_inFlight || otherTag != TagIds::PlayerWall || immuneFiletTimer > 0) return;
     if (parentScript) parentScript->BallReturned(*this);
 }
 
@@ -240,7 +257,7 @@ void Ball::PushCentral() {
     LevelManager& lm = *gm->levelManager;
     float p = parentScript->freeze ? 0.0f : parentScript->pushPower * power;
     if (gm->level == 1) {
-        const auto& ftue = RemoteConfigLoader::remoteFTUE;
+        const auto& ftue = RemoteConfigLoader::remoteFTUE();
         if (parentScript->isIA) {
             if (ftue.degressiveIABallPower && lm.playerScript && lm.playerScript->filet &&
                 lm.centralBar) {
@@ -291,7 +308,8 @@ void Ball::ContactMultiplicator(Multiplicator& target) {
 
 void Ball::OnQualityChanged(int rank) {
     if (!trail) return;
-    const bool shown = rank < 2;
+    // Trails cost the most to draw: only the better levels (Medium and up) show them.
+    const bool shown = rank >= 2;
     if (&trail->gameObject() == &gameObject())
         trail->SetEnabled(shown);
     else

@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
+#include "game/common/Layers.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
@@ -33,7 +33,7 @@ void Coin::OnTriggerEnter2D(engine::Collider2D& other) {
 void Coin::Collect() {
     if (m_collected) return;
     m_collected = true;
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (gm && gm->prefScript && gm->prefScript->coinFx.valid())
         scene().Instantiate(gm->prefScript->coinFx, transform().position(),
                             engine::Quaternion::identity());

@@ -10,10 +10,10 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Ball.h"
 #include "game/field/Multiplicator.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/PrefAndConst.h"
 
 namespace game {
@@ -33,7 +33,7 @@ void DestructibleObstacle::Start() {
 void DestructibleObstacle::Initialisation() {
     m_initialised = true;
     scaleBase = transform().localScale();
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     const int baseBalls = gm && gm->prefScript ? gm->prefScript->baseBalls : 0;
     const int a = baseBalls + (gm ? gm->ballLevel : 0);
     life = random().Range(minLife * a, maxLife * a);

@@ -21,7 +21,7 @@ void Destructor::Update() {
     engine::Transform& t = transform();
     t.SetLocalEulerAngles(t.localEulerAngles() +
                           engine::Vector3{0, 0, rotationSpeed * time().deltaTime()});
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     if (!gm || !gm->levelManager || !gm->levelManager->centralBar) return;
     const float barY = gm->levelManager->centralBar->transform().position().y;
     if (std::fabs(barY - t.position().y) <= kBarReach) DestroyDestructor();

@@ -6,8 +6,8 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
 
@@ -28,7 +28,7 @@ void Moving::Start() {
 }
 
 void Moving::Initialisation() {
-    speed = RemoteConfigLoader::RemoteBalancing.obstacleSpeed;
+    speed = RemoteConfigLoader::RemoteBalancing().obstacleSpeed;
     DetermineDestinationAndTweenTo();
 }
 
@@ -36,7 +36,7 @@ void Moving::DetermineDestinationAndTweenTo() {
     if (m_ended) return;
     start = transform().position();
     m_planned = true;
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
     const uint32_t mask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     const float s = static_cast<float>(sens);

@@ -13,11 +13,11 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Ball.h"
 #include "game/field/Moving.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
@@ -27,11 +27,11 @@ namespace game {
 
 namespace {
 PrefAndConst* Prefs() {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     return gm ? gm->prefScript.get() : nullptr;
 }
 engine::Transform* LevelNode() {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (!gm || !gm->levelManager || !gm->levelManager->actualLevel) return nullptr;
     return &gm->levelManager->actualLevel->transform();
 }
@@ -71,7 +71,7 @@ void Multiplicator::ActivateMultiplicator() {
     if (colid) colid->SetEnabled(true);
     activated = true;
     if (mystery) mystery->SetActive(false);
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     // One shuttle per gate: a gate activated again keeps the one it has.
     if (gm && gm->movingMulti && random().Range(0, 2) == 1 && !GetComponent<Moving>())
         gameObject().AddComponent<Moving>();

@@ -14,6 +14,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
+#include "game/common/Seams.h"
 #include "game/field/Ball.h"
 #include "game/field/Multiplicator.h"
 #include "game/framework/Shop.h"
@@ -29,15 +30,12 @@
 
 namespace game {
 
-std::function<float()> Player::s_BallSpeedUpgradeValue;
-std::function<float()> Player::s_BallCountUpgradeMax;
-
 namespace {
 constexpr float kCanonScaleSeconds = 0.25f;
 constexpr float kFreezeSeconds = 15.0f;
 
 GameManager* Gm() {
-    return GameManager::instance.get();
+    return GameManager::instance().get();
 }
 PrefAndConst* Prefs() {
     GameManager* gm = Gm();
@@ -49,16 +47,11 @@ LevelManager* Levels() {
 }
 }  // namespace
 
-void Player::ResetStatics() {
-    s_BallSpeedUpgradeValue = nullptr;
-    s_BallCountUpgradeMax = nullptr;
-}
-
 // ---------------------------------------------------------------- match cycle
 
 void Player::Initialisation() {
     if (m_CannonCollectibleViewer) m_CannonCollectibleViewer->m_IsIA = isIA;
-    const auto& bal = RemoteConfigLoader::RemoteBalancing;
+    const auto& bal = RemoteConfigLoader::RemoteBalancing();
     if (isIA) {
         const GameManager* gm = Gm();
         const int level = gm ? gm->level : 1;
@@ -81,8 +74,9 @@ void Player::RestartForGame() {
     ballRecolted = 0;
     ballNumber = (isIA ? GetIABalls() : (gm ? gm->ballLevel : 0)) + baseBalls;
 
-    if (RemoteConfigLoader::RemoteSettings.incremental) {
-        const float maxValue = s_BallCountUpgradeMax ? s_BallCountUpgradeMax() : 0.0f;
+    if (RemoteConfigLoader::RemoteSettings().incremental) {
+        const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
+        const float maxValue = upgrades ? upgrades->BallCountMax() : 0.0f;
         const float t = maxValue != 0 ? static_cast<float>(ballNumber) / maxValue : 0.0f;
         timeBetweenBalls = t < 0 ? 0.1f : 0.1f - 0.09f * std::min(t, 1.0f);
     }
@@ -211,7 +205,7 @@ engine::Sequence Player::LaunchBalls() {
     }
     UpdateBallNumber();
 
-    const auto& bal = RemoteConfigLoader::RemoteBalancing;
+    const auto& bal = RemoteConfigLoader::RemoteBalancing();
     const PrefAndConst* prefs = Prefs();
     const int baseBalls = prefs ? prefs->baseBalls : 0;
     const float m = engine::Mathf::Clamp(
@@ -270,8 +264,9 @@ Ball* Player::CreateBall(engine::Vector3 pos, engine::Vector3 dir, Ball* origin,
 }
 
 float Player::GetBallSpeedFactor(bool /*_IA*/) const {
-    if (RemoteConfigLoader::RemoteSettings.incremental && s_BallSpeedUpgradeValue)
-        return s_BallSpeedUpgradeValue();
+    const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
+    if (RemoteConfigLoader::RemoteSettings().incremental && upgrades)
+        return upgrades->BallSpeedValue();
     return 1.0f;
 }
 
@@ -327,9 +322,9 @@ void Player::CheckIfAllBallReturned() {
 }
 
 int Player::GetIABalls() {
-    if (RemoteConfigLoader::RemoteSettings.incremental) {
-        const float value =
-            GameManager::s_BallCountUpgradeValue ? GameManager::s_BallCountUpgradeValue() : 0.0f;
+    if (RemoteConfigLoader::RemoteSettings().incremental) {
+        const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
+        const float value = upgrades ? upgrades->BallCountValue() : 0.0f;
         const float r = random().Range(1.0f, 1.4f);
         return engine::Mathf::RoundToInt(r * value);
     }
@@ -359,13 +354,13 @@ void Player::OnViewModelsReady() {
 
 void Player::Awake() {
     m_upgradeHandler =
-        engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade, [this] { OnUpgrade(); });
+        engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade(), [this] { OnUpgrade(); });
     m_ownSpawnPoint = spawnPoint;
     m_CannonCollectibleViewer = GetComponent<Tavory::Meta::Shop::UI::CannonCollectibleViewer>();
     if (m_CannonCollectibleViewer)
         m_skinToken = m_CannonCollectibleViewer->EventOnSkinInitialized.Add(
             [this](PlayerSkin* skin) { OnSkinInitialized(skin); });
-    m_restartHandler = engine::ScopedHandler<>(GameManager::EventOnGameRestart, [this] {
+    m_restartHandler = engine::ScopedHandler<>(GameManager::EventOnGameRestart(), [this] {
         if (isIA) RerollIASkins();
     });
 }

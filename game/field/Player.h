@@ -41,12 +41,8 @@ class PlayerSkin;
 
 class Player : public Tavory::Pattern::View {
 public:
-    // Upgrade values while the incremental upgrades are not in the game: the scene (or a test)
-    // points these at IncrementalManager's GetValue(BALLSSPEED) and GetMaxValue(BALLSCOUNT); the
-    // ball-count value comes from GameManager::s_BallCountUpgradeValue. Read only with the remote
-    // `incremental` switch on; unset hooks read as 1 (speed) and 0 (maximum).
-    static std::function<float()> s_BallSpeedUpgradeValue;
-    static std::function<float()> s_BallCountUpgradeMax;
+    // Upgrade values come from the scene's Seams::upgrades, read only with the remote
+    // `incremental` switch on; without it injected they read as 1 (speed), 0 (count and maximum).
 
     // Editor references.
     engine::Ref<engine::GameObject> pointerContainer;  // aim pivot; local up = firing direction
@@ -126,8 +122,6 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
-
-    static void ResetStatics();
 
 protected:
     void OnInitialization(Tavory::Pattern::FabricRetailer& retailer) override;

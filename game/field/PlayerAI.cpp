@@ -12,10 +12,10 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 
@@ -39,7 +39,7 @@ float AngleBetween(engine::Vector3 a, engine::Vector3 b) {
 engine::Sequence Player::WaitBeforeShoot() {
     canShoot = false;
     co_await engine::WaitUntil([] {
-        GameManager* gm = GameManager::instance.get();
+        GameManager* gm = GameManager::instance().get();
         const bool hintShown =
             gm && gm->menuScript && gm->menuScript->tuto && gm->menuScript->tuto->activeSelf();
         return !hintShown;
@@ -55,7 +55,7 @@ engine::Sequence Player::ShootSequence() {
 
     const bool anyGate = std::any_of(multiplicatorOnSide.begin(), multiplicatorOnSide.end(),
                                      [](const engine::Ref<Multiplicator>& g) { return g.alive(); });
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     if (!anyGate)
         actualPercent = random().Range(-1.0f, 1.0f);
     else if (gm && gm->AdaptiveAI)
@@ -80,7 +80,7 @@ engine::Sequence Player::ShootSequence() {
 
 void Player::AimAdaptive() {
     const PrefAndConst* prefs =
-        GameManager::instance ? GameManager::instance->prefScript.get() : nullptr;
+        GameManager::instance() ? GameManager::instance()->prefScript.get() : nullptr;
     const int n = prefs ? prefs->directionCheckNumber : 0;
     if (n < 1) {
         engine::Log::Warning("Player: directionCheckNumber is below 1; the AI aims straight ahead");
@@ -138,7 +138,7 @@ int Player::PathPower(engine::Vector3 dir) {
 std::vector<engine::Vector3> Player::PreviewPath(engine::Vector3 dir) {
     auto& physics = scene().GetSystem<engine::Physics2D>();
     const PrefAndConst* prefs =
-        GameManager::instance ? GameManager::instance->prefScript.get() : nullptr;
+        GameManager::instance() ? GameManager::instance()->prefScript.get() : nullptr;
     const uint32_t wallMask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     const engine::Vector3 origin = spawnPoint ? spawnPoint->position() : transform().position();
 
@@ -180,7 +180,7 @@ std::vector<engine::Vector3> Player::PreviewPath(engine::Vector3 dir) {
 int Player::GatesPower(const std::vector<engine::Vector3>& points) {
     auto& physics = scene().GetSystem<engine::Physics2D>();
     const PrefAndConst* prefs =
-        GameManager::instance ? GameManager::instance->prefScript.get() : nullptr;
+        GameManager::instance() ? GameManager::instance()->prefScript.get() : nullptr;
     const uint32_t multiMask = prefs ? prefs->multiLayer : LayerBit(kLayerMulti);
     int count = 0;
     int product = 1;

@@ -12,13 +12,13 @@ namespace Tavory::Data {
 using engine::Log;
 
 void BinaryPrefs::SetPersistentDataPath(std::filesystem::path folder) {
-    s_PersistentDataPath = std::move(folder);
-    s_DataToSave.reset();
+    statics().s_PersistentDataPath = std::move(folder);
+    statics().s_DataToSave.reset();
 }
 
 std::map<std::string, BinaryPrefValue>& BinaryPrefs::DataToSave() {
-    if (!s_DataToSave) s_DataToSave = GetAll();
-    return *s_DataToSave;
+    if (!statics().s_DataToSave) statics().s_DataToSave = GetAll();
+    return *statics().s_DataToSave;
 }
 
 bool BinaryPrefs::CheckKey(std::string_view key) {
@@ -82,9 +82,9 @@ void BinaryPrefs::SetObject(std::string_view key, const BinaryPrefValue& value) 
 
 std::optional<BinaryPrefValue> BinaryPrefs::GetObject(std::string_view key) {
     if (!CheckKey(key)) return std::nullopt;
-    if (s_DataToSave) {
-        auto it = s_DataToSave->find(std::string(key));
-        if (it != s_DataToSave->end()) return it->second;
+    if (statics().s_DataToSave) {
+        auto it = statics().s_DataToSave->find(std::string(key));
+        if (it != statics().s_DataToSave->end()) return it->second;
     }
     return ReadFile(key);
 }
@@ -94,20 +94,22 @@ bool BinaryPrefs::HasKey(std::string_view key, bool hardCheck) {
     if (!hardCheck) return DataToSave().contains(std::string(key));
     std::error_code ec;
     return std::filesystem::is_regular_file(
-        BinaryUtility::GetFilePathFromKey(s_PersistentDataPath, key), ec);
+        BinaryUtility::GetFilePathFromKey(statics().s_PersistentDataPath, key), ec);
 }
 
 void BinaryPrefs::DeleteKey(std::string_view key) {
     if (!CheckKey(key)) return;
     std::error_code ec;
-    std::filesystem::remove(BinaryUtility::GetFilePathFromKey(s_PersistentDataPath, key), ec);
-    if (s_DataToSave) s_DataToSave->erase(std::string(key));
+    std::filesystem::remove(BinaryUtility::GetFilePathFromKey(statics().s_PersistentDataPath, key),
+                            ec);
+    if (statics().s_DataToSave) statics().s_DataToSave->erase(std::string(key));
 }
 
 void BinaryPrefs::DeleteAll() {
     std::error_code ec;
     std::vector<std::filesystem::path> doomed;
-    for (const auto& entry : std::filesystem::directory_iterator(s_PersistentDataPath, ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(statics().s_PersistentDataPath, ec)) {
         std::string name = entry.path().filename().string();
         // Scratch files of an interrupted write go too.
         if (name.ends_with(BinaryUtility::kExtension) ||
@@ -115,14 +117,15 @@ void BinaryPrefs::DeleteAll() {
             doomed.push_back(entry.path());
     }
     for (const auto& path : doomed) std::filesystem::remove(path, ec);
-    s_DataToSave.emplace();
+    statics().s_DataToSave.emplace();
     Log::Info("Binary Prefs deleted");
 }
 
 std::map<std::string, BinaryPrefValue> BinaryPrefs::GetAll() {
     std::vector<std::string> keys;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(s_PersistentDataPath, ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(statics().s_PersistentDataPath, ec)) {
         std::string key = BinaryUtility::GetKeyFromPath(entry.path());
         if (BinaryUtility::IsSafeKey(key) && entry.is_regular_file(ec)) keys.push_back(key);
     }
@@ -134,17 +137,17 @@ std::map<std::string, BinaryPrefValue> BinaryPrefs::GetAll() {
 }
 
 void BinaryPrefs::ForceSave() {
-    if (s_DataToSave)
-        for (const auto& [key, value] : *s_DataToSave) WriteFile(key, value);
-    s_DataToSave.reset();
+    if (statics().s_DataToSave)
+        for (const auto& [key, value] : *statics().s_DataToSave) WriteFile(key, value);
+    statics().s_DataToSave.reset();
 }
 
 void BinaryPrefs::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus && s_DataToSave && !s_DataToSave->empty()) ForceSave();
+    if (!hasFocus && statics().s_DataToSave && !statics().s_DataToSave->empty()) ForceSave();
 }
 
 std::optional<BinaryPrefValue> BinaryPrefs::ReadFile(std::string_view key) {
-    auto path = BinaryUtility::GetFilePathFromKey(s_PersistentDataPath, key);
+    auto path = BinaryUtility::GetFilePathFromKey(statics().s_PersistentDataPath, key);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         Log::Error("You're trying to load data from a not exiting file");
@@ -172,12 +175,12 @@ void BinaryPrefs::WriteFile(std::string_view key, const BinaryPrefValue& value) 
     }
     std::string error;
     std::error_code ec;
-    if (s_PersistentDataPath.empty()) {
+    if (statics().s_PersistentDataPath.empty()) {
         error = "no persistent data folder is set";
     } else {
-        std::filesystem::create_directories(s_PersistentDataPath, ec);
-        AtomicFile::Write(BinaryUtility::GetFilePathFromKey(s_PersistentDataPath, key), *bytes,
-                          error);
+        std::filesystem::create_directories(statics().s_PersistentDataPath, ec);
+        AtomicFile::Write(BinaryUtility::GetFilePathFromKey(statics().s_PersistentDataPath, key),
+                          *bytes, error);
     }
     if (!error.empty()) Log::Error("Failed to serialize. Reason : " + error);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/common/GameContext.h"
 #include "game/framework/BinaryUtility.h"
 
 namespace Tavory::Data {
@@ -26,7 +27,9 @@ public:
     // The folder the files live in (the persistent data folder); forgets the cache without
     // writing it. Called once at start-up, and by tests and tools.
     static void SetPersistentDataPath(std::filesystem::path folder);
-    static const std::filesystem::path& persistentDataPath() { return s_PersistentDataPath; }
+    static const std::filesystem::path& persistentDataPath() {
+        return statics().s_PersistentDataPath;
+    }
 
     static void SetInt(std::string_view key, int value);
     static void SetBool(std::string_view key, bool value);
@@ -68,8 +71,13 @@ private:
     static std::optional<BinaryPrefValue> ReadFile(std::string_view key);
     static void WriteFile(std::string_view key, const BinaryPrefValue& value);
 
-    inline static std::optional<std::map<std::string, BinaryPrefValue>> s_DataToSave;
-    inline static std::filesystem::path s_PersistentDataPath;
+public:
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        std::optional<std::map<std::string, BinaryPrefValue>> s_DataToSave;
+        std::filesystem::path s_PersistentDataPath;
+    };
+    static Statics& statics() { return game::ClassWide<Statics>(); }
 };
 
 }  // namespace Tavory::Data

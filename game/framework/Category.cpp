@@ -6,15 +6,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/common/Seams.h"
 
 namespace Tavory::Meta::Collectibles {
 
-std::function<float()> Category::s_EconomicMultiplier;
-
 namespace {
 float EconomicMultiplier() {
-    if (!Category::s_EconomicMultiplier) return 1.0f;
-    float m = Category::s_EconomicMultiplier();
+    const game::IEconomy* economy = game::Seams::Current().economy.get();
+    if (!economy) return 1.0f;
+    float m = economy->EconomicMultiplier();
     if (std::isfinite(m) && m >= 0) return m;
     engine::Log::Warning("Category: economic multiplier " + std::to_string(m) +
                          " is not usable; pricing with 1");

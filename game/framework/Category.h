@@ -48,9 +48,8 @@ class Category : public RandomCollectible {
 public:
     using RandomCollectible::RandomCollectible;
 
-    // The remote economic multiplier, set by the scene assembly (the framework cannot see the
-    // remote settings). Empty: 1.
-    static std::function<float()> s_EconomicMultiplier;
+    // Prices follow the remote economic multiplier, read through the scene's Seams::economy
+    // (the framework cannot see the remote settings). None injected: 1.
 
     int MainTag() const;
     int SecondaryTag() const;

@@ -15,8 +15,6 @@
 
 namespace Tavory::Meta::Collectibles {
 
-engine::Event<> CollectibleCounter::EventOnRefresh;
-
 CollectibleCounter::CollectibleCounter() {
     // A counter is on screen from the start; only its screen hides it.
     SetVisibilityState(Pattern::Visibility::Visible);
@@ -49,7 +47,7 @@ void CollectibleCounter::OnViewModelsReady() {
     ShowAmount();
     ShowIcon(*c);
     // Whatever reads the shown amount (the upgrade buttons) learns the starting balance.
-    EventOnRefresh.Invoke();
+    EventOnRefresh().Invoke();
 }
 
 void CollectibleCounter::ShowIcon(const ICollectible& c) {
@@ -84,7 +82,7 @@ void CollectibleCounter::RefreshAmount(double delta) {
     m_amountValue += delta;
     ShowAmount();
     PlayPunch();
-    EventOnRefresh.Invoke();
+    EventOnRefresh().Invoke();
 }
 
 std::string CollectibleCounter::punchTweenId() const {

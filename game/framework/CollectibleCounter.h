@@ -8,6 +8,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/common/GameContext.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/CollectibleFxService.h"
 #include "game/framework/View.h"
 
@@ -35,9 +37,14 @@ struct CounterPunch {
 class CollectibleCounter : public Pattern::View, public ICollectibleParticipant {
 public:
     // The key an older version kept the coins under, moved once into the collectible.
-    static constexpr const char* kLegacyCoinKey = "Monay";
+    static constexpr const char* kLegacyCoinKey = game::StoredKeys::kLegacyCoins;
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        engine::Event<> EventOnRefresh;
+    };
+    static Statics& statics() { return game::ClassWide<Statics>(); }
     // After every change of any counter's shown amount.
-    static engine::Event<> EventOnRefresh;
+    static engine::Event<>& EventOnRefresh() { return statics().EventOnRefresh; }
     // Prefix of the punch tween's id; the counter's instance id follows.
     static constexpr const char* kPunchIdPrefix = "CollectibleCounterPunch";
 

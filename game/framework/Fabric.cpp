@@ -71,11 +71,6 @@ void Fabric::Dispose() {
     for (IView* v : views) v->Dispose();
 }
 
-Fabric& FabricFacade::fabric() {
-    static Fabric s_fabric;
-    return s_fabric;
-}
-
 void FabricFacade::SaveProgressNow() {
     if (Data::Database* database = fabric().database()) database->SaveNow();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The framework's state: the registry, the attached patches, the bound views, and the fade
-// timers the fixed step advances. The app has one, reached through FabricFacade.
+// timers the fixed step advances. Each scene has one (class-wide, in its GameContext), reached
+// through FabricFacade.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "game/common/GameContext.h"
 #include "game/framework/FabricPatch.h"
 #include "game/framework/FabricRetailer.h"
 #include "game/framework/FadeTimer.h"
@@ -52,10 +54,10 @@ private:
     Data::Database* m_database = nullptr;
 };
 
-// The one Fabric of the app.
+// The current scene's Fabric.
 class FabricFacade {
 public:
-    static Fabric& fabric();
+    static Fabric& fabric() { return game::ClassWide<Fabric>(); }
     static FabricRetailer& Retailer() { return fabric().retailer(); }
 
     template <class T>

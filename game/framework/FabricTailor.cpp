@@ -10,18 +10,16 @@
 
 namespace Tavory::Pattern {
 
-bool FabricTailor::s_isInit = false;
-std::vector<std::function<void()>> FabricTailor::s_onInitFinishedCallbacks;
-
 FabricTailor::FabricTailor() = default;
 FabricTailor::~FabricTailor() = default;
 
 void FabricTailor::SubscribeOnInitFinishedEvent(std::function<void()> callback) {
     if (!callback) return;
-    if (s_isInit)
+    Statics& shared = statics();
+    if (shared.s_isInit)
         callback();
     else
-        s_onInitFinishedCallbacks.push_back(std::move(callback));
+        shared.s_onInitFinishedCallbacks.push_back(std::move(callback));
 }
 
 void FabricTailor::Awake() {
@@ -35,9 +33,9 @@ void FabricTailor::Initialize() {
     PatchContext context{*m_database, scene()};
     for (auto& patch : FabricPatches::CreateAll(context)) FabricFacade::AttachPatch(patch);
     m_disposed = false;
-    s_isInit = true;
-    auto callbacks = std::move(s_onInitFinishedCallbacks);
-    s_onInitFinishedCallbacks.clear();
+    statics().s_isInit = true;
+    auto callbacks = std::move(statics().s_onInitFinishedCallbacks);
+    statics().s_onInitFinishedCallbacks.clear();
     for (auto& callback : callbacks) callback();
 }
 
@@ -71,9 +69,9 @@ void FabricTailor::Shutdown() {
     FabricFacade::Dispose();
     FabricFacade::fabric().SetDatabase(nullptr);
     m_disposed = true;
-    // A new boot (tests, a restarted app in one process) initialises afresh.
-    s_isInit = false;
-    s_onInitFinishedCallbacks.clear();
+    // A new boot in the same scene initialises afresh.
+    statics().s_isInit = false;
+    statics().s_onInitFinishedCallbacks.clear();
 }
 
 }  // namespace Tavory::Pattern

@@ -1,14 +1,16 @@
 #include "game/framework/ShopButton.h"
 
 #include "engine/core/Log.h"
+#include "game/common/Seams.h"
 #include "game/framework/Fabric.h"
 
 namespace Tavory::Meta::Shop {
 
-engine::Event<bool> ShopButton::EventOnShopStateChanged;
-std::function<bool()> ShopButton::s_CrossPromoOn;
-std::function<bool()> ShopButton::s_SkinShopOn;
-std::function<void(bool)> ShopButton::s_SetCrossPromo;
+namespace {
+game::IShopSwitches* Switches() {
+    return game::Seams::Current().shop.get();
+}
+}  // namespace
 
 ShopButton::ShopButton() {
     // The view's own object is the button's host; its root does the showing and hiding.
@@ -36,7 +38,8 @@ void ShopButton::DisposeManaged() {
 }
 
 bool ShopButton::CrossPromoOn() {
-    return s_CrossPromoOn && s_CrossPromoOn();
+    const game::IShopSwitches* switches = Switches();
+    return switches && switches->CrossPromoOn();
 }
 
 void ShopButton::ShowShop() {
@@ -45,8 +48,8 @@ void ShopButton::ShowShop() {
         return;
     }
     m_shop->Show();
-    if (CrossPromoOn() && s_SetCrossPromo) s_SetCrossPromo(false);
-    EventOnShopStateChanged.Invoke(true);
+    if (CrossPromoOn()) Switches()->SetCrossPromo(false);
+    EventOnShopStateChanged().Invoke(true);
 }
 
 void ShopButton::HideShop() {
@@ -55,15 +58,16 @@ void ShopButton::HideShop() {
         return;
     }
     m_shop->Hide();
-    if (CrossPromoOn() && s_SetCrossPromo) s_SetCrossPromo(true);
-    EventOnShopStateChanged.Invoke(false);
+    if (CrossPromoOn()) Switches()->SetCrossPromo(true);
+    EventOnShopStateChanged().Invoke(false);
 }
 
 void ShopButton::RefreshRoot() {
     engine::GameObject* r = root.get();
     if (r == nullptr || m_shop == nullptr) return;
     bool open = m_shop->currentCategory() != nullptr;
-    bool skinShop = s_SkinShopOn && s_SkinShopOn();
+    const game::IShopSwitches* switches = Switches();
+    bool skinShop = switches && switches->SkinShopOn();
     r->SetActive(open == isVisibleWithShop && skinShop);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/common/GameContext.h"
 #include "game/framework/Shop.h"
 #include "game/framework/View.h"
 
@@ -15,15 +16,18 @@ namespace Tavory::Meta::Shop {
 
 class ShopButton : public Pattern::View {
 public:
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        engine::Event<bool> EventOnShopStateChanged;
+    };
+    static Statics& statics() { return game::ClassWide<Statics>(); }
     // Raised by ShowShop (true) and HideShop (false).
-    static engine::Event<bool> EventOnShopStateChanged;
+    static engine::Event<bool>& EventOnShopStateChanged() {
+        return statics().EventOnShopStateChanged;
+    }
 
-    // What the framework cannot see, set once by the scene assembly. Empty: cross-promotion
-    // off, skin shop off (the root stays hidden), nothing to call.
-    static std::function<bool()> s_CrossPromoOn;
-    static std::function<bool()> s_SkinShopOn;
-    // true: show the cross-promotion, false: hide it.
-    static std::function<void(bool)> s_SetCrossPromo;
+    // What the framework cannot see comes from the scene's Seams::shop, injected by the scene
+    // assembly. None: cross-promotion off, skin shop off (the root stays hidden), nothing to call.
 
     ShopButton();
 

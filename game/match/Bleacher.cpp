@@ -24,7 +24,7 @@ void Bleacher::Gather() {
 void Bleacher::Initialize() {
     Gather();
     if (m_hooked) return;
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (!gm) {
         engine::Log::Warning("Bleacher '" + gameObject().name() +
                              "': no game controller; the supporters will not react to results");
@@ -43,7 +43,7 @@ void Bleacher::Initialize() {
 void Bleacher::Clear() {
     if (!m_hooked) return;
     m_hooked = false;
-    if (GameManager* gm = GameManager::instance.get()) gm->OnCompleteLevel = m_previousOnComplete;
+    if (GameManager* gm = GameManager::instance().get()) gm->OnCompleteLevel = m_previousOnComplete;
     m_previousOnComplete = nullptr;
 }
 

@@ -14,9 +14,9 @@ namespace game {
 
 void CameraManager::RestartForGame() {
     CameraData pose = cameraDataStart;
-    if (RemoteConfigLoader::RemoteSettings.zoningSystem) {
+    if (RemoteConfigLoader::RemoteSettings().zoningSystem) {
         ZoningManager* zoning = ZoningManager::Instance();
-        const int level = GameManager::instance ? GameManager::instance->level : 1;
+        const int level = GameManager::instance() ? GameManager::instance()->level : 1;
         if (const BleacherTemplate* stand = zoning ? zoning->GetBleacherFromLevel(level) : nullptr)
             pose = stand->m_menuCameraPos;
     }
@@ -58,7 +58,7 @@ void CameraManager::SetOnTarget(const CameraData& pose, engine::Vector3 target) 
 }
 
 void CameraManager::LateUpdate() {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (gm && gm->gameOn && !tweening) SetOnTarget(cameraDataInGame, engine::Vector3::zero());
 }
 

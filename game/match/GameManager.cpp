@@ -5,10 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/EventSystem.h"
+#include "game/common/Seams.h"
+#include "game/common/StoredKeys.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -30,10 +33,6 @@
 
 namespace game {
 
-engine::Ref<GameManager> GameManager::instance;
-engine::Event<> GameManager::EventOnGameRestart;
-std::function<float()> GameManager::s_BallCountUpgradeValue;
-
 namespace {
 constexpr float kFirstClickDelay = 0.5f;
 constexpr float kUpgradeCheckPeriod = 5.0f;
@@ -44,29 +43,13 @@ constexpr float kMultiCheckPeriod = 5.0f;
 
 engine::PlayerPrefs& Prefs(engine::Scene& scene) { return scene.GetSystem<engine::Storage>().prefs(); }
 
-// Byte length of the UTF-8 sequence starting at `s[i]`, or 0 when it is not a valid one.
-size_t Utf8Length(const std::string& s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
 // The name as it may be shown: valid UTF-8, at most kPlayerNameMaxLength characters.
 std::string RepairedName(const std::string& name, bool& changed) {
     std::string out;
     int chars = 0;
     changed = false;
     for (size_t i = 0; i < name.size();) {
-        const size_t n = Utf8Length(name, i);
+        const size_t n = engine::Utf8SequenceLength(name, i);
         if (n == 0) {
             changed = true;
             ++i;
@@ -84,23 +67,17 @@ std::string RepairedName(const std::string& name, bool& changed) {
 }
 }  // namespace
 
-void GameManager::ResetStatics() {
-    instance.reset();
-    EventOnGameRestart.Clear();
-    s_BallCountUpgradeValue = nullptr;
-}
-
 void GameManager::Awake() {
-    if (instance && instance.get() != this) {
+    if (instance() && instance().get() != this) {
         scene().Destroy(&gameObject());
         return;
     }
-    instance = this;
+    instance() = this;
     m_ownsInstance = true;
-    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade,
+    m_upgradeHandler = engine::ScopedHandler<>(IncrementalManager::EventOnUpgrade(),
                                                [this] { RefreshIncrementalData(); });
     m_incrementalInitHandler = engine::ScopedHandler<const std::vector<IncrementalViewValuesData>&>(
-        IncrementalManager::EventOnIncrementalDataInitialization,
+        IncrementalManager::EventOnIncrementalDataInitialization(),
         [this](const std::vector<IncrementalViewValuesData>&) { RefreshIncrementalData(); });
     LoadData();
     Initialisation();
@@ -109,19 +86,19 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() {
     m_upgradeHandler.Reset();
     m_incrementalInitHandler.Reset();
-    if (m_ownsInstance && instance.get() == this) instance.reset();
+    if (m_ownsInstance && instance().get() == this) instance().reset();
 }
 
 void GameManager::LoadData() {
     auto& prefs = Prefs(scene());
-    hapticActived = prefs.GetInt("Haptic", 0) == 1;
-    soundActived = prefs.GetInt("Sound", 1) == 1;
-    level = prefs.GetInt("Level", 1);
-    ballLevel = prefs.GetInt("BallLevel", 0);
-    playerName = prefs.GetString("PlayerName", "Player");
-    flagNumber = prefs.GetInt("FlagNumber", 250);
-    gamePlayed = prefs.GetInt("GamePlayed", 0);
-    lastBonusLevel = prefs.GetInt("LastBonusLevel", 0);
+    hapticActived = prefs.GetInt(StoredKeys::kHaptic, 0) == 1;
+    soundActived = prefs.GetInt(StoredKeys::kSound, 1) == 1;
+    level = prefs.GetInt(StoredKeys::kLevel, 1);
+    ballLevel = prefs.GetInt(StoredKeys::kBallLevel, 0);
+    playerName = prefs.GetString(StoredKeys::kPlayerName, "Player");
+    flagNumber = prefs.GetInt(StoredKeys::kFlagNumber, 250);
+    gamePlayed = prefs.GetInt(StoredKeys::kGamePlayed, 0);
+    lastBonusLevel = prefs.GetInt(StoredKeys::kLastBonusLevel, 0);
     bool repaired = false;
     std::string name = RepairedName(playerName, repaired);
     if (repaired) {
@@ -129,7 +106,7 @@ void GameManager::LoadData() {
                              std::to_string(kPlayerNameMaxLength) + " characters; repaired");
         if (name.empty()) name = "Player";
         playerName = name;
-        prefs.SetString("PlayerName", playerName);
+        prefs.SetString(StoredKeys::kPlayerName, playerName);
     }
     const int flags = prefScript ? prefScript->flagCount : kDefaultFlag + 1;
     if (flagNumber < 0 || flagNumber >= flags) {
@@ -150,8 +127,8 @@ void GameManager::Initialisation() {
     m_restartForGameComp = GetComponentsInChildren<engine::IRestartForGame>();
     m_initializeComp = GetComponentsInChildren<engine::IInitialize>();
 
-    const auto& settings = RemoteConfigLoader::RemoteSettings;
-    const auto& balancing = RemoteConfigLoader::RemoteBalancing;
+    const auto& settings = RemoteConfigLoader::RemoteSettings();
+    const auto& balancing = RemoteConfigLoader::RemoteBalancing();
     leaderboard = settings.leaderboard && !settings.counterABTest;
     newLD = settings.levelVariety && !settings.counterABTest;
     skinShop = settings.skin && !settings.counterABTest;
@@ -159,7 +136,7 @@ void GameManager::Initialisation() {
     bonusLevel = settings.bonusLevel;
     ballTakeMultiColor = settings.ballsTakeMultiColors;
     actualSpeedAugmentation = balancing.gameSpeed;
-    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel.bonusLevelOpportunityRate;
+    bonusEveryLevels = RemoteConfigLoader::RemoteBonusLevel().bonusLevelOpportunityRate;
 
     time().SetTargetFrameRate(60);
     bubbleGameobject.reset();
@@ -188,7 +165,7 @@ void GameManager::RestartForGame() {
     if (diamondGenerator) diamondGenerator->DestroyObjects();
     collected = 1;
     isBonusLevel = false;
-    if (!EventOnGameRestart.empty()) EventOnGameRestart.Invoke();
+    if (!EventOnGameRestart().empty()) EventOnGameRestart().Invoke();
 }
 
 void GameManager::Update() {
@@ -326,10 +303,10 @@ void GameManager::GameWin() {
     if (levelManager && levelManager->actualLevel) levelManager->actualLevel->OnLevelComplete();
     StartSequence(WinSequence());
     auto& prefs = Prefs(scene());
-    prefs.SetInt("Level", level);
+    prefs.SetInt(StoredKeys::kLevel, level);
     HapticManager::Haptic(HapticForce::Heavy);
     gamePlayed += 1;
-    prefs.SetInt("GamePlayed", gamePlayed);
+    prefs.SetInt(StoredKeys::kGamePlayed, gamePlayed);
 }
 
 engine::Sequence GameManager::WinSequence() {
@@ -339,7 +316,7 @@ engine::Sequence GameManager::WinSequence() {
     const int gains = prefScript ? prefScript->winGains : 0;
     int pay = gains;
     if (isBonusLevel) {
-        const float p = RemoteConfigLoader::RemoteBonusLevel.percentWinCoinValue *
+        const float p = RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue *
                         static_cast<float>(gains) * static_cast<float>(collected);
         pay = engine::Mathf::CeilToInt(p);
     }
@@ -362,12 +339,12 @@ void GameManager::GameLose() {
     Tavory::Pattern::FabricFacade::SaveProgressNow();
     sdk::Sdk::Get(scene()).GameFinished(false, 0, std::to_string(level));
     gamePlayed += 1;
-    Prefs(scene()).SetInt("GamePlayed", gamePlayed);
+    Prefs(scene()).SetInt(StoredKeys::kGamePlayed, gamePlayed);
 }
 
 void GameManager::ReturnToMainMenuAndRestartGame() {
     auto& sdk = sdk::Sdk::Get(scene());
-    const auto& ftue = RemoteConfigLoader::remoteFTUE;
+    const auto& ftue = RemoteConfigLoader::remoteFTUE();
     if (!(ftue.noAds && level <= ftue.levelRangeNoAds)) TavoryManager::ShowInterstitial();
     const bool due = bonusLevel && level >= 6 && bonusEveryLevels != 0 &&
                      level % bonusEveryLevels == 0 && lastBonusLevel < level;
@@ -401,15 +378,16 @@ void GameManager::PayToUpgradeBallLevel() {
 
 void GameManager::UpgradeBallLevel() {
     ballLevel += 1;
-    Prefs(scene()).SetInt("BallLevel", ballLevel);
+    Prefs(scene()).SetInt(StoredKeys::kBallLevel, ballLevel);
     if (menuScript) menuScript->UpdateBallUpgrade();
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
     if (menuScript) menuScript->StartSequence(menuScript->PopupNewBall());
 }
 
 void GameManager::RefreshIncrementalData() {
-    if (!RemoteConfigLoader::RemoteSettings.incremental || !s_BallCountUpgradeValue) return;
-    ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(s_BallCountUpgradeValue()));
+    const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
+    if (!RemoteConfigLoader::RemoteSettings().incremental || !upgrades) return;
+    ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(upgrades->BallCountValue()));
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Interfaces.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "game/common/GameContext.h"
 
 namespace game {
 
@@ -26,11 +27,19 @@ struct IncrementalViewValuesData;
 
 class GameManager : public engine::Behaviour {
 public:
-    static engine::Ref<GameManager> instance;
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        engine::Ref<GameManager> instance;
+        engine::Event<> EventOnGameRestart;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
+    // The scene's controller (null until one wakes, and after it is destroyed).
+    static engine::Ref<GameManager>& instance() { return statics().instance; }
+    static engine::Event<>& EventOnGameRestart() { return statics().EventOnGameRestart; }
+
     // Longest player name, in characters (code points).
     static constexpr int kPlayerNameMaxLength = 16;
     static constexpr int kDefaultFlag = 250;
-    static engine::Event<> EventOnGameRestart;
 
     // Scene references, set by the scene assembly.
     engine::Ref<SoundManager> soundScript;
@@ -116,13 +125,7 @@ public:
     void IncreaseMoney() { ChangeMonay(1000); }
     void DecreaseQuality();
 
-    // Set by the scene or tests: what IncrementalManager.GetValue(BALLSCOUNT) gives while the
-    // upgrade records are not in the game.
-    static std::function<float()> s_BallCountUpgradeValue;
-
     const std::vector<engine::IRestartForGame*>& restartComponents() const { return m_restartForGameComp; }
-
-    static void ResetStatics();
 
 private:
     void SetTimeScale(float scale);

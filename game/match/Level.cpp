@@ -11,12 +11,13 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ShapeRenderer.h"
+#include "game/common/Layers.h"
+#include "game/common/Seams.h"
 #include "game/field/DestructibleObstacle.h"
 #include "game/field/Destructor.h"
 #include "game/field/Moving.h"
 #include "game/field/Multiplicator.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/LevelManager.h"
 #include "game/match/LevelScoreBoard.h"
 #include "game/match/PrefAndConst.h"
@@ -26,8 +27,6 @@
 
 namespace game {
 
-std::function<int()> Level::s_GetGains;
-
 namespace {
 
 constexpr float kRowQueryWidth = 10.0f;
@@ -36,7 +35,7 @@ constexpr float kDestructorWaitMin = 5.0f;
 constexpr float kDestructorWaitMax = 15.0f;
 
 GameManager* Game() {
-    return GameManager::instance.get();
+    return GameManager::instance().get();
 }
 
 PrefAndConst* Pref() {
@@ -153,7 +152,7 @@ void Level::ChooseGateContainer() {
 }
 
 void Level::ApplyZoningGround() {
-    if (!RemoteConfigLoader::RemoteSettings.zoningSystem || !skin) return;
+    if (!RemoteConfigLoader::RemoteSettings().zoningSystem || !skin) return;
     auto materials = skin->sharedMaterials();
     if (materials.size() < 4) {
         engine::Log::Warning("Level '" + gameObject().name() + "': the skin has " +
@@ -307,14 +306,14 @@ void Level::OnLevelComplete() {
 void Level::UpdateCoinScore() {
     if (!m_IaScoreBoard) return;
     int gains = 0;
-    if (s_GetGains) {
-        gains = s_GetGains();
+    if (const ILevelGains* source = Seams::Current().levelGains.get()) {
+        gains = source->GetGains();
     } else if (GameManager* gm = Game()) {
         // The wheel's gain before any multiplier: the win's coins, or the bonus payout so far.
         const PrefAndConst* pref = gm->prefScript.get();
         const float win = pref ? static_cast<float>(pref->winGains) : 0.0f;
         if (gm->isBonusLevel) {
-            const float base = RemoteConfigLoader::RemoteBonusLevel.percentWinCoinValue * win *
+            const float base = RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue * win *
                                static_cast<float>(gm->collected);
             gains = engine::Mathf::CeilToInt(base);
         } else {

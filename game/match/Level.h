@@ -59,11 +59,9 @@ public:
     std::vector<engine::Ref<engine::ShapeRenderer>> allObstacle;
     std::vector<engine::Ref<Destructor>> allDestructors;
 
-    // Where the in-level coin board reads the win menu's current gain. Until the end-of-level
-    // wheel is in the game this is unset and the board shows the gain before any wheel bonus.
-    // LEAD: point it at menuScript->actualMiniGame->GetGains() when MiniGameManager lands.
-    static std::function<int()> s_GetGains;
-    static void ResetStatics() { s_GetGains = nullptr; }
+    // The in-level coin board reads the win menu's current gain through the scene's
+    // Seams::levelGains (the wheel's GetGains in the game scene); unset, the board shows the
+    // gain before any wheel bonus.
 
     // From the level manager right after the template was instantiated.
     void Initialisation();

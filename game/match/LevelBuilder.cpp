@@ -13,11 +13,11 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "game/common/Layers.h"
 #include "game/field/DestructibleObstacle.h"
 #include "game/field/Destructor.h"
 #include "game/field/Multiplicator.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/LevelScoreBoard.h"
@@ -310,7 +310,7 @@ private:
         gate.id = 0;
         for (int t = 0; t < 5; ++t)
             if (kDefaultTiers[t] == value) gate.id = t;
-        const GameManager* gm = GameManager::instance.get();
+        const GameManager* gm = GameManager::instance().get();
         if (!gm || !gm->prefScript) return;
         const auto& tiers = gm->prefScript->mutiplicatorsData;
         for (size_t t = 0; t < tiers.size(); ++t) {

@@ -14,6 +14,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/storage/Storage.h"
+#include "game/common/StoredKeys.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -32,7 +33,7 @@ namespace game {
 namespace {
 
 GameManager* Game() {
-    return GameManager::instance.get();
+    return GameManager::instance().get();
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
@@ -56,7 +57,7 @@ void LevelManager::Initialisation() {
     const bool rolling = Game() && Game()->cylinder;
     SetActive(cylinder, rolling);
     SetActive(bar, !rolling);
-    levelVarietyIndicator = RemoteConfigLoader::RemoteBalancing.varietyIndicators;
+    levelVarietyIndicator = RemoteConfigLoader::RemoteBalancing().varietyIndicators;
 }
 
 void LevelManager::RestartForGame() {
@@ -158,11 +159,12 @@ void LevelManager::CreateBonusLevel() {
     gm->RestartForGame();
     varietyChoosen = kClassic;
     gm->lastBonusLevel = gm->level;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("LastBonusLevel", gm->lastBonusLevel);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kLastBonusLevel,
+                                                        gm->lastBonusLevel);
     DestroyLevel();
     gm->collected = 0;
     gm->isBonusLevel = true;
-    gm->shotNumber = RemoteConfigLoader::RemoteBonusLevel.bonusLevelShotNumber;
+    gm->shotNumber = RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber;
     if (gm->menuScript) SetActive(gm->menuScript->bonusPopup, false);
     if (gm->diamondGenerator) gm->diamondGenerator->GenerateObjects();
     if (centralBar) centralBar->gameObject().SetActive(false);
@@ -244,7 +246,7 @@ float LevelManager::DrawHeight() const {
 void LevelManager::RefillBag(Player& target) {
     GameManager* gm = Game();
     const auto& tiers = gm->prefScript->mutiplicatorsData;
-    const auto& balancing = RemoteConfigLoader::RemoteBalancing;
+    const auto& balancing = RemoteConfigLoader::RemoteBalancing();
     const int divisor = balancing.weighDifferenceLevel;
     const int q = divisor != 0 ? gm->level / divisor : 0;
     const float blend = engine::Mathf::Clamp(static_cast<float>(q), 0.0f, 1.0f);

@@ -3,16 +3,21 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Storage.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
-#include "game/presentation/LocKeys.h"
-#include "game/presentation/MagicUIElement.h"
-#include "game/presentation/LocManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocManager.h"
+#include "game/presentation/MagicUIElement.h"
+#include "game/presentation/UiToggles.h"
+#include "game/progression/MiniGameManager.h"
+#include "game/progression/SuccessView.h"
 #include "game/services/TavoryManager.h"
 #include "sdk/Sdk.h"
 
@@ -20,26 +25,18 @@ namespace game {
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-
-void SetParentShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (!go) return;
-    if (auto* parent = go->transform().parent()) parent->gameObject().SetActive(shown);
-}
-
-void Bind(const engine::Ref<engine::GameObject>& go, std::function<void()> fn) {
-    if (!go) return;
-    if (auto* button = go->GetComponent<engine::ui::Button>()) button->onClick.Add(std::move(fn));
-}
+using toggles::Bind;
+using toggles::SetParentShown;
+using toggles::SetShown;
 
 void SetInteractable(const engine::Ref<engine::GameObject>& go, bool on) {
     if (!go) return;
     if (auto* button = go->GetComponent<engine::ui::Button>()) button->SetInteractable(on);
 }
 
-GameManager* Game() { return GameManager::instance.get(); }
+GameManager* Game() {
+    return GameManager::instance().get();
+}
 
 }  // namespace
 
@@ -89,8 +86,10 @@ void MenuManager::Initialisation() {
     } else if (playerNameInputField) {
         if (auto* parent = playerNameInputField->transform().parent()) parent->gameObject().SetActive(false);
     }
-    m_shopHandler = engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged,
-                                                [this](bool open) { SetShown(mainMenu, !open); });
+    if (actualMiniGame) actualMiniGame->Initialisation();
+    m_shopHandler =
+        engine::ScopedHandler<bool>(Tavory::Meta::Shop::ShopButton::EventOnShopStateChanged(),
+                                    [this](bool open) { SetShown(mainMenu, !open); });
 }
 
 void MenuManager::RestartForGame() { OpenMainMenu(); }
@@ -144,7 +143,8 @@ void MenuManager::Haptic() {
     auto* gm = Game();
     if (!gm) return;
     gm->hapticActived = !gm->hapticActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Haptic", gm->hapticActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kHaptic,
+                                                        gm->hapticActived ? 1 : 0);
     SetHaptic();
 }
 
@@ -152,7 +152,8 @@ void MenuManager::Sound() {
     auto* gm = Game();
     if (!gm) return;
     gm->soundActived = !gm->soundActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Sound", gm->soundActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kSound,
+                                                        gm->soundActived ? 1 : 0);
     SetSound();
 }
 
@@ -170,7 +171,7 @@ void MenuManager::ButtonFlagClicked(int number) {
     auto* gm = Game();
     if (!gm) return;
     gm->flagNumber = number;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("FlagNumber", number);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kFlagNumber, number);
     const std::string sprite = "flag/" + std::to_string(number);
     if (playerFlag) playerFlag->SetSprite(sprite);
     if (flagButton)
@@ -183,7 +184,8 @@ void MenuManager::PlayerNameChanged(const std::string& value) {
     auto* gm = Game();
     if (!gm) return;
     gm->playerName = value;
-    scene().GetSystem<engine::Storage>().prefs().SetString("PlayerName", value);  // a bound value
+    scene().GetSystem<engine::Storage>().prefs().SetString(StoredKeys::kPlayerName,
+                                                           value);  // a bound value
     if (playerNameText) playerNameText->SetText(value);
     if (playerNameInputField && playerNameInputField->text() != value) playerNameInputField->SetTextWithoutNotify(value);
     if (playerNameLoseMenu) playerNameLoseMenu->SetText(value);
@@ -221,7 +223,7 @@ void MenuManager::DebugLevelSliderChanged() {
     auto* gm = Game();
     if (!gm || !debugLevelSlider) return;
     gm->level = static_cast<int>(debugLevelSlider->value());
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Level", gm->level);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kLevel, gm->level);
     scene().ReloadActiveScene();
 }
 
@@ -234,7 +236,14 @@ void MenuManager::OpenGameMenu() {
 
 void MenuManager::OpenWinMenu() {
     ShowOnly(winMenu);
-    if (winGainText) winGainText->SetText("+" + std::to_string(winGainsShown));
+    if (winView && actualMiniGame) winView->OnLevelComplete(*actualMiniGame);
+    scene().GetSystem<engine::Tweens>().Kill(MiniGameManager::kScaleTweenId, true);
+    SetShown(coinFx, false);
+    if (actualMiniGame) actualMiniGame->RestartForGame();
+    for (auto& entry : angleLimits)
+        for (auto* label : {entry.rightMultiplier.get(), entry.leftMultiplier.get()})
+            if (label) label->transform().SetLocalScale({1, 1, 1});
+    if (winGainText && !actualMiniGame) winGainText->SetText("+" + std::to_string(winGainsShown));
 }
 
 void MenuManager::OpenLoseMenu() {
@@ -285,7 +294,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings.incremental;
+    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));
@@ -340,6 +349,9 @@ engine::Sequence MenuManager::EnemySelection() {
     if (enemyMagicUi) enemyMagicUi->EventAll();
 }
 
-void MenuManager::GainMultiplied() {}
+void MenuManager::GainMultiplied() {
+    if (actualMiniGame) actualMiniGame->GainMultiplied();
+    SetShown(coinFx, true);
+}
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // Screen roots and the controls the controller and cannons read. The menus' full dressing comes
 // later; these operations switch screens and keep the upgrade block current.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/progression/AngleAndGain.h"
 
 namespace Tavory::Meta::Collectibles {
 class CollectibleCounter;
@@ -21,6 +23,8 @@ class CollectibleCounter;
 namespace game {
 
 class MagicUIElement;
+class MiniGameManager;
+class SuccessView;
 
 class MenuManager : public engine::Behaviour {
 public:
@@ -29,7 +33,8 @@ public:
     // Screen roots.
     GameObjectRef mainMenu;
     GameObjectRef gameMenu;
-    GameObjectRef winMenu;
+    GameObjectRef winMenu;  // the root of winView
+    engine::Ref<SuccessView> winView;
     GameObjectRef loseMenu;
     GameObjectRef bonusPopup;
     GameObjectRef resultPopup;
@@ -86,6 +91,15 @@ public:
     engine::Ref<engine::ui::Text> enemyNameLoseMenu;
     engine::Ref<engine::ui::Image> enemyFlagLoseMenu;
     engine::Ref<MagicUIElement> magicUiNewBall;
+    // The end-of-level wheel and its tuning.
+    engine::Ref<MiniGameManager> actualMiniGame;
+    float maxAngle = 60;
+    float tweenTimeGame = 1.2f;
+    float tweenGainText = 0.8f;
+    std::vector<AngleAndGain> angleLimits;
+    float tweenScaleMultiplierTime = 0.3f;
+    float tweenScaleValue = 1.35f;
+    GameObjectRef coinFx;  // coin burst shown when the gain has been multiplied
     // Sprites of the haptics icon: [0] on, [1] off.
     std::string hapticSprites[2] = {"icon/check", "icon/close"};
     static constexpr float kFlagRowHeight = 113;

@@ -21,8 +21,6 @@
 
 namespace game {
 
-std::vector<GameplayDeviceParameterData> PrefAndConst::s_GameplayDeviceParameterDatas;
-
 namespace {
 
 std::vector<std::string> OpponentNames() {
@@ -70,11 +68,9 @@ std::vector<std::string> OpponentNames() {
 
 PrefAndConst::PrefAndConst() : allPlayerNames(OpponentNames()) {}
 
-void PrefAndConst::ResetStatics() { s_GameplayDeviceParameterDatas.clear(); }
-
 void PrefAndConst::Initialisation() {
     CreateColorDatas();
-    const auto& b = RemoteConfigLoader::RemoteBalancing;
+    const auto& b = RemoteConfigLoader::RemoteBalancing();
     priceBall = engine::Mathf::FloorToInt(b.economicMultiplier * static_cast<float>(b.priceBall));
     baseBalls = b.baseBall;
     winGains = engine::Mathf::CeilToInt(b.economicMultiplier * static_cast<float>(b.winGains));
@@ -95,11 +91,12 @@ void PrefAndConst::Initialisation() {
         }
     }
 
-    s_GameplayDeviceParameterDatas = GameplayDeviceParameterData::LoadAll(scene());
+    s_GameplayDeviceParameterDatas() = GameplayDeviceParameterData::LoadAll(scene());
     using Tavory::Analysis::Optimization::AutoQuality;
-    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged,
+    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged(),
                                                   [this](int rank) { OnQualityChanged(rank); });
-    OnQualityChanged(AutoQuality::GetRank());
+    // The level in force: a forced level or the check may differ from the device rank.
+    OnQualityChanged(AutoQuality::QualityLevel());
 }
 
 void PrefAndConst::OnDestroy() { m_qualityHandler.Reset(); }
@@ -133,7 +130,7 @@ const ColorData* PrefAndConst::FindColor(ColorName color) const {
 }
 
 void PrefAndConst::OnQualityChanged(int _QualityRank) {
-    for (const auto& data : s_GameplayDeviceParameterDatas) {
+    for (const auto& data : s_GameplayDeviceParameterDatas()) {
         if (data.qualityLevel == _QualityRank) {
             RefreshGameplayParameters(data);
             return;
@@ -171,7 +168,7 @@ void PrefAndConst::ChangeBallColor(Ball& target, ColorName color) {
     target.colorData = color;
     const ColorData* data = FindColor(color);
     if (!data) return;
-    if (GameManager::instance && GameManager::instance->ballTakeMultiColor) {
+    if (GameManager::instance() && GameManager::instance()->ballTakeMultiColor) {
         // A ball without a skin object wears the colour on its own body.
         if (auto* skin = target.GetComponentInChildren<BallSkin>())
             skin->ChangeBallColor(data->skinMaterial);

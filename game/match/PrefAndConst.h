@@ -15,7 +15,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Material.h"
+#include "game/common/GameContext.h"
 #include "game/match/Identity.h"
+#include "game/quality/GameplayDeviceParameterData.h"
 
 namespace engine {
 class GameObject;
@@ -25,7 +27,6 @@ namespace game {
 
 class Player;
 class Ball;
-struct GameplayDeviceParameterData;
 
 enum class ColorName { Blue = 0, Red = 1, Orange = 2, Yellow = 3, Green = 4, Purple = 5, LightBlue = 6 };
 
@@ -87,7 +88,14 @@ public:
     int flagCount = 251;  // entries of the flag table (engine/render FlagTable)
     std::vector<std::string> flagNames;  // the countries' names, in table order
 
-    static std::vector<GameplayDeviceParameterData> s_GameplayDeviceParameterDatas;
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        std::vector<GameplayDeviceParameterData> s_GameplayDeviceParameterDatas;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
+    static std::vector<GameplayDeviceParameterData>& s_GameplayDeviceParameterDatas() {
+        return statics().s_GameplayDeviceParameterDatas;
+    }
 
     void Initialisation();
     void CreateColorDatas();
@@ -102,8 +110,6 @@ public:
     const ColorData* FindColor(ColorName color) const;
 
     void OnDestroy() override;
-
-    static void ResetStatics();
 
 private:
     engine::ScopedHandler<int> m_qualityHandler;

@@ -9,12 +9,6 @@
 
 namespace game {
 
-RemoteConfigSettings RemoteConfigLoader::RemoteSettings;
-RemoteConfigBalancing RemoteConfigLoader::RemoteBalancing;
-RemoteSettingBonusLevel RemoteConfigLoader::RemoteBonusLevel;
-RemoteSettingFTUE RemoteConfigLoader::remoteFTUE;
-engine::Event<> RemoteConfigLoader::OnInitFinishedEvent;
-
 namespace {
 
 // The SDK's item for a record, or the record's defaults when it has none.
@@ -57,36 +51,28 @@ void RemoteConfigLoader::Unsubscribe() {
 void RemoteConfigLoader::OnInitFinished() {
     StopAllSequences();
     InitABTestValues();
-    OnInitFinishedEvent.Invoke();
+    OnInitFinishedEvent().Invoke();
 }
 
 void RemoteConfigLoader::InitABTestValues() {
     if (useDebug) {
-        TakeDebug(_scriptableRemoteConfigSettings, RemoteSettings);
-        TakeDebug(_scriptableRemoteConfigBalancing, RemoteBalancing);
-        TakeDebug(_scriptableRemoteConfigBonusLevel, RemoteBonusLevel);
-        TakeDebug(_scriptableRemoteConfigFTUE, remoteFTUE);
+        TakeDebug(_scriptableRemoteConfigSettings, RemoteSettings());
+        TakeDebug(_scriptableRemoteConfigBalancing, RemoteBalancing());
+        TakeDebug(_scriptableRemoteConfigBonusLevel, RemoteBonusLevel());
+        TakeDebug(_scriptableRemoteConfigFTUE, remoteFTUE());
         return;
     }
     const auto& sdk = sdk::Sdk::Get(scene());
-    RemoteSettings = RemoteItem<RemoteConfigSettings>(sdk);
-    RemoteBalancing = RemoteItem<RemoteConfigBalancing>(sdk);
-    RemoteBonusLevel = RemoteItem<RemoteSettingBonusLevel>(sdk);
-    remoteFTUE = RemoteItem<RemoteSettingFTUE>(sdk);
+    RemoteSettings() = RemoteItem<RemoteConfigSettings>(sdk);
+    RemoteBalancing() = RemoteItem<RemoteConfigBalancing>(sdk);
+    RemoteBonusLevel() = RemoteItem<RemoteSettingBonusLevel>(sdk);
+    remoteFTUE() = RemoteItem<RemoteSettingFTUE>(sdk);
 }
 
 engine::Sequence RemoteConfigLoader::EmergencyDelay(float seconds) {
     co_await engine::WaitRealtime(seconds);
     Unsubscribe();  // a late answer changes nothing
-    OnInitFinishedEvent.Invoke();
-}
-
-void RemoteConfigLoader::ResetStatics() {
-    RemoteSettings = {};
-    RemoteBalancing = {};
-    RemoteBonusLevel = {};
-    remoteFTUE = {};
-    OnInitFinishedEvent.Clear();
+    OnInitFinishedEvent().Invoke();
 }
 
 }  // namespace game

@@ -8,23 +8,33 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Sequence.h"
-#include "game/match/RemoteConfig.h"
+#include "game/common/GameContext.h"
+#include "game/common/RemoteConfig.h"
 
 namespace game {
 
 class RemoteConfigLoader : public engine::Behaviour {
 public:
-    static RemoteConfigSettings RemoteSettings;
-    static RemoteConfigBalancing RemoteBalancing;
-    static RemoteSettingBonusLevel RemoteBonusLevel;
-    static RemoteSettingFTUE remoteFTUE;
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        RemoteConfigSettings RemoteSettings;
+        RemoteConfigBalancing RemoteBalancing;
+        RemoteSettingBonusLevel RemoteBonusLevel;
+        RemoteSettingFTUE remoteFTUE;
+        engine::Event<> OnInitFinishedEvent;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
+    static RemoteConfigSettings& RemoteSettings() { return statics().RemoteSettings; }
+    static RemoteConfigBalancing& RemoteBalancing() { return statics().RemoteBalancing; }
+    static RemoteSettingBonusLevel& RemoteBonusLevel() { return statics().RemoteBonusLevel; }
+    static RemoteSettingFTUE& remoteFTUE() { return statics().remoteFTUE; }
     // Raised once the settings are final for this run (remote values in, or the delay expired).
-    static engine::Event<> OnInitFinishedEvent;
+    static engine::Event<>& OnInitFinishedEvent() { return statics().OnInitFinishedEvent; }
 
     static constexpr float kEmergencyDelaySeconds = 5;
 
-    // Developer override: with useDebug, each record that is set here replaces its static field
-    // instead of the SDK's item.
+    // Developer override: with useDebug, each record that is set here replaces its class-wide
+    // field instead of the SDK's item.
     bool useDebug = false;
     std::optional<RemoteConfigSettings> _scriptableRemoteConfigSettings;
     std::optional<RemoteConfigBalancing> _scriptableRemoteConfigBalancing;
@@ -38,9 +48,6 @@ public:
     void OnInitFinished();
     // Waits `seconds` of real time, then gives up on the SDK.
     engine::Sequence EmergencyDelay(float seconds);
-
-    // Defaults back in every static field and no listeners; for tests.
-    static void ResetStatics();
 
 private:
     void InitABTestValues();

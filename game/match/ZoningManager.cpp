@@ -25,11 +25,11 @@ size_t CycleIndex(int level, int step, const char* stepName, size_t count) {
 }  // namespace
 
 int ZoningManager::CurrentLevel() {
-    return GameManager::instance ? GameManager::instance->level : 1;
+    return GameManager::instance() ? GameManager::instance()->level : 1;
 }
 
 void ZoningManager::RestartForGame() {
-    if (!RemoteConfigLoader::RemoteSettings.zoningSystem) return;
+    if (!RemoteConfigLoader::RemoteSettings().zoningSystem) return;
     LoadSky();
     LoadBleacher();
 }

@@ -11,7 +11,7 @@ namespace game {
 
 void BallSkin::Initialize(const PlayerSkinMaterial& pair) {
     if (!m_BaseMesh) return;
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     Ball* ball = gameObject().GetComponentInParent<Ball>();
     if (ball && gm && gm->ballTakeMultiColor && gm->prefScript) {
         auto it = gm->prefScript->colorDictionary.find(ball->colorData);

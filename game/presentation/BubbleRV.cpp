@@ -69,7 +69,7 @@ void BubbleRV::OnPointerDown() {
 }
 
 engine::Sequence BubbleRV::OnButtonClicked() {
-    if (auto* gm = GameManager::instance.get()) {
+    if (auto* gm = GameManager::instance().get()) {
         gm->bubbleGameobject.reset();
         engine::Transform* level = gm->levelManager && gm->levelManager->actualLevel
                                        ? &gm->levelManager->actualLevel->transform()

@@ -28,7 +28,7 @@ bool CardDock::Target(engine::Vector2& anchored) const {
     auto* rt = GetComponent<ui::RectTransform>();
     auto* parent = rt ? rt->parentRect() : nullptr;
     engine::Camera* camera = engine::Camera::main(scene());
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     const LevelManager* levels = gm ? gm->levelManager.get() : nullptr;
     const Player* cannon =
         levels ? (opponent ? levels->iaScript.get() : levels->playerScript.get()) : nullptr;
@@ -53,7 +53,7 @@ bool CardDock::Target(engine::Vector2& anchored) const {
 
 void CardDock::LateUpdate() {
     auto* rt = GetComponent<ui::RectTransform>();
-    const GameManager* gm = GameManager::instance.get();
+    const GameManager* gm = GameManager::instance().get();
     if (!rt || !m_homeKnown) return;
     if (gm && gm->gameOn) m_docked = true;
     if (!m_docked) return;

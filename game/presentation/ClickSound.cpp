@@ -15,7 +15,7 @@ void ClickSound::Awake() {
     engine::Ref<ClickSound> self(this);
     m_token = button->onClick.Add([self] {
         if (!self) return;
-        const auto* gm = GameManager::instance.get();
+        const auto* gm = GameManager::instance().get();
         if (gm && !gm->soundActived) return;
         auto* source = self->GetComponent<engine::AudioSource>();
         if (!source) source = &self->gameObject().AddComponent<engine::AudioSource>();

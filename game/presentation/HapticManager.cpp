@@ -11,19 +11,15 @@
 
 namespace game {
 
-void HapticManager::ResetStatics() {
-    m_HapticStepTimer = 0;
-    m_CurrentHapticTimer = 0;
-    s_HapticDeviceParameterData.clear();
-}
-
 void HapticManager::Start() {
-    s_HapticDeviceParameterData =
+    s_HapticDeviceParameterData() =
         HapticDeviceParameterData::LoadAll(scene().GetSystem<engine::Storage>().resources());
-    // The level in force is not applied here: the first quality change sets the interval.
     using Tavory::Analysis::Optimization::AutoQuality;
-    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged,
+    m_qualityHandler = engine::ScopedHandler<int>(AutoQuality::qualityChanged(),
                                                   [](int level) { OnQualityChanged(level); });
+    // The start-up change came before this scene existed: without this the motor would run
+    // unpaced until the next change.
+    OnQualityChanged(AutoQuality::QualityLevel());
 }
 
 void HapticManager::OnDestroy() {
@@ -31,26 +27,27 @@ void HapticManager::OnDestroy() {
 }
 
 void HapticManager::Update() {
-    m_CurrentHapticTimer += time().unscaledDeltaTime();
+    m_CurrentHapticTimer() += time().unscaledDeltaTime();
 }
 
 void HapticManager::OnQualityChanged(int level) {
-    for (const auto& data : s_HapticDeviceParameterData) {
+    for (const auto& data : s_HapticDeviceParameterData()) {
         if (data.qualityLevel == level) {
-            m_HapticStepTimer = data.hapticStepTime;
+            m_HapticStepTimer() = data.hapticStepTime;
             return;
         }
     }
     engine::Log::Warning("No haptic parameters for quality level " + std::to_string(level) +
-                         "; the haptic interval stays " + std::to_string(m_HapticStepTimer) + " s");
+                         "; the haptic interval stays " + std::to_string(m_HapticStepTimer()) +
+                         " s");
 }
 
 void HapticManager::Haptic(HapticForce force) {
-    if (m_CurrentHapticTimer < m_HapticStepTimer) return;
+    if (m_CurrentHapticTimer() < m_HapticStepTimer()) return;
     // Restarted even when nothing plays below, so a burst stays paced.
-    m_CurrentHapticTimer = 0;
+    m_CurrentHapticTimer() = 0;
 
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (!gm || !gm->hapticActived) return;
     auto& backend = gm->scene().GetSystem<engine::HapticBackend>();
     switch (force) {

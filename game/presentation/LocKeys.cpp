@@ -27,6 +27,9 @@ std::span<const std::string_view> All() {
         kGenericContinue,
         kLoseDefeat,
         kGenericRetry,
+        kWinScore,
+        kWinBest,
+        kGiftUnlock,
         kBonusLevelTitle,
         kBonusLevelDescription,
         kBonusLevelPlayFree,
@@ -40,8 +43,16 @@ std::span<const std::string_view> All() {
         kUpgradesBallCount,
         kUpgradesBallSpeed,
         kUpgradesOfflineEarnings,
+        kOfflineWelcomeBack,
+        kOfflineEarnedWhileAway,
         kSkinProgressionCollected,
         kSkinProgressionUncollected,
+        kShopTitle,
+        kShopCannons,
+        kShopBalls,
+        kShopNotEnoughCoins,
+        kShopEquipped,
+        kShopUse,
     };
     return kAll;
 }

@@ -30,6 +30,9 @@ inline constexpr std::string_view kWinLevelComplete = "Win.LevelComplete";
 inline constexpr std::string_view kGenericContinue = "Generic.Continue";
 inline constexpr std::string_view kLoseDefeat = "Lose.Defeat";
 inline constexpr std::string_view kGenericRetry = "Generic.Retry";
+inline constexpr std::string_view kWinScore = "Win.Score";
+inline constexpr std::string_view kWinBest = "Win.Best";
+inline constexpr std::string_view kGiftUnlock = "Gift.Unlock";
 // Bonus level offer.
 inline constexpr std::string_view kBonusLevelTitle = "BonusLevel.Title";
 inline constexpr std::string_view kBonusLevelDescription = "BonusLevel.Description";
@@ -46,8 +49,17 @@ inline constexpr std::string_view kGenericClaim = "Generic.Claim";  // before " 
 inline constexpr std::string_view kUpgradesBallCount = "Upgrades.BallCount";  // before " X<n>"
 inline constexpr std::string_view kUpgradesBallSpeed = "Upgrades.BallSpeed";
 inline constexpr std::string_view kUpgradesOfflineEarnings = "Upgrades.OfflineEarnings";
+inline constexpr std::string_view kOfflineWelcomeBack = "Offline.WelcomeBack";
+inline constexpr std::string_view kOfflineEarnedWhileAway = "Offline.EarnedWhileAway";
 inline constexpr std::string_view kSkinProgressionCollected = "SkinProgression.Collected";
 inline constexpr std::string_view kSkinProgressionUncollected = "SkinProgression.Uncollected";
+// The skin shop.
+inline constexpr std::string_view kShopTitle = "Shop.Title";
+inline constexpr std::string_view kShopCannons = "Shop.Cannons";
+inline constexpr std::string_view kShopBalls = "Shop.Balls";
+inline constexpr std::string_view kShopNotEnoughCoins = "Shop.NotEnoughCoins";
+inline constexpr std::string_view kShopEquipped = "Shop.Equipped";
+inline constexpr std::string_view kShopUse = "Shop.Use";
 
 // Every key above, in this order.
 std::span<const std::string_view> All();

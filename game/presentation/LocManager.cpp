@@ -23,6 +23,7 @@ std::string TwoDigits(std::int64_t value) {
 }  // namespace
 
 LocalizationData& LocManager::locData() {
+    auto& _locData = statics()._locData;
     if (!_locData) {
         engine::Scene* scene = engine::Scene::Current();
         _locData = std::make_shared<LocalizationData>(
@@ -66,7 +67,7 @@ engine::Language LocManager::CurrentLanguage() {
 }
 
 void LocManager::_SetLocData(std::shared_ptr<LocalizationData> data) {
-    _locData = std::move(data);
+    statics()._locData = std::move(data);
 }
 
 std::string LocManager::ParseTimespan(std::chrono::nanoseconds t) {

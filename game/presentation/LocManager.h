@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/platform/SystemLanguage.h"
+#include "game/common/GameContext.h"
 #include "game/presentation/LocalizationData.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ class LocManager {
 public:
     // The table. On first use, and after _SetLocData(nullptr), it is loaded from the shipped
     // resource "LocalizationData" of the current scene's Storage (the located assets without a
-    // scene) and then kept for the run.
+    // scene) and then kept for the scene's life.
     static LocalizationData& locData();
 
     // Text of `id` in the device language: empty for an unknown ID, English for a language
@@ -55,8 +56,11 @@ public:
     // seconds, each at least two digits; a negative span gives negative parts ("-01:-02:-03").
     static std::string ParseTimespan(std::chrono::nanoseconds t);
 
-private:
-    static inline std::shared_ptr<LocalizationData> _locData;
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        std::shared_ptr<LocalizationData> _locData;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace Tavory::Meta::Shop::UI {
 namespace {
 // Without a controller (menus on their own) the skin features are on.
 bool SkinShopOn() {
-    const game::GameManager* gm = game::GameManager::instance.get();
+    const game::GameManager* gm = game::GameManager::instance().get();
     return gm == nullptr || gm->skinShop;
 }
 }  // namespace

@@ -7,7 +7,7 @@ namespace game {
 
 namespace {
 bool SoundOn() {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     return gm && gm->soundActived;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/BinaryPrefs.h"
 #include "game/match/RemoteConfigLoader.h"
 
@@ -36,7 +37,7 @@ IncrementalData::IncrementalData(std::shared_ptr<const IncrementalConfig> config
 }
 
 std::string IncrementalData::LevelKey(EIncrementalType type) {
-    return std::string(ToString(type)) + "IncrementalLevel";
+    return std::string(ToString(type)) + StoredKeys::kIncrementalLevelSuffix;
 }
 
 void IncrementalData::SetLevel(int level) {
@@ -48,7 +49,7 @@ void IncrementalData::SetLevel(int level) {
 
 void IncrementalData::Refresh() {
     const IncrementalConfig& c = *m_Config;
-    const float multiplier = RemoteConfigLoader::RemoteBalancing.economicMultiplier;
+    const float multiplier = RemoteConfigLoader::RemoteBalancing().economicMultiplier;
     const float p = (static_cast<float>(c.startPrice) +
                      std::pow(static_cast<float>(m_Level), c.incrementalPriceFactor)) *
                     multiplier;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,22 +22,8 @@ namespace game {
 
 using Tavory::Meta::Collectibles::CollectibleCounter;
 
-engine::Event<const std::vector<IncrementalViewValuesData>&>
-    IncrementalManager::EventOnIncrementalDataInitialization;
-engine::Event<const std::vector<IncrementalUpgradeValuesData>&>
-    IncrementalManager::EventOnIncrementalDataUpdate;
-engine::Event<> IncrementalManager::EventOnUpgrade;
-engine::Event<double, int> IncrementalManager::EventOnOfflineEarnings;
-
-void IncrementalManager::ResetStatics() {
-    EventOnIncrementalDataInitialization.Clear();
-    EventOnIncrementalDataUpdate.Clear();
-    EventOnUpgrade.Clear();
-    EventOnOfflineEarnings.Clear();
-}
-
 void IncrementalManager::Awake() {
-    if (!RemoteConfigLoader::RemoteSettings.incremental) {
+    if (!RemoteConfigLoader::RemoteSettings().incremental) {
         gameObject().SetActive(false);
         return;
     }
@@ -52,7 +40,7 @@ void IncrementalManager::Awake() {
         else
             m_IncrementalDatas.push_back(std::make_unique<IncrementalData>(config));
     }
-    m_refreshToken = CollectibleCounter::EventOnRefresh.Add([this] { RefreshData(); });
+    m_refreshToken = CollectibleCounter::EventOnRefresh().Add([this] { RefreshData(); });
     // A video that finishes loading can turn a button into a video offer.
     m_videoLoadedToken =
         sdk::Sdk::Get(scene()).SubscribeRewardedVideoLoaded([this](bool) { RefreshData(); });
@@ -69,7 +57,7 @@ void IncrementalManager::OnInitializationEnd() {
     views.reserve(m_IncrementalDatas.size());
     for (const auto& data : m_IncrementalDatas)
         views.push_back({data->Config().type, data->Config().viewConfig});
-    EventOnIncrementalDataInitialization.Invoke(views);
+    EventOnIncrementalDataInitialization().Invoke(views);
     RefreshData();
 }
 
@@ -81,8 +69,7 @@ IncrementalData* IncrementalManager::Find(EIncrementalType _Type) const {
 
 namespace {
 void WarnMissing(EIncrementalType type) {
-    static thread_local std::set<EIncrementalType> warned;
-    if (warned.insert(type).second)
+    if (IncrementalManager::statics().warnedMissing.insert(type).second)
         engine::Log::Warning("No upgrade of kind " + std::string(ToString(type)) +
                              " is configured; its value reads as 0");
 }
@@ -106,7 +93,7 @@ bool IncrementalManager::VideoReady() {
 
 void IncrementalManager::RefreshData() {
     if (!m_active) return;
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     const double coins =
         gm && gm->menuScript && gm->menuScript->monay ? gm->menuScript->monay->amountValue() : 0.0;
     const bool ready = VideoReady();
@@ -121,7 +108,7 @@ void IncrementalManager::RefreshData() {
         e.interactable = coins >= static_cast<double>(data->Price()) || e.isRV;
         entries.push_back(e);
     }
-    if (!EventOnIncrementalDataUpdate.empty()) EventOnIncrementalDataUpdate.Invoke(entries);
+    if (!EventOnIncrementalDataUpdate().empty()) EventOnIncrementalDataUpdate().Invoke(entries);
 }
 
 void IncrementalManager::UpgradeValue(EIncrementalType _Type, bool _RV) {
@@ -132,10 +119,10 @@ void IncrementalManager::UpgradeValue(EIncrementalType _Type, bool _RV) {
         return;
     }
     if (!_RV)
-        if (GameManager* gm = GameManager::instance.get()) gm->ChangeMonay(-data->Price());
+        if (GameManager* gm = GameManager::instance().get()) gm->ChangeMonay(-data->Price());
     data->SetLevel(data->Level() + 1);
     data->Refresh();
-    EventOnUpgrade.Invoke();
+    EventOnUpgrade().Invoke();
     RefreshData();
 }
 
@@ -185,21 +172,36 @@ void IncrementalManager::ProcessOfflineEarnings() {
     // The absence is paid now: a scene reload or a crash later in this session must not pay it
     // again, and time spent playing is no absence.
     scene().GetSystem<engine::Storage>().prefs().SetString(kQuitTimeKey, format.Format(now));
-    const double elapsed = std::chrono::duration<double>(now - m_LastQuitTime).count();
+    PayAbsence(std::chrono::duration<double>(now - m_LastQuitTime).count());
+}
+
+void IncrementalManager::PayAbsence(double elapsedSeconds) {
     auto* offline =
         dynamic_cast<IncrementalOfflineEarningsData*>(Find(EIncrementalType::OFFLINEEARNINGS));
     if (!offline) return;
     const auto& config = offline->OfflineConfig();
-    if (elapsed < static_cast<double>(config.minOfflineEarningsSeconds)) return;
-    const float earned = static_cast<float>(elapsed * static_cast<double>(offline->Value()));
+    // A clock set back gives a negative absence, below any minimum: nothing is earned.
+    if (elapsedSeconds < static_cast<double>(config.minOfflineEarningsSeconds)) return;
+    const float earned = static_cast<float>(elapsedSeconds * static_cast<double>(offline->Value()));
     const float amount = std::clamp(earned, 0.0f, std::max(0.0f, offline->CapValue()));
-    if (!EventOnOfflineEarnings.empty()) EventOnOfflineEarnings.Invoke(amount, config.rvFactor);
+    engine::Log::Info(fmt::format("Offline earnings: {:.0f} s away, {:.1f} coins (cap {:.0f})",
+                                  elapsedSeconds, amount, offline->CapValue()));
+    if (!EventOnOfflineEarnings().empty()) EventOnOfflineEarnings().Invoke(amount, config.rvFactor);
+}
+
+void IncrementalManager::PoseOfflineEarnings(double elapsedSeconds) {
+    if (m_active) PayAbsence(elapsedSeconds);
 }
 
 void IncrementalManager::OnDestroySpecific() {
-    ResetStatics();
+    // The class-wide events end with the manager.
+    Statics& events = statics();
+    events.EventOnIncrementalDataInitialization.Clear();
+    events.EventOnIncrementalDataUpdate.Clear();
+    events.EventOnUpgrade.Clear();
+    events.EventOnOfflineEarnings.Clear();
     if (!m_active) return;
-    CollectibleCounter::EventOnRefresh.Remove(m_refreshToken);
+    CollectibleCounter::EventOnRefresh().Remove(m_refreshToken);
     if (m_videoLoadedToken)
         if (auto* sdk = scene().FindSystem<sdk::Sdk>())
             sdk->UnsubscribeRewardedVideoLoaded(*m_videoLoadedToken);

@@ -5,11 +5,14 @@
 // and does nothing at all: no keys read or written, no events.
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/SingletonMB.h"
 #include "engine/platform/SystemClock.h"
+#include "game/common/GameContext.h"
+#include "game/common/StoredKeys.h"
 #include "game/progression/IncrementalData.h"
 #include "game/progression/IncrementalMessages.h"
 
@@ -20,17 +23,33 @@ class IncrementalOfflineEarningsData;
 class IncrementalManager final : public Tavory::Pattern::SingletonMB<IncrementalManager> {
 public:
     // The key-value store's key of the last quit time, as text in the device culture.
-    static constexpr const char* kQuitTimeKey = "IncrementalQuitTime";
+    static constexpr const char* kQuitTimeKey = StoredKeys::kIncrementalQuitTime;
 
-    // Class-wide events (every manager shares them).
-    static engine::Event<const std::vector<IncrementalViewValuesData>&>
-        EventOnIncrementalDataInitialization;  // once, on the first frame
-    static engine::Event<const std::vector<IncrementalUpgradeValuesData>&>
-        EventOnIncrementalDataUpdate;       // by every RefreshData
-    static engine::Event<> EventOnUpgrade;  // after every upgrade
-    // At most once per launch, on the first frame: the coins earned while away and the video
-    // claim's multiplier.
-    static engine::Event<double, int> EventOnOfflineEarnings;
+    // Class-wide events (every manager of the scene shares them), one set per scene (GameContext).
+    struct Statics {
+        // Once, on the first frame.
+        engine::Event<const std::vector<IncrementalViewValuesData>&>
+            EventOnIncrementalDataInitialization;
+        // By every RefreshData.
+        engine::Event<const std::vector<IncrementalUpgradeValuesData>&>
+            EventOnIncrementalDataUpdate;
+        // After every upgrade.
+        engine::Event<> EventOnUpgrade;
+        // At most once per launch, on the first frame: the coins earned while away and the
+        // video claim's multiplier.
+        engine::Event<double, int> EventOnOfflineEarnings;
+        // Kinds without a record already warned about (once per game).
+        std::set<EIncrementalType> warnedMissing;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
+    static auto& EventOnIncrementalDataInitialization() {
+        return statics().EventOnIncrementalDataInitialization;
+    }
+    static auto& EventOnIncrementalDataUpdate() { return statics().EventOnIncrementalDataUpdate; }
+    static engine::Event<>& EventOnUpgrade() { return statics().EventOnUpgrade; }
+    static engine::Event<double, int>& EventOnOfflineEarnings() {
+        return statics().EventOnOfflineEarnings;
+    }
 
     // Editor list, one per kind, in button order.
     std::vector<std::shared_ptr<IncrementalConfig>> m_IncrementalConfigs;
@@ -45,6 +64,8 @@ public:
     void RefreshData();
     // Once per launch: the absence since the stored quit time, paid as offline earnings.
     void ProcessOfflineEarnings();
+    // Look checks: announces the earnings of an absence of `elapsedSeconds` as a launch would.
+    void PoseOfflineEarnings(double elapsedSeconds);
 
     const std::vector<std::unique_ptr<IncrementalData>>& datas() const {
         return m_IncrementalDatas;
@@ -57,14 +78,13 @@ public:
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationQuit() override;
 
-    static void ResetStatics();
-
 protected:
     void OnDestroySpecific() override;
 
 private:
     void OnInitializationEnd();
     void StoreQuitTime();
+    void PayAbsence(double elapsedSeconds);
     engine::LocalDateTime Now();
     bool VideoReady();
 

@@ -24,35 +24,31 @@ engine::PlayerPrefs* ScoringManager::Prefs() {
 
 void ScoringManager::Initialize() {
     engine::PlayerPrefs* prefs = Prefs();
-    s_TotalScore = prefs ? prefs->GetInt(c_PLAYER_TOTAL_SCORE, 0) : 0;
-    s_HighScore = prefs ? prefs->GetInt(c_PLAYER_HIGH_SCORE, 0) : 0;
-    s_CurrentScore = 0;
+    statics().s_TotalScore = prefs ? prefs->GetInt(c_PLAYER_TOTAL_SCORE, 0) : 0;
+    statics().s_HighScore = prefs ? prefs->GetInt(c_PLAYER_HIGH_SCORE, 0) : 0;
+    statics().s_CurrentScore = 0;
 }
 
 void ScoringManager::IncreaseScore(int _Delta) {
-    s_CurrentScore = WrappingAdd(s_CurrentScore, _Delta);
+    statics().s_CurrentScore = WrappingAdd(statics().s_CurrentScore, _Delta);
 }
 
 void ScoringManager::Reset() {
-    s_CurrentScore = 0;
+    statics().s_CurrentScore = 0;
 }
 
 void ScoringManager::SetTotalScore() {
-    s_TotalScore = WrappingAdd(s_TotalScore, s_CurrentScore);
-    if (engine::PlayerPrefs* prefs = Prefs()) prefs->SetInt(c_PLAYER_TOTAL_SCORE, s_TotalScore);
+    statics().s_TotalScore = WrappingAdd(statics().s_TotalScore, statics().s_CurrentScore);
+    if (engine::PlayerPrefs* prefs = Prefs())
+        prefs->SetInt(c_PLAYER_TOTAL_SCORE, statics().s_TotalScore);
 }
 
 bool ScoringManager::IsNewHighScore() {
-    if (s_CurrentScore <= s_HighScore) return false;
-    s_HighScore = s_CurrentScore;
-    if (engine::PlayerPrefs* prefs = Prefs()) prefs->SetInt(c_PLAYER_HIGH_SCORE, s_HighScore);
+    if (statics().s_CurrentScore <= statics().s_HighScore) return false;
+    statics().s_HighScore = statics().s_CurrentScore;
+    if (engine::PlayerPrefs* prefs = Prefs())
+        prefs->SetInt(c_PLAYER_HIGH_SCORE, statics().s_HighScore);
     return true;
-}
-
-void ScoringManager::ResetStatics() {
-    s_TotalScore = 0;
-    s_HighScore = 0;
-    s_CurrentScore = 0;
 }
 
 }  // namespace game

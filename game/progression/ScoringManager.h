@@ -1,8 +1,11 @@
 #pragma once
 // The three scores of the game: the lifetime total of won levels and the best single level,
-// both saved, and the score of the level being played. All state is class-wide; the saved
-// values go through the key-value store of the running scene (Scene::Current()). Main thread.
+// both saved, and the score of the level being played. All state is class-wide (the current
+// scene's); the saved values go through the key-value store of the current scene. Main thread.
 #include <cstdint>
+
+#include "game/common/GameContext.h"
+#include "game/common/StoredKeys.h"
 
 namespace engine {
 class PlayerPrefs;
@@ -12,8 +15,8 @@ namespace game {
 
 class ScoringManager {
 public:
-    static constexpr const char* c_PLAYER_TOTAL_SCORE = "PlayerTotalScore";
-    static constexpr const char* c_PLAYER_HIGH_SCORE = "PlayerHighScore";
+    static constexpr const char* c_PLAYER_TOTAL_SCORE = StoredKeys::kPlayerTotalScore;
+    static constexpr const char* c_PLAYER_HIGH_SCORE = StoredKeys::kPlayerHighScore;
 
     ScoringManager() = delete;
 
@@ -30,18 +33,20 @@ public:
     // saved, and the call returns true.
     static bool IsNewHighScore();
 
-    static int32_t TotalScore() { return s_TotalScore; }
-    static int32_t HighScore() { return s_HighScore; }
-    static int32_t CurrentScore() { return s_CurrentScore; }
+    static int32_t TotalScore() { return statics().s_TotalScore; }
+    static int32_t HighScore() { return statics().s_HighScore; }
+    static int32_t CurrentScore() { return statics().s_CurrentScore; }
 
-    static void ResetStatics();
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        int32_t s_TotalScore = 0;
+        int32_t s_HighScore = 0;
+        int32_t s_CurrentScore = 0;
+    };
+    static Statics& statics() { return ClassWide<Statics>(); }
 
 private:
     static engine::PlayerPrefs* Prefs();
-
-    static inline int32_t s_TotalScore = 0;
-    static inline int32_t s_HighScore = 0;
-    static inline int32_t s_CurrentScore = 0;
 };
 
 }  // namespace game

@@ -15,26 +15,20 @@
 
 namespace Tavory::Analysis::Optimization {
 
-engine::Event<int> AutoQuality::qualityChanged;
-
-namespace {
-// Guards one sample; the check runs on the main thread, so it is never contended.
-std::mutex g_sampleLock;
-}  // namespace
-
 const AutoQualityData& AutoQuality::data() {
-    if (!s_data) {
+    if (!statics().s_data) {
         engine::Scene* scene = engine::Scene::Current();
-        s_data = scene ? AutoQualityData::Load(scene->GetSystem<engine::Storage>().resources())
-                       : AutoQualityData{};
-        s_counter = 0;
+        statics().s_data =
+            scene ? AutoQualityData::Load(scene->GetSystem<engine::Storage>().resources())
+                  : AutoQualityData{};
+        statics().s_counter = 0;
     }
-    return *s_data;
+    return *statics().s_data;
 }
 
 void AutoQuality::SetData(AutoQualityData data) {
-    s_data = std::move(data);
-    s_counter = 0;
+    statics().s_data = std::move(data);
+    statics().s_counter = 0;
 }
 
 int AutoQuality::PresetCount() {
@@ -51,63 +45,64 @@ void AutoQuality::SetQualityLevel(int level) {
                              std::to_string(top) + "; using " + std::to_string(clamped));
         level = clamped;
     }
-    if (level == s_qualityLevel) return;
-    s_qualityLevel = level;
+    if (level == statics().s_qualityLevel) return;
+    statics().s_qualityLevel = level;
     const AutoQualityData& settings = data();
     engine::Scene* scene = engine::Scene::Current();
     if (scene && settings.updateQualitySettings)
         scene->GetSystem<engine::Platform>().quality().SetQualityLevel(level);
     if (scene && settings.updateFarclip) OnSceneLoaded(*scene);
     engine::Log::Info("quality changed to " + std::to_string(level));
-    qualityChanged.Invoke(level);
+    qualityChanged().Invoke(level);
 }
 
 void AutoQuality::IncreaseQuality() {
-    if (s_qualityLevel < PresetCount() - 1) SetQualityLevel(s_qualityLevel + 1);
+    if (statics().s_qualityLevel < PresetCount() - 1) SetQualityLevel(statics().s_qualityLevel + 1);
 }
 
 void AutoQuality::DecreaseQuality() {
-    if (s_qualityLevel != 0) SetQualityLevel(s_qualityLevel - 1);
+    if (statics().s_qualityLevel != 0) SetQualityLevel(statics().s_qualityLevel - 1);
 }
 
 void AutoQuality::AssessQuality(bool refreshLoop, std::optional<int> forcedLevel) {
-    s_disposed = false;
+    statics().s_disposed = false;
     const AutoQualityData& settings = data();
     engine::Scene* scene = engine::Scene::Current();
     SetQualityLevel(forcedLevel ? *forcedLevel : settings.GetRank());
-    s_loopRunning = settings.useRefreshLoop && refreshLoop && !forcedLevel;
+    statics().s_loopRunning = settings.useRefreshLoop && refreshLoop && !forcedLevel;
     if (scene)
-        scene->GetSystem<AutoQualityLoop>().Start(s_loopRunning, settings.updateFarclip,
+        scene->GetSystem<AutoQualityLoop>().Start(statics().s_loopRunning, settings.updateFarclip,
                                                   settings.refreshSpanMilliseconds / 1000.0);
 }
 
 void AutoQuality::RefreshSample(float realFrameSeconds) {
-    if (s_disposed || !(realFrameSeconds > 0) || !std::isfinite(realFrameSeconds)) return;
-    std::lock_guard<std::mutex> hold(g_sampleLock);
+    if (statics().s_disposed || !(realFrameSeconds > 0) || !std::isfinite(realFrameSeconds)) return;
+    std::lock_guard<std::mutex> hold(statics().sampleLock);
     const AutoQualityData& settings = data();
-    s_fps = 1.0f / realFrameSeconds;
+    statics().s_fps = 1.0f / realFrameSeconds;
     const auto upper = static_cast<float>(settings.fpsUpperThreshold);
     const auto lower = static_cast<float>(settings.fpsLowerThreshold);
-    if (s_fps > upper && s_lastfps > upper) {
-        if (++s_counter >= settings.countBeforeAction) {
+    if (statics().s_fps > upper && statics().s_lastfps > upper) {
+        if (++statics().s_counter >= settings.countBeforeAction) {
             IncreaseQuality();
-            s_counter = 0;
+            statics().s_counter = 0;
         }
-    } else if (s_fps < lower && s_lastfps > 0 && s_lastfps < lower) {
-        if (++s_counter >= settings.countBeforeAction) {
+    } else if (statics().s_fps < lower && statics().s_lastfps > 0 && statics().s_lastfps < lower) {
+        if (++statics().s_counter >= settings.countBeforeAction) {
             DecreaseQuality();
-            s_counter = 0;
+            statics().s_counter = 0;
         }
     } else {
-        s_counter = 0;
+        statics().s_counter = 0;
     }
-    s_lastfps = s_fps;
+    statics().s_lastfps = statics().s_fps;
 }
 
 void AutoQuality::OnSceneLoaded(engine::Scene& scene) {
     const std::vector<int>& distances = data().farclipDistances;
     if (distances.empty() || scene.activeSceneIndex() < 0) return;
-    const size_t index = std::min(static_cast<size_t>(s_qualityLevel), distances.size() - 1);
+    const size_t index =
+        std::min(static_cast<size_t>(statics().s_qualityLevel), distances.size() - 1);
     const auto far = static_cast<float>(distances[index]);
     for (engine::GameObject* root : scene.rootObjects())
         for (engine::Camera* camera : root->GetComponentsInChildren<engine::Camera>())
@@ -115,20 +110,9 @@ void AutoQuality::OnSceneLoaded(engine::Scene& scene) {
 }
 
 void AutoQuality::OnApplicationQuitting() {
-    s_disposed = true;
+    statics().s_disposed = true;
     if (engine::Scene* scene = engine::Scene::Current())
         if (auto* loop = scene->FindSystem<AutoQualityLoop>()) loop->Stop();
-}
-
-void AutoQuality::ResetStatics() {
-    s_data.reset();
-    s_qualityLevel = 0;
-    s_counter = 0;
-    s_fps = 0;
-    s_lastfps = 0;
-    s_disposed = false;
-    s_loopRunning = false;
-    qualityChanged.Clear();
 }
 
 }  // namespace Tavory::Analysis::Optimization

@@ -5,11 +5,13 @@
 // quality presets (engine::QualitySettings); every change selects that preset, optionally sets
 // the cameras' far clip, and is announced through qualityChanged.
 //
-// All state is class-wide and main-thread only; the periodic check and the scene hooks live in
-// the current scene's AutoQualityLoop module.
+// All state is class-wide (the current scene's) and main-thread only; the periodic check and the
+// scene hooks live in the current scene's AutoQualityLoop module.
+#include <mutex>
 #include <optional>
 
 #include "engine/core/Event.h"
+#include "game/common/GameContext.h"
 #include "game/quality/AutoQualityData.h"
 
 namespace engine {
@@ -23,7 +25,7 @@ enum class DeviceRank { VERY_LOW_END = 0, LOW_END = 1, MID_END = 2, HIGH_END = 3
 class AutoQuality {
 public:
     // Raised with the new level after every change (never when the level stays the same).
-    static engine::Event<int> qualityChanged;
+    static engine::Event<int>& qualityChanged() { return statics().qualityChanged; }
 
     // The settings, loaded from the current scene's resources on first use.
     static const AutoQualityData& data();
@@ -33,7 +35,7 @@ public:
     static int GetRank() { return data().GetRank(); }
 
     // The level in force, 0 until the first change.
-    static int QualityLevel() { return s_qualityLevel; }
+    static int QualityLevel() { return statics().s_qualityLevel; }
     // A level outside the presets is clamped with a warning. On a change: selects the preset
     // (updateQualitySettings), sets the far clip (updateFarclip), logs "quality changed to N"
     // and raises qualityChanged. The same level again does nothing at all.
@@ -56,8 +58,8 @@ public:
     // the run otherwise. A frame of no length (none measured yet) is not a sample.
     static void RefreshSample(float realFrameSeconds);
     // Frame rate of the latest sample (0 before the first).
-    static float fps() { return s_fps; }
-    static bool refreshLoopRunning() { return s_loopRunning && !s_disposed; }
+    static float fps() { return statics().s_fps; }
+    static bool refreshLoopRunning() { return statics().s_loopRunning && !statics().s_disposed; }
 
     // Far-clip step on `scene`: every active camera under its root objects gets the distance of
     // the current level (the table's last entry above it). Nothing for an empty table.
@@ -65,17 +67,20 @@ public:
     // App quitting: the periodic check ends and the scene hooks are dropped.
     static void OnApplicationQuitting();
 
-    // Back to the start state, handlers removed, settings to be loaded again (tests).
-    static void ResetStatics();
-
-private:
-    static inline std::optional<AutoQualityData> s_data;
-    static inline int s_qualityLevel = 0;
-    static inline int s_counter = 0;
-    static inline float s_fps = 0;
-    static inline float s_lastfps = 0;
-    static inline bool s_disposed = false;
-    static inline bool s_loopRunning = false;
+    // Class-wide members, one set per scene (GameContext).
+    struct Statics {
+        engine::Event<int> qualityChanged;
+        std::optional<AutoQualityData> s_data;
+        int s_qualityLevel = 0;
+        int s_counter = 0;
+        float s_fps = 0;
+        float s_lastfps = 0;
+        bool s_disposed = false;
+        bool s_loopRunning = false;
+        // Guards one sample; the check runs on the main thread, so it is never contended.
+        std::mutex sampleLock;
+    };
+    static Statics& statics() { return game::ClassWide<Statics>(); }
 };
 
 }  // namespace Tavory::Analysis::Optimization

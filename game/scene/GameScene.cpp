@@ -15,6 +15,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/common/GameContext.h"
+#include "game/common/Layers.h"
+#include "game/common/Seams.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
@@ -24,7 +27,7 @@
 #include "game/framework/ShopButton.h"
 #include "game/match/CameraManager.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
+#include "game/match/Level.h"
 #include "game/match/LevelBuilder.h"
 #include "game/match/LevelManager.h"
 #include "game/match/LevelTemplate.h"
@@ -41,7 +44,10 @@
 #include "game/presentation/SoundManager.h"
 #include "game/progression/IncrementalConfig.h"
 #include "game/progression/IncrementalManager.h"
+#include "game/progression/MiniGameManager.h"
 #include "game/quality/AutoQuality.h"
+#include "game/quality/FPSDisplayer.h"
+#include "game/quality/PhysicsDeviceParameter.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
@@ -172,7 +178,9 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
+    // The physics set-up first, so a forced level reaches it through the first change.
     scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+        PhysicsDeviceParameter::Initialize();
         Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
     });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
@@ -191,6 +199,13 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     auto& prefsSaver = scene.CreateGameObject("BinaryPrefsSaver");
     prefsSaver.AddComponent<Tavory::Data::BinaryPrefsSaver>();
     scene.DontDestroyOnLoad(prefsSaver);
+    if (options.fpsReadout || options.fpsToggleKey) {
+        auto& fps = scene.CreateGameObject("FPSDisplayer");
+        auto& displayer = fps.AddComponent<Tavory::Analysis::FPSDisplayer>();
+        displayer.shown = options.fpsReadout;
+        displayer.toggleKey = options.fpsToggleKey;
+        scene.DontDestroyOnLoad(fps);
+    }
     if (!options.simulation) {
         auto& fabric = scene.CreateGameObject("Fabric");
         fabric.AddComponent<Tavory::Pattern::FabricTailor>();
@@ -225,18 +240,44 @@ static void SetUpPhysicsLayers(Scene& scene) {
             physics.IgnoreLayerCollision(a, b);
 }
 
-// The framework sits below the game: it reads these switches through hooks.
-static void HookFrameworkToGame() {
-    using Tavory::Meta::Shop::ShopButton;
-    ShopButton::s_CrossPromoOn = [] { return RemoteConfigLoader::RemoteSettings.crosspromo; };
-    ShopButton::s_SkinShopOn = [] { return GameManager::instance && GameManager::instance->skinShop; };
-    ShopButton::s_SetCrossPromo = [](bool show) {
-        if (show) TavoryManager::ShowCrossPromo();
-        else TavoryManager::HideCrossPromo();
-    };
-    Tavory::Meta::Collectibles::Category::s_EconomicMultiplier = [] {
-        return RemoteConfigLoader::RemoteBalancing.economicMultiplier;
-    };
+namespace {
+// The framework sits below the game: it reads these switches through the scene's seams.
+class GameShopSwitches final : public IShopSwitches {
+public:
+    bool CrossPromoOn() const override { return RemoteConfigLoader::RemoteSettings().crosspromo; }
+    bool SkinShopOn() const override {
+        return GameManager::instance() && GameManager::instance()->skinShop;
+    }
+    void SetCrossPromo(bool show) override {
+        if (show)
+            TavoryManager::ShowCrossPromo();
+        else
+            TavoryManager::HideCrossPromo();
+    }
+};
+
+class RemoteEconomy final : public IEconomy {
+public:
+    float EconomicMultiplier() const override {
+        return RemoteConfigLoader::RemoteBalancing().economicMultiplier;
+    }
+};
+// The level's coin board shows the wheel's figure.
+class WheelGains final : public ILevelGains {
+public:
+    int GetGains() const override {
+        const auto* gm = GameManager::instance().get();
+        const auto* wheel = gm && gm->menuScript ? gm->menuScript->actualMiniGame.get() : nullptr;
+        return wheel ? wheel->GetGains() : 0;
+    }
+};
+}  // namespace
+
+static void HookFrameworkToGame(Scene& scene) {
+    Seams& seams = GameContext::Of(scene).Get<Seams>();
+    seams.shop = std::make_shared<GameShopSwitches>();
+    seams.economy = std::make_shared<RemoteEconomy>();
+    seams.levelGains = std::make_shared<WheelGains>();
 }
 
 // The skin templates and their icons, before anything shows a skin.
@@ -249,25 +290,35 @@ static void BuildSkins(Scene& scene, const PlayerSkinData& sides) {
 }
 
 // The cannons read the upgrades through these hooks (only with `incremental` on).
-static void HookUpgradesToCannons() {
-    auto value = [](EIncrementalType type, bool max) {
+namespace {
+class IncrementalUpgrades final : public IUpgradeValues {
+public:
+    float BallCountValue() const override {
+        return Value(EIncrementalType::BALLSCOUNT, false, 0.0f);
+    }
+    float BallCountMax() const override { return Value(EIncrementalType::BALLSCOUNT, true, 0.0f); }
+    float BallSpeedValue() const override {
+        return Value(EIncrementalType::BALLSSPEED, false, 1.0f);
+    }
+
+private:
+    static float Value(EIncrementalType type, bool max, float none) {
         const IncrementalManager* m = IncrementalManager::Instance();
-        if (!m) return 0.0f;
+        if (!m) return none;
         return max ? m->GetMaxValue(type) : m->GetValue(type);
-    };
-    GameManager::s_BallCountUpgradeValue = [value] {
-        return value(EIncrementalType::BALLSCOUNT, false);
-    };
-    Player::s_BallCountUpgradeMax = [value] { return value(EIncrementalType::BALLSCOUNT, true); };
-    Player::s_BallSpeedUpgradeValue = [value] {
-        return IncrementalManager::Instance() ? value(EIncrementalType::BALLSSPEED, false) : 1.0f;
-    };
+    }
+};
+}  // namespace
+
+static void HookUpgradesToCannons(Scene& scene) {
+    GameContext::Of(scene).Get<Seams>().upgrades = std::make_shared<IncrementalUpgrades>();
 }
 
 static IncrementalManager& BuildIncrementalManager(Scene& scene) {
     auto& go = scene.CreateGameObject("IncrementalManager");
     auto& manager = go.AddComponent<IncrementalManager>();
-    if (!RemoteConfigLoader::RemoteSettings.incremental) return manager;  // it switches itself off
+    if (!RemoteConfigLoader::RemoteSettings().incremental)
+        return manager;  // it switches itself off
     const auto& resources = scene.GetSystem<engine::Storage>().resources();
     for (const char* name :
          {"Incremental/BallsCount", "Incremental/BallsSpeed", "Incremental/OfflineEarnings"})
@@ -278,8 +329,8 @@ static IncrementalManager& BuildIncrementalManager(Scene& scene) {
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     SetUpPhysicsLayers(scene);
-    HookFrameworkToGame();
-    HookUpgradesToCannons();
+    HookFrameworkToGame(scene);
+    HookUpgradesToCannons(scene);
     auto sides = MakeSideLooks();
     BuildSkins(scene, *sides);
     const Tuning tuning = Tuning::Load(scene.GetSystem<engine::Storage>().resources());
@@ -290,6 +341,8 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
         if (options.noviceBot) bot.skill = BotSkill::Novice;
+        bot.buyUpgrades = !options.simulation;
+        bot.takeOffers = !options.simulation;
     }
 
     auto& prefGo = scene.CreateGameObject("PrefAndConst");

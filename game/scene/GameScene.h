@@ -25,6 +25,8 @@ struct GameSceneOptions {
     // replay exactly).
     bool autoQualityLoop = false;
     std::optional<int> qualityLevel;  // a forced quality level (--quality N)
+    bool fpsReadout = false;          // the frame-time read-out shown from the start
+    bool fpsToggleKey = false;        // F3 shows and hides it (window runs)
 };
 
 void RegisterGameScenes(engine::Scene& scene, const GameSceneOptions& options);

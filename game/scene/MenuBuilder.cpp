@@ -21,6 +21,9 @@
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
 #include "game/scene/Looks.h"
+#include "game/scene/ShopBuilder.h"
+#include "game/scene/UpgradeUiBuilder.h"
+#include "game/scene/WinMenuBuilder.h"
 
 namespace game {
 
@@ -35,12 +38,8 @@ namespace {
 constexpr int kCoinConfigId = 1;
 constexpr int kCurrencyLabel = 2;
 
-// The label follows the device language (text and font) through its localiser.
 engine::ui::Text& Loc(engine::ui::Text& label, std::string_view key) {
-    auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
-    localizer.text = &label;
-    localizer.locId = std::string(key);
-    return label;
+    return looks::Localize(label, key);
 }
 
 engine::GameObject& LocButton(engine::GameObject& button, std::string_view key) {
@@ -83,14 +82,7 @@ RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vecto
     return card;
 }
 
-RectTransform& Icon(Scene& scene, RectTransform* parent, const char* sprite, Vector2 anchor, Vector2 pos, float size) {
-    auto& rt = RectTransform::Create(scene, "Icon", parent);
-    rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
-    auto& img = rt.gameObject().AddComponent<engine::ui::Image>();
-    img.SetSprite(sprite);
-    img.SetRaycastTarget(false);
-    return rt;
-}
+using looks::Icon;
 
 MagicUIElement& Animate(Scene& scene, RectTransform& rt, std::string_view records) {
     auto& element = rt.gameObject().AddComponent<MagicUIElement>();
@@ -174,6 +166,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
                                      {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
+    BuildUpgradeButtons(scene, main, block.gameObject());
 }
 
 void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -204,17 +197,7 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
 }
 
 void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
-    auto& win = Screen(scene, "WinMenu", root);
-    menus.winMenu = &win.gameObject();
-    Dimmer(scene, "Dim", &win);
-    auto& card = Card(scene, &win, "Card", {0, 60}, {860, 760}, Palette("blue"));
-    Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -110}, {800, 120}, 78, Palette("white")), LocKeys::kWinLevelComplete);
-    Icon(scene, &card, "icon/trophy", {0.5f, 0.5f}, {0, 70}, 200);
-    Icon(scene, &card, "icon/coin", {0.5f, 0.5f}, {-90, -120}, 90);
-    menus.winGainText = &Caption(scene, &card, "Gain", "+10", {0.5f, 0.5f}, {40, -120}, {260, 100}, 76,
-                                 Palette("goldLight"));
-    menus.winContinueButton = &LocButton(looks::Button(scene, "Continue", &card, "CONTINUE", Palette("green"), {0.5f, 0},
-                                             {0, 110}, {560, 150}), LocKeys::kGenericContinue);
+    BuildWinMenu(scene, root, menus);
 
     auto& lose = Screen(scene, "LoseMenu", root);
     menus.loseMenu = &lose.gameObject();
@@ -468,7 +451,11 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildMatchmaking(scene, menus);
     if (debugLevelSlider) BuildDebugSlider(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
+    BuildSkinShop(scene, root, menus);
+    // Over every screen, under the coin counter its coins fly to.
+    BuildOfflineEarningsPopup(scene, *root);
     BuildCoinCounter(scene, root, menus);
+    if (menus.monay) ConnectSkinShopToCounter(scene, *menus.monay->GetComponent<RectTransform>());
 }
 
 }  // namespace game

@@ -9,6 +9,12 @@
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalButton.h"
+#include "game/progression/IncrementalOfflineEarningsView.h"
+#include "game/progression/IncrementalView.h"
+#include "game/progression/MiniGameManager.h"
+#include "game/progression/SkinProgressionUnlockedView.h"
+#include "sdk/Sdk.h"
 
 namespace game {
 
@@ -17,7 +23,7 @@ bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeI
 }  // namespace
 
 void PlayerBot::Update() {
-    auto* gm = GameManager::instance.get();
+    auto* gm = GameManager::instance().get();
     if (!gm || !player || !gm->menuScript) return;
     MenuManager& menus = *gm->menuScript;
     const float dt = time().deltaTime();
@@ -32,14 +38,21 @@ void PlayerBot::Update() {
             return;
         }
         m_menuTimer += dt;
+        const bool wheelShown =
+            menus.actualMiniGame && menus.actualMiniGame->gameObject().activeInHierarchy();
+        m_wheelTimer = Shown(menus.winMenu) && wheelShown ? m_wheelTimer + dt : 0;
         if (m_menuTimer < menuDelay) return;
         m_menuTimer = 0;
         if (Shown(menus.resultPopup)) {
             menus.CloseResultPopup();
         } else if (Shown(menus.bonusPopup)) {
             if (leaveEndScreens && Shown(menus.bonusNoThanksButton)) menus.CloseBonusPopup();
+        } else if (Shown(menus.winMenu) && takeOffers) {
+            if (leaveEndScreens && !PlayWinMenu()) gm->ReturnToMainMenuAndRestartGame();
         } else if (Shown(menus.winMenu) || Shown(menus.loseMenu)) {
             if (leaveEndScreens) gm->ReturnToMainMenuAndRestartGame();
+        } else if (Shown(menus.mainMenu) && buyUpgrades && TendProgression()) {
+            return;
         } else if (Shown(menus.mainMenu) && playMatches) {
             gm->StartSequence(gm->StartGame());
         }
@@ -80,6 +93,51 @@ void PlayerBot::AimLikeANovice() {
     const float aim = std::clamp(guess + rng.Range(-noviceError, noviceError), -1.0f, 1.0f);
     p.actualPercent = aim;
     p.pointerContainer->transform().SetLocalEulerAngles({0, 0, p.angleMax * aim});
+}
+
+bool PlayerBot::TendProgression() {
+    auto pressable = [](const engine::Ref<engine::ui::Button>& b) {
+        return b && b->gameObject().activeInHierarchy() && b->IsInteractable();
+    };
+    if (auto* popup = scene().FindObjectOfType<IncrementalOfflineEarningsView>();
+        popup && popup->shown()) {
+        if (pressable(popup->m_RVButton))
+            popup->m_RVButton->onClick.Invoke();
+        else if (pressable(popup->m_DefaultClaimButton))
+            popup->m_DefaultClaimButton->onClick.Invoke();
+        return true;  // wait for the claim to finish
+    }
+    auto* view = scene().FindObjectOfType<IncrementalView>();
+    if (!view) return false;
+    for (const auto& button : view->m_IncrementalButtons) {
+        if (!button || button->rvState() || !pressable(button->m_Button)) continue;
+        button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
+        return true;
+    }
+    return false;
+}
+
+bool PlayerBot::PlayWinMenu() {
+    auto& sdk = sdk::Sdk::Get(scene());
+    if (sdk.rewardedVideoShowing()) return true;
+    const bool video = sdk.IsRewardedVideoAvailable(false);
+    if (auto* popup = scene().FindObjectOfType<SkinProgressionUnlockedView>();
+        popup && popup->shown()) {
+        if (video && Shown(popup->m_RVButton))
+            popup->OnSkinUnlock();
+        else if (Shown(popup->m_NoThanksButton))
+            popup->OnNoThanksClicked();
+        return true;
+    }
+    auto* menus = GameManager::instance()->menuScript.get();
+    auto* wheel = menus->actualMiniGame.get();
+    if (!wheel || !wheel->gameObject().activeInHierarchy()) return true;  // the leaderboard climbs
+    if (video && Shown(wheel->miniGameButtonParent) && !wheel->gamePlayed) {
+        wheel->GameButtonClicked();
+        return true;
+    }
+    // Give the gift bar time to fill (and its popup to open) before leaving.
+    return m_wheelTimer < kGiftBarSeconds;
 }
 
 void PlayerBot::Aim() {

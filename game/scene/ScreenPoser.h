@@ -9,10 +9,12 @@ namespace game {
 
 class ScreenPoser : public engine::Behaviour {
 public:
-    // "main", "settings", "win", "lose", "bonus", "matchmaking", "result", "newball", "flags",
-    // "bubble" (a match with the floating bubble).
+    // "main", "settings", "win", "gift" (the win that completes a gift bar), "lose", "bonus",
+    // "matchmaking", "result", "newball", "flags", "bubble" (a match with the floating bubble).
     std::string screen;
-    float delay = 1.2f;  // seconds after start, so the loading and the camera move are done
+    float delay = 1.2f;
+    static constexpr int kPosedScore =
+        1240;  // seconds after start, so the loading and the camera move are done
 
     static bool Known(const std::string& name);
     void Update() override;

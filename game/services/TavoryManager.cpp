@@ -15,12 +15,7 @@
 
 namespace game {
 
-RewardedType TavoryManager::actualRewarded = RewardedType::AddBall;
-
 namespace {
-
-// The privacy answer's handler: made on the first request and reused.
-std::unique_ptr<std::function<void(bool)>> s_policyCallback;
 
 sdk::Sdk* RunningSdk() {
     engine::Scene* scene = engine::Scene::Current();
@@ -32,7 +27,7 @@ sdk::Sdk* RunningSdk() {
 }
 
 void ShowPolicyButton(bool applies) {
-    const auto& gm = GameManager::instance;
+    const auto& gm = GameManager::instance();
     if (!gm || !gm->menuScript) return;
     if (auto* button = gm->menuScript->privacyPolicyButton.get()) button->SetActive(applies);
 }
@@ -40,7 +35,7 @@ void ShowPolicyButton(bool applies) {
 }  // namespace
 
 void TavoryManager::Initialisation() {
-    if (RemoteConfigLoader::RemoteSettings.crosspromo)
+    if (RemoteConfigLoader::RemoteSettings().crosspromo)
         ShowCrossPromo();
     else
         HideCrossPromo();
@@ -68,12 +63,12 @@ void TavoryManager::InterstitialCallback(bool /*completed*/) {}
 void TavoryManager::RewardedVideo(RewardedType type) {
     auto* sdk = RunningSdk();
     if (!sdk || !sdk->IsRewardedVideoAvailable(true)) return;
-    actualRewarded = type;
+    actualRewarded() = type;
     sdk->ShowRewardedVideo(&TavoryManager::RewardedCallback, std::string(ToString(type)));
 }
 
 void TavoryManager::RewardedCallback(bool result) {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance().get();
     if (!gm) {
         engine::Log::Warning("TavoryManager: video finished without a game controller");
         return;
@@ -83,7 +78,7 @@ void TavoryManager::RewardedCallback(bool result) {
         if (gm->menuScript) gm->menuScript->OpenResultPopup(kVideoNotCompleted);
         return;
     }
-    switch (actualRewarded) {
+    switch (actualRewarded()) {
         case RewardedType::AddBall:
             gm->UpgradeBallLevel();
             break;
@@ -120,14 +115,9 @@ void TavoryManager::ShowGDPRSettings() {
 void TavoryManager::NeedToShowPolicyButton() {
     auto* sdk = RunningSdk();
     if (!sdk) return;
-    if (!s_policyCallback)
-        s_policyCallback = std::make_unique<std::function<void(bool)>>(&ShowPolicyButton);
-    sdk->RequestPrivacyApplicability(*s_policyCallback);
-}
-
-void TavoryManager::ResetStatics() {
-    actualRewarded = RewardedType::AddBall;
-    s_policyCallback.reset();
+    auto& callback = statics().policyCallback;
+    if (!callback) callback = std::make_shared<std::function<void(bool)>>(&ShowPolicyButton);
+    sdk->RequestPrivacyApplicability(*callback);
 }
 
 }  // namespace game

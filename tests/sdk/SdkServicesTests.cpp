@@ -171,6 +171,38 @@ TEST(SdkAnalytics, EachEventIsOneJsonLineWithItsFields) {
     }
 }
 
+TEST(SdkAnalytics, EveryVideoRequestIsLoggedWithItsPlacementAndOutcome) {
+    struct Case {
+        sdk::AdsAvailability ads;
+        bool close;
+        const char* outcome;
+    };
+    for (const Case c : {Case{sdk::AdsAvailability::Always(), false, "rewarded"},
+                         Case{sdk::AdsAvailability::Always(), true, "failed"},
+                         Case{sdk::AdsAvailability::Never(), false, "unavailable"}}) {
+        SCOPED_TRACE(c.outcome);
+        engine::LogCapture log;
+        cctest::TempDir dir;
+        sdk::SdkSettings settings = Headless(c.ads);
+        settings.dataFolder = dir.path();
+        SdkRun run(settings);
+        run.scene.Step(kFrame);
+        run.sdk.ShowRewardedVideo([](bool) {}, "EndLevel_CoinMultiplicator");
+        run.sdk.ShowRewardedVideo([](bool) {}, "Joined");  // joins the playing video, if any
+        if (c.close) run.sdk.CloseRewardedVideo();
+        run.StepFor(8);
+        std::vector<nlohmann::json> videos;
+        for (const auto& line : Lines(dir.path() / "analytics.jsonl")) {
+            auto event = nlohmann::json::parse(line, nullptr, false);
+            if (event.value("event", "") == "RewardedVideo") videos.push_back(event);
+        }
+        ASSERT_EQ(videos.size(), 2u);
+        EXPECT_EQ(videos[0]["placement"], "EndLevel_CoinMultiplicator");
+        EXPECT_EQ(videos[1]["placement"], "Joined");
+        for (const auto& v : videos) EXPECT_EQ(v["outcome"], c.outcome);
+    }
+}
+
 TEST(SdkAnalytics, AFailedWriteIsLoggedOnceAndTheGameGoesOn) {
     cctest::TempDir dir;
     dir.Write("file", "x");

@@ -190,6 +190,59 @@ void Shop(VectorCanvas& c, const StyleGuide& s) {
     c.Circle({74, 80}, 8, w);
 }
 
+// A medal: two ribbon tails behind a rimmed disc with a star.
+void Medal(VectorCanvas& c, const StyleGuide& s, Color face, Color rim) {
+    RoundedPolygon(c, {{26, 4}, {44, 4}, {58, 44}, {40, 52}}, 3, s.color("blue"));
+    RoundedPolygon(c, {{56, 4}, {74, 4}, {60, 52}, {42, 44}}, 3, s.color("red"));
+    c.Circle({50, 62}, 34, rim);
+    c.Circle({50, 62}, 28, face);
+    RoundedPolygon(c, sdf::StarPoints({50, 64}, 17, 8, 5, 0), 2, rim);
+    c.Arc({50, 62}, 22, 200, 250, 4, Alpha(s.color("white"), 0.7f));
+}
+
+void MedalGold(VectorCanvas& c, const StyleGuide& s) {
+    Medal(c, s, s.color("gold"), s.color("goldDark"));
+}
+void MedalSilver(VectorCanvas& c, const StyleGuide& s) {
+    Medal(c, s, Color::FromBytes(0xD9, 0xDE, 0xE6), Color::FromBytes(0x8E, 0x97, 0xA6));
+}
+void MedalBronze(VectorCanvas& c, const StyleGuide& s) {
+    Medal(c, s, Color::FromBytes(0xE0, 0x95, 0x5A), Color::FromBytes(0x9A, 0x5A, 0x2C));
+}
+
+// Three balls, the ball-count upgrade.
+void Balls(VectorCanvas& c, const StyleGuide& s) {
+    Color w = s.color("white");
+    for (Vector2 p : {Vector2{30, 66}, Vector2{70, 66}, Vector2{50, 32}}) {
+        c.Circle(p, 20, w);
+        c.Arc(p, 13, 200, 250, 5, Alpha(s.color("ink"), 0.25f));
+    }
+}
+
+// A ball trailing speed lines, the ball-speed upgrade.
+void Speed(VectorCanvas& c, const StyleGuide& s) {
+    Color w = s.color("white");
+    c.Circle({66, 50}, 24, w);
+    c.Line({8, 34}, {36, 34}, 8, w);
+    c.Line({16, 50}, {36, 50}, 8, w);
+    c.Line({8, 66}, {36, 66}, 8, w);
+}
+
+// A clock face, the offline-earnings upgrade.
+void Clock(VectorCanvas& c, const StyleGuide& s) {
+    Color w = s.color("white");
+    c.Ring({50, 50}, 38, 10, w);
+    c.Line({50, 50}, {50, 26}, 8, w);
+    c.Line({50, 50}, {68, 58}, 8, w);
+    c.Circle({50, 50}, 7, w);
+}
+
+// An open ring that spins while something loads.
+void Loading(VectorCanvas& c, const StyleGuide& s) {
+    c.Arc({50, 50}, 36, -90, 200, 13, s.color("white"));
+    c.Circle({50, 14}, 6.5f, s.color("white"));
+}
+
 using DrawFn = void (*)(VectorCanvas&, const StyleGuide&);
 
 const std::vector<std::pair<std::string, DrawFn>>& Table() {
@@ -212,6 +265,13 @@ const std::vector<std::pair<std::string, DrawFn>>& Table() {
         {"video", Video},
         {"trophy", Trophy},
         {"shop", Shop},
+        {"medal_gold", MedalGold},
+        {"medal_silver", MedalSilver},
+        {"medal_bronze", MedalBronze},
+        {"balls", Balls},
+        {"speed", Speed},
+        {"clock", Clock},
+        {"loading", Loading},
     };
     return table;
 }

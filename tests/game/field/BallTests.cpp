@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "FieldFixture.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace {
 
@@ -83,9 +84,9 @@ TEST(BallCentral, PushFollowsOwnerSideLevelAndFreeze) {
     for (const Case& c : cases) {
         FieldFixture f;
         f.gm->level = c.level;
-        RemoteConfigLoader::remoteFTUE.playerBallPowerUp = c.playerPowerUp;
-        RemoteConfigLoader::remoteFTUE.degressiveIABallPower = c.degressive;
-        RemoteConfigLoader::remoteFTUE.ballPowerMultiplier = 1.3f;
+        RemoteConfigLoader::remoteFTUE().playerBallPowerUp = c.playerPowerUp;
+        RemoteConfigLoader::remoteFTUE().degressiveIABallPower = c.degressive;
+        RemoteConfigLoader::remoteFTUE().ballPowerMultiplier = 1.3f;
         f.bar->transform().SetPosition({0, c.barY, 0});
         game::Player& owner = c.ia ? *f.ia : *f.player;
         const float fromY = c.ia ? c.barY + 0.3f : c.barY - 0.3f;
@@ -143,6 +144,24 @@ TEST(BallLife, PlayerWallWaitsForTheSecurityTime) {
     f.scene.StepSeconds(0.1f);
     EXPECT_FALSE(b.inFlight());
     EXPECT_EQ(f.player->ballNumber, 4);
+}
+
+TEST(BallQuality, TrailShowsOnlyFromMediumUpAndFollowsTheLevelInForce) {
+    FieldFixture f;
+    using Tavory::Analysis::Optimization::AutoQuality;
+    AutoQuality::SetQualityLevel(1);
+    game::Ball& b = Shoot(*f.player, {0, -3, 0}, {0, 1, 0});
+    b.trail = &b.gameObject().AddComponent<engine::TrailRenderer>();
+    b.OnQualityChanged(AutoQuality::QualityLevel());
+    EXPECT_FALSE(b.trail->enabled());
+    for (int level : {2, 5, 0, 4}) {
+        AutoQuality::SetQualityLevel(level);
+        EXPECT_EQ(b.trail->enabled(), level >= 2) << "level " << level;
+    }
+    // A reused ball takes the level in force, not the device's start-up rank.
+    AutoQuality::SetQualityLevel(1);
+    b.Initialisation({0, -3, 0}, {0, 1, 0}, false, 1, nullptr);
+    EXPECT_FALSE(b.trail->enabled());
 }
 
 }  // namespace

@@ -21,12 +21,12 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Ball.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/field/WallCentral.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
@@ -45,10 +45,6 @@ public:
     static constexpr float kBarHalfWidth = 2.6f;
 
     explicit FieldFixture(uint32_t seed = 1234u) : scene(seed) {
-        ResetStatics();
-        // The first level's help scales every push; the tests of that help switch it on.
-        game::RemoteConfigLoader::remoteFTUE.playerBallPowerUp = false;
-        game::RemoteConfigLoader::remoteFTUE.degressiveIABallPower = false;
         auto& physics = scene.GetSystem<engine::Physics2D>();
         physics.SetGravity({0, 0});
         physics.IgnoreLayerCollision(game::kLayerBall, game::kLayerBall);
@@ -62,6 +58,9 @@ public:
         levelManager->playerScript = player;
         levelManager->iaScript = ia;
         scene.EndBuild();
+        // The first level's help scales every push; the tests of that help switch it on.
+        game::RemoteConfigLoader::remoteFTUE().playerBallPowerUp = false;
+        game::RemoteConfigLoader::remoteFTUE().degressiveIABallPower = false;
 
         player->Initialisation();
         ia->Initialisation();
@@ -72,8 +71,6 @@ public:
         gm->gameOn = true;
         gm->firstClickTimer = 0;
     }
-
-    ~FieldFixture() { ResetStatics(); }
 
     FieldFixture(const FieldFixture&) = delete;
     FieldFixture& operator=(const FieldFixture&) = delete;
@@ -139,14 +136,6 @@ public:
     engine::GameObject* freezeFx = nullptr;
 
 private:
-    static void ResetStatics() {
-        game::RemoteConfigLoader::ResetStatics();
-        game::GameManager::ResetStatics();
-        game::Player::ResetStatics();
-        game::PrefAndConst::ResetStatics();
-        Tavory::Analysis::Optimization::AutoQuality::ResetStatics();
-        game::HapticManager::ResetStatics();
-    }
     // A pooled effect: a root and a first child with the particles (the gate effect's layout).
     static void EffectBuilder(engine::GameObject& root) {
         auto& child = root.scene().CreateGameObject("Particles", &root.transform());
@@ -161,7 +150,7 @@ private:
         prefs = &managers.AddComponent<game::PrefAndConst>();
         levelManager = &managers.AddComponent<game::LevelManager>();
         menu = &managers.AddComponent<game::MenuManager>();
-        game::GameManager::instance = gm;
+        game::GameManager::instance() = gm;
         gm->prefScript = prefs;
         gm->levelManager = levelManager;
         gm->menuScript = menu;

@@ -119,7 +119,7 @@ TEST(Moving, WithoutAWallTheFirstLegHeadsForTheOrigin) {
 
 TEST(Moving, LegsStopHalfAUnitShortOfTheWallsAndTurnBack) {
     FieldFixture f;
-    game::RemoteConfigLoader::RemoteBalancing.obstacleSpeed = 4;
+    game::RemoteConfigLoader::RemoteBalancing().obstacleSpeed = 4;
     auto& go = f.scene.CreateGameObject("Shuttle");
     go.transform().SetPosition({0, 3, 0});
     auto& m = go.AddComponent<game::Moving>();

@@ -5,6 +5,7 @@
 
 #include "FieldFixture.h"
 #include "engine/core/Log.h"
+#include "game/common/Seams.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST(PlayerVolley, BallPowerShrinksWithTheStockWithinItsClamp) {
     // baseBalls 3, 10% lost per extra ball, never below 0.3.
     for (const Case c : {Case{2, 1.0f}, Case{3, 1.0f}, Case{6, 0.7f}, Case{100, 0.3f}}) {
         FieldFixture f;
-        RemoteConfigLoader::RemoteBalancing.powerPercentLossPerBall = 0.1f;
-        RemoteConfigLoader::RemoteBalancing.powerBallLossMax = 0.3f;
+        RemoteConfigLoader::RemoteBalancing().powerPercentLossPerBall = 0.1f;
+        RemoteConfigLoader::RemoteBalancing().powerBallLossMax = 0.3f;
         f.player->ballNumber = c.stock;
         f.player->StartSequence(f.player->LaunchBalls());
         const auto balls = f.BallsOf(*f.player);
@@ -194,8 +195,13 @@ TEST(PlayerStock, AiBaseCountFollowsTheLevelUpToItsCap) {
         EXPECT_EQ(f.ia->GetIABalls(), c.expected) << "level " << c.level << " every " << c.every;
     }
     FieldFixture f;
-    RemoteConfigLoader::RemoteSettings.incremental = true;
-    game::GameManager::s_BallCountUpgradeValue = [] { return 10.0f; };
+    RemoteConfigLoader::RemoteSettings().incremental = true;
+    struct Upgrades final : game::IUpgradeValues {
+        float BallCountValue() const override { return 10; }
+        float BallCountMax() const override { return 0; }
+        float BallSpeedValue() const override { return 1; }
+    };
+    game::Seams::Current().upgrades = std::make_shared<Upgrades>();
     for (int i = 0; i < 50; ++i) {
         const int n = f.ia->GetIABalls();
         EXPECT_GE(n, 10);

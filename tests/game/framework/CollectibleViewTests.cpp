@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "game/common/Seams.h"
 #include "game/framework/CollectParticleFx.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/CollectibleViewModel.h"
@@ -47,11 +49,26 @@ protected:
     }
     ~CollectibleViews() override {
         if (!tailor->disposed()) scene.NotifyQuit();
-        ShopButton::s_CrossPromoOn = nullptr;
-        ShopButton::s_SkinShopOn = nullptr;
-        ShopButton::s_SetCrossPromo = nullptr;
-        Category::s_EconomicMultiplier = nullptr;
     }
+    // The scene's shop switches, answered by the test.
+    struct Switches final : game::IShopSwitches {
+        std::function<bool()> crossPromoOn = [] { return false; };
+        std::function<bool()> skinShopOn = [] { return false; };
+        std::function<void(bool)> setCrossPromo = [](bool) {};
+        bool CrossPromoOn() const override { return crossPromoOn(); }
+        bool SkinShopOn() const override { return skinShopOn(); }
+        void SetCrossPromo(bool show) override { setCrossPromo(show); }
+    };
+    Switches& InjectSwitches() {
+        auto switches = std::make_shared<Switches>();
+        game::Seams::Current().shop = switches;
+        return *switches;
+    }
+    struct Economy final : game::IEconomy {
+        explicit Economy(float m) : multiplier(m) {}
+        float multiplier;
+        float EconomicMultiplier() const override { return multiplier; }
+    };
     CollectibleCounter& AddCounter(const std::string& name) {
         auto& go = scene.CreateGameObject(name);
         auto& counter = go.AddComponent<CollectibleCounter>();
@@ -160,10 +177,11 @@ TEST_F(CollectibleViews, ShopButtonsOpenAndCloseTheShop) {
     button.root = &rootObject;
     std::vector<bool> states, crossPromo;
     bool crossPromoOn = false;
-    ShopButton::s_CrossPromoOn = [&] { return crossPromoOn; };
-    ShopButton::s_SkinShopOn = [] { return true; };
-    ShopButton::s_SetCrossPromo = [&](bool show) { crossPromo.push_back(show); };
-    engine::ScopedHandler<bool> listen(ShopButton::EventOnShopStateChanged,
+    Switches& switches = InjectSwitches();
+    switches.crossPromoOn = [&] { return crossPromoOn; };
+    switches.skinShopOn = [] { return true; };
+    switches.setCrossPromo = [&](bool show) { crossPromo.push_back(show); };
+    engine::ScopedHandler<bool> listen(ShopButton::EventOnShopStateChanged(),
                                        [&](bool open) { states.push_back(open); });
     scene.StepFrames(1);
     ASSERT_EQ(button.shop(), &shop());
@@ -192,7 +210,7 @@ TEST_F(CollectibleViews, ShopButtonRootShowsWithTheShopStateItIsFor) {
         {true, false, false, false},
     };
     bool skinShop = false;
-    ShopButton::s_SkinShopOn = [&] { return skinShop; };
+    InjectSwitches().skinShopOn = [&] { return skinShop; };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "isVisibleWithShop " << c.isVisibleWithShop << ", skinShop " << c.skinShop);
@@ -235,11 +253,8 @@ TEST_F(CollectibleViews, CategoryPricesFollowTheEconomicMultiplier) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.economic);
-        Category::s_EconomicMultiplier = nullptr;
-        if (!std::isnan(c.economic)) {
-            float m = c.economic;
-            Category::s_EconomicMultiplier = [m] { return m; };
-        }
+        game::Seams::Current().economy =
+            std::isnan(c.economic) ? nullptr : std::make_shared<Economy>(c.economic);
         ASSERT_TRUE(cannons->config()->Set("multiplier", c.categoryMultiplier));
         cannons->ForceSet(c.given, false);
         engine::LogCapture log;
@@ -249,7 +264,7 @@ TEST_F(CollectibleViews, CategoryPricesFollowTheEconomicMultiplier) {
     }
 
     // Paying through the trade centre takes the multiplied price.
-    Category::s_EconomicMultiplier = [] { return 1.5f; };
+    game::Seams::Current().economy = std::make_shared<Economy>(1.5f);
     ASSERT_TRUE(cannons->config()->Set("multiplier", 1.0f));
     cannons->ForceSet(0, false);
     TradeCenter& trade = *Pattern::FabricFacade::Retailer().GetService<TradeCenter>();

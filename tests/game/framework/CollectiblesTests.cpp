@@ -170,7 +170,7 @@ TEST(Collectibles, OverspendingLeavesCounterAndBalanceAgreeingAtZero) {
     cctest::TempDir dir;
     App app(dir.path());
     int refreshes = 0;
-    auto token = CollectibleCounter::EventOnRefresh.Add([&] { ++refreshes; });
+    auto token = CollectibleCounter::EventOnRefresh().Add([&] { ++refreshes; });
     app.counter->Collect(30);
     app.counter->Collect(-50);
     EXPECT_EQ(app.coins(), 0);
@@ -182,7 +182,7 @@ TEST(Collectibles, OverspendingLeavesCounterAndBalanceAgreeingAtZero) {
     EXPECT_EQ(app.counter->amountValue(), 0);
     EXPECT_EQ(refreshes, 2);
     EXPECT_FALSE(app.collectibles().CanAfford(kCoin, -1));
-    CollectibleCounter::EventOnRefresh.Remove(token);
+    CollectibleCounter::EventOnRefresh().Remove(token);
 }
 
 TEST(Collectibles, HardCollectOutsideTheBoundsChangesNothing) {
@@ -215,6 +215,9 @@ TEST(Trade, PricesSkinsInCoins) {
     EXPECT_EQ(app.collectibles().FindWithConfigId(101)->Amount(), 1);
     EXPECT_FALSE(trade.Convert(kCoin, 102, 1, price));
     EXPECT_EQ(app.coins(), 100);
+    app.counter->Collect(900);
+    EXPECT_FALSE(trade.Convert(kCoin, 101, 1, price)) << "an owned skin is not paid for twice";
+    EXPECT_EQ(app.coins(), 1000);
 }
 
 TEST(Shop, RandomLockedSkinIsNoneOnceAllAreOwned) {

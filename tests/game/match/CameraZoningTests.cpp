@@ -41,9 +41,7 @@ void ExpectAtPose(const engine::Camera& camera, const CameraData& pose) {
 class CameraZoningTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetStatics();
-        m_savedZoning = RemoteConfigLoader::RemoteSettings.zoningSystem;
-        RemoteConfigLoader::RemoteSettings.zoningSystem = true;
+        RemoteConfigLoader::RemoteSettings().zoningSystem = true;
         gm = &scene.CreateGameObject("GameManager").AddComponent<GameManager>();
 
         auto& camGo = scene.CreateGameObject("Main Camera");
@@ -57,11 +55,6 @@ protected:
         zoning = &AddDefaultZoning(scene, zoningGo, kMenu);
         scene.Step(kFrame);
     }
-    void TearDown() override {
-        RemoteConfigLoader::RemoteSettings.zoningSystem = m_savedZoning;
-        GameManager::ResetStatics();
-    }
-
     engine::Scene scene;
     GameManager* gm = nullptr;
     engine::Camera* camera = nullptr;
@@ -69,7 +62,6 @@ protected:
     ZoningManager* zoning = nullptr;
 
 private:
-    bool m_savedZoning = false;
 };
 
 TEST_F(CameraZoningTest, MoveReachesThePoseInOneSecond) {
@@ -113,7 +105,7 @@ TEST_F(CameraZoningTest, MenuPoseComesFromTheStandOnlyWithZoning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoning " << c.zoningOn << ", level " << c.level);
-        RemoteConfigLoader::RemoteSettings.zoningSystem = c.zoningOn;
+        RemoteConfigLoader::RemoteSettings().zoningSystem = c.zoningOn;
         gm->level = c.level;
         cameras->RestartForGame();
         scene.StepSeconds(1.1f, kFrame);
@@ -154,7 +146,7 @@ TEST_F(CameraZoningTest, ZoningOffLeavesSkyAndStandAlone) {
     zoning->RestartForGame();
     Bleacher* stand = zoning->m_currentBleacher.get();
     auto sky = zoning->m_skyRender->sharedMaterial();
-    RemoteConfigLoader::RemoteSettings.zoningSystem = false;
+    RemoteConfigLoader::RemoteSettings().zoningSystem = false;
     gm->level = 9;
     zoning->RestartForGame();
     scene.Step(kFrame);

@@ -30,7 +30,7 @@ engine::Prefab Template(const std::string& name) {
 void AddTemplates(LevelFixture& f) {
     for (int i = 1; i <= 20; ++i) f.lm->allLevels.push_back(Template("T" + std::to_string(i)));
     f.lm->allLevelsWithRound = {Template("R1"), Template("R2")};
-    f.lm->levelVarietyIndicator = game::RemoteConfigLoader::RemoteBalancing.varietyIndicators;
+    f.lm->levelVarietyIndicator = game::RemoteConfigLoader::RemoteBalancing().varietyIndicators;
 }
 
 std::string CurrentTemplate(const LevelFixture& f) {
@@ -127,7 +127,7 @@ TEST(LevelManagerBonus, UsesTheNormalTemplateAndHidesTheAILabelsOneRestartLonger
     EXPECT_EQ(f.gm->collected, 0);
     EXPECT_EQ(f.gm->lastBonusLevel, 19);
     EXPECT_EQ(f.scene.GetSystem<engine::Storage>().prefs().GetInt("LastBonusLevel", 0), 19);
-    EXPECT_EQ(f.gm->shotNumber, game::RemoteConfigLoader::RemoteBonusLevel.bonusLevelShotNumber);
+    EXPECT_EQ(f.gm->shotNumber, game::RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber);
     EXPECT_FALSE(f.bar->gameObject().activeSelf());
     EXPECT_FALSE(f.ia->gameObject().activeSelf());
     EXPECT_FALSE(NumberGroup(*f.ia).activeSelf());
@@ -353,8 +353,8 @@ TEST(LevelManagerDraw, AdaptiveAIWeightsSwitchInOneStepAtTheLevel) {
     for (const Case& c : cases) {
         LevelFixture f;
         f.LevelWithRows(Heights(0.5f, 0.6f, 8));
-        game::RemoteConfigLoader::RemoteBalancing.mutiplicatorWeighAdaptativ = c.adaptive;
-        game::RemoteConfigLoader::RemoteBalancing.weighDifferenceLevel = c.divisor;
+        game::RemoteConfigLoader::RemoteBalancing().mutiplicatorWeighAdaptativ = c.adaptive;
+        game::RemoteConfigLoader::RemoteBalancing().weighDifferenceLevel = c.divisor;
         f.gm->level = c.level;
         f.lm->GetNewMultiplicators(*f.ia);
         EXPECT_EQ(f.ia->multiplicatorAvaible.size(), c.bagAfter)

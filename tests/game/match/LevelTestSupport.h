@@ -11,11 +11,11 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/TextMesh.h"
+#include "game/common/Layers.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/field/WallCentral.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
@@ -30,10 +30,6 @@ public:
     static constexpr float kNetY = 5.5f;
 
     explicit LevelFixture(uint32_t seed = 4242u) : scene(seed) {
-        m_settings = game::RemoteConfigLoader::RemoteSettings;
-        m_balancing = game::RemoteConfigLoader::RemoteBalancing;
-        m_bonus = game::RemoteConfigLoader::RemoteBonusLevel;
-        ResetStatics();
         scene.GetSystem<engine::Physics2D>().SetGravity({0, 0});
 
         scene.BeginBuild();
@@ -42,7 +38,7 @@ public:
         gm = &managers.AddComponent<game::GameManager>();
         prefs = &managers.AddComponent<game::PrefAndConst>();
         lm = &managers.AddComponent<game::LevelManager>();
-        game::GameManager::instance = gm;
+        game::GameManager::instance() = gm;
         gm->prefScript = prefs;
         gm->levelManager = lm;
         gm->newLD = false;
@@ -84,12 +80,6 @@ public:
         scene.EndBuild();
     }
 
-    ~LevelFixture() {
-        game::RemoteConfigLoader::RemoteSettings = m_settings;
-        game::RemoteConfigLoader::RemoteBalancing = m_balancing;
-        game::RemoteConfigLoader::RemoteBonusLevel = m_bonus;
-        ResetStatics();
-    }
     LevelFixture(const LevelFixture&) = delete;
     LevelFixture& operator=(const LevelFixture&) = delete;
 
@@ -138,14 +128,6 @@ public:
     engine::BoxCollider2D* bar = nullptr;
 
 private:
-    static void ResetStatics() {
-        game::GameManager::ResetStatics();
-        game::Player::ResetStatics();
-        game::PrefAndConst::ResetStatics();
-        game::Level::ResetStatics();
-        game::ScoringManager::ResetStatics();
-    }
-
     game::Player& Cannon(const std::string& name, bool isIA) {
         const float y = isIA ? kSpawnY : -kSpawnY;
         auto& root = scene.CreateGameObject(name);
@@ -165,10 +147,6 @@ private:
         }
         return p;
     }
-
-    game::RemoteConfigSettings m_settings;
-    game::RemoteConfigBalancing m_balancing;
-    game::RemoteSettingBonusLevel m_bonus;
 };
 
 }  // namespace cctest

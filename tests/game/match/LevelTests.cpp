@@ -9,6 +9,7 @@
 #include "LevelTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/ShapeRenderer.h"
+#include "game/common/Seams.h"
 #include "game/field/DestructibleObstacle.h"
 #include "game/field/Destructor.h"
 #include "game/match/LevelScoreBoard.h"
@@ -349,7 +350,10 @@ TEST(LevelCoinScore, ShowsTheWheelGainOrTheBonusPayoutSoFar) {
     f.gm->collected = 7;  // 0.03 x 10 x 7 = 2.1 -> 3
     b.level.UpdateCoinScore();
     EXPECT_EQ(b.board->m_ScoreText->text(), "3");
-    Level::s_GetGains = [] { return 55; };
+    struct Gains final : game::ILevelGains {
+        int GetGains() const override { return 55; }
+    };
+    game::Seams::Current().levelGains = std::make_shared<Gains>();
     b.level.UpdateCoinScore();
     EXPECT_EQ(b.board->m_ScoreText->text(), "55");
 }

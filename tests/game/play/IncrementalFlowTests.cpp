@@ -12,7 +12,10 @@
 #include "game/framework/BinaryPrefs.h"
 #include "game/match/GameManager.h"
 #include "game/match/PrefAndConst.h"
+#include "game/progression/IncrementalButton.h"
 #include "game/progression/IncrementalManager.h"
+#include "game/progression/IncrementalView.h"
+#include "sdk/Sdk.h"
 
 namespace {
 
@@ -36,8 +39,8 @@ TEST(Incremental, OffTheManagerIsAbsentReadsAndWritesNothingAndRaisesNothing) {
     int raised = 0;
     {
         GameFixture game(dir);
-        IncrementalManager::EventOnUpgrade.Add([&] { ++raised; });
-        IncrementalManager::EventOnIncrementalDataUpdate.Add([&](const auto&) { ++raised; });
+        IncrementalManager::EventOnUpgrade().Add([&] { ++raised; });
+        IncrementalManager::EventOnIncrementalDataUpdate().Add([&](const auto&) { ++raised; });
         EXPECT_EQ(IncrementalManager::Instance(), nullptr);
         game.gm().ChangeMonay(50);
         game.Step(120);
@@ -58,7 +61,7 @@ TEST(Incremental, FreshInstallStartsAtLevelZeroWithCoinPricesAndNoVideoOffer) {
     GameFixture game(dir, options);
     auto* manager = IncrementalManager::Instance();
     ASSERT_NE(manager, nullptr);
-    IncrementalManager::EventOnIncrementalDataUpdate.Add([&](const auto& e) { last = e; });
+    IncrementalManager::EventOnIncrementalDataUpdate().Add([&](const auto& e) { last = e; });
     manager->RefreshData();
     ASSERT_EQ(last.size(), 3u);
     for (const auto& e : last) {
@@ -79,7 +82,7 @@ TEST(Incremental, ABoughtLevelPaysStoresRaisesAndReachesTheCannons) {
     auto* manager = IncrementalManager::Instance();
     ASSERT_NE(manager, nullptr);
     int upgrades = 0;
-    IncrementalManager::EventOnUpgrade.Add([&] { ++upgrades; });
+    IncrementalManager::EventOnUpgrade().Add([&] { ++upgrades; });
     const int price = manager->Find(EIncrementalType::BALLSCOUNT)->Price();
     game.gm().ChangeMonay(price + 5);
     game.Step(150);
@@ -135,6 +138,117 @@ TEST(BinaryPrefsInGame, FocusLossAndQuitWriteTheCacheOut) {
     BinaryPrefs::SetInt("onQuit", 2);
     game.Quit();
     EXPECT_TRUE(std::filesystem::exists(file("onQuit")));
+}
+
+// ---------------------------------------------------------------- the main menu's buttons
+
+game::IncrementalButton& ButtonOf(GameFixture& game, EIncrementalType type) {
+    auto* view = game.scene().FindObjectOfType<game::IncrementalView>();
+    for (const auto& b : view->m_IncrementalButtons)
+        if (b->Type() == type) return *b;
+    throw std::runtime_error("no button");
+}
+
+bool Pressable(const game::IncrementalButton& b) {
+    return b.m_Button->IsInteractable();
+}
+
+TEST(UpgradeButtons, OffTheRowIsHiddenAndTheSimpleBallUpgradeStays) {
+    TempDir dir;
+    GameFixture game(dir);
+    auto* view = game.scene().FindObjectOfType<game::IncrementalView>(true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->gameObject().activeInHierarchy());
+    EXPECT_TRUE(view->m_ReplacedBlock->activeInHierarchy());
+}
+
+TEST(UpgradeButtons, TitlesPricesColoursAndPressableStatesFollowTheCoinsAndTheVideoRule) {
+    TempDir dir;
+    dir.Write("remote-config.json", kIncrementalOn);
+    BinaryPrefs::SetPersistentDataPath(dir.path());
+    BinaryPrefs::SetObject("BALLSSPEEDIncrementalLevel", int32_t{4});
+    BinaryPrefs::SetObject("BALLSCOUNTIncrementalLevel", int32_t{5});
+    GameFixture game(dir);
+    auto* view = game.scene().FindObjectOfType<game::IncrementalView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->m_ReplacedBlock->activeInHierarchy());
+    auto* manager = IncrementalManager::Instance();
+    const int speedPrice = manager->Find(EIncrementalType::BALLSSPEED)->Price();
+    game.gm().ChangeMonay(speedPrice);
+    game.Step(150);
+
+    auto& speed = ButtonOf(game, EIncrementalType::BALLSSPEED);
+    EXPECT_EQ(speed.m_LevelText->text(), "SPEED X5");
+    EXPECT_EQ(speed.m_PriceText->text(), std::to_string(speedPrice));
+    EXPECT_TRUE(speed.m_PriceParent->activeSelf());
+    EXPECT_FALSE(speed.m_RVIcon->activeSelf());
+    EXPECT_TRUE(Pressable(speed)) << "affordable";
+    const auto speedColour = speed.m_Background->color();
+
+    // Level 5 of rvStep 5 comes from a video, affordable or not.
+    auto& balls = ButtonOf(game, EIncrementalType::BALLSCOUNT);
+    EXPECT_EQ(balls.m_LevelText->text(), "BALLS X6");
+    EXPECT_FALSE(balls.m_PriceParent->activeSelf());
+    EXPECT_TRUE(balls.m_RVIcon->activeSelf());
+    EXPECT_TRUE(Pressable(balls));
+
+    // Spent: the speed level the coins no longer cover turns into a video offer; the offline
+    // kind at level 0 is never one, so it is greyed and not pressable.
+    game.gm().ChangeMonay(-speedPrice);
+    game.Step(150);
+    EXPECT_TRUE(speed.rvState());
+    EXPECT_TRUE(Pressable(speed));
+    EXPECT_EQ(speed.m_Background->color(), speedColour);
+    auto& offline = ButtonOf(game, EIncrementalType::OFFLINEEARNINGS);
+    EXPECT_EQ(offline.m_LevelText->text(), "OFFLINE X1");
+    EXPECT_FALSE(Pressable(offline));
+    EXPECT_TRUE(offline.m_PriceParent->activeSelf());
+    EXPECT_EQ(offline.m_Background->color(), offline.m_UninteractableBackgroundColor);
+    EXPECT_EQ(offline.m_Shadow->color(), offline.m_UninteractableShadowColor);
+}
+
+TEST(UpgradeButtons, WithoutAVideoAnUnaffordableLevelShowsItsPriceAndCannotBePressed) {
+    TempDir dir;
+    dir.Write("remote-config.json", kIncrementalOn);
+    BinaryPrefs::SetPersistentDataPath(dir.path());
+    BinaryPrefs::SetObject("BALLSCOUNTIncrementalLevel", int32_t{5});
+    cctest::GameOptions options;
+    options.videos = false;
+    GameFixture game(dir, options);
+    auto& balls = ButtonOf(game, EIncrementalType::BALLSCOUNT);
+    EXPECT_FALSE(balls.rvState());
+    EXPECT_TRUE(balls.m_PriceParent->activeSelf());
+    EXPECT_FALSE(Pressable(balls));
+    EXPECT_EQ(balls.m_Background->color(), balls.m_UninteractableBackgroundColor);
+}
+
+TEST(UpgradeButtons, AVideoOfferGrantsOnlyAWatchedVideoAndNeverSpends) {
+    TempDir dir;
+    dir.Write("remote-config.json", kIncrementalOn);
+    BinaryPrefs::SetPersistentDataPath(dir.path());
+    BinaryPrefs::SetObject("BALLSCOUNTIncrementalLevel", int32_t{5});
+    GameFixture game(dir);
+    auto& sdk = sdk::Sdk::Get(game.scene());
+    auto& balls = ButtonOf(game, EIncrementalType::BALLSCOUNT);
+    ASSERT_TRUE(balls.rvState());
+    auto* manager = IncrementalManager::Instance();
+
+    const auto at = GameFixture::ScreenCentre(balls.m_Button->gameObject());
+    game.Tap(at.x, at.y);
+    ASSERT_TRUE(sdk.rewardedVideoShowing());
+    EXPECT_EQ(sdk.lastRewardedPlacement(), "BALLSCOUNTRVIncrementalUpgrade");
+    game.Step(30);
+    sdk.CloseRewardedVideo();
+    game.Step(30);
+    EXPECT_EQ(manager->Find(EIncrementalType::BALLSCOUNT)->Level(), 5) << "closed early: nothing";
+
+    game.Tap(at.x, at.y);
+    ASSERT_TRUE(game.StepUntil([&] { return !sdk.rewardedVideoShowing(); }, 8));
+    game.Step(5);
+    EXPECT_EQ(manager->Find(EIncrementalType::BALLSCOUNT)->Level(), 6);
+    EXPECT_EQ(balls.m_LevelText->text(), "BALLS X7");
+    EXPECT_DOUBLE_EQ(game.coins(), 0.0);
+    EXPECT_FALSE(game.gm().gameOn) << "a tap on a button never starts a match";
 }
 
 }  // namespace

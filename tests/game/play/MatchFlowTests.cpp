@@ -8,12 +8,13 @@
 
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Log.h"
-#include "engine/storage/Storage.h"
+#include "game/common/Seams.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelManager.h"
@@ -153,7 +154,7 @@ TEST(MatchFlow, FreezeVideoFreezesTheAIAndEndsTheSlowMotion) {
 TEST(MatchFlow, InterstitialsWaitForLevelFourWhenTheEarlyLevelRuleIsOn) {
     TempDir dir;
     GameFixture game(dir);
-    auto& ftue = game::RemoteConfigLoader::remoteFTUE;
+    auto& ftue = game::RemoteConfigLoader::remoteFTUE();
     ftue.noAds = true;
     ftue.levelRangeNoAds = 3;
     auto& sdk = sdk::Sdk::Get(game.scene());
@@ -238,7 +239,12 @@ TEST(MatchFlow, IncrementalModeTakesTheBallCountFromTheUpgradesWithoutStoringIt)
     TempDir dir;
     dir.Write("remote-config.json", R"({"RemoteConfigSettings": {"incremental": true}})");
     GameFixture game(dir);
-    game::GameManager::s_BallCountUpgradeValue = [] { return 4.5f; };
+    struct Upgrades final : game::IUpgradeValues {
+        float BallCountValue() const override { return 4.5f; }
+        float BallCountMax() const override { return 0; }
+        float BallSpeedValue() const override { return 1; }
+    };
+    game::Seams::Current().upgrades = std::make_shared<Upgrades>();
     game.gm().RefreshIncrementalData();
     EXPECT_EQ(game.gm().ballLevel, 4);  // half to even
     EXPECT_EQ(game.player().ballNumber, 4 + game.gm().prefScript->baseBalls);
@@ -495,7 +501,9 @@ TEST(DebugSlider, AbsentByDefaultAndReleasingItOnALevelRestartsThere) {
     // Tap at the spot of level 7; the release applies it.
     const engine::Rect r = slider.gameObject().GetComponent<engine::ui::RectTransform>()->screenRect();
     game.Tap(r.x + r.width * (6.2f / 199.0f), r.y + r.height / 2);
-    ASSERT_TRUE(game.StepUntil([] { return game::GameManager::instance && game::GameManager::instance->level == 7; }, 5));
+    ASSERT_TRUE(game.StepUntil(
+        [] { return game::GameManager::instance() && game::GameManager::instance()->level == 7; },
+        5));
     EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("Level"), 7);
     EXPECT_FALSE(game.gm().gameOn);
 }

@@ -8,13 +8,11 @@
 #include "game/field/Player.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
-#include "game/scene/StaticsReset.h"
 
 namespace {
 
 struct Table {
     Table() {
-        game::ResetGameStatics();
         auto& go = scene.CreateGameObject("Pref");
         pref = &go.AddComponent<game::PrefAndConst>();
         pref->mutiplicatorsData.resize(5);
@@ -22,7 +20,6 @@ struct Table {
         ia = &scene.CreateGameObject("IA").AddComponent<game::Player>();
         ia->isIA = true;
     }
-    ~Table() { game::ResetGameStatics(); }
     engine::Scene scene{42};
     game::PrefAndConst* pref = nullptr;
     game::Player* player = nullptr;
@@ -31,7 +28,7 @@ struct Table {
 
 TEST(PrefAndConst, EconomyFromTheRemoteValuesFloorsThePriceAndCeilsTheGains) {
     Table t;
-    auto& b = game::RemoteConfigLoader::RemoteBalancing;
+    auto& b = game::RemoteConfigLoader::RemoteBalancing();
     b.economicMultiplier = 1.5f;
     b.priceBall = 10;
     b.winGains = 7;

@@ -18,18 +18,10 @@ using Tavory::Analysis::Optimization::AutoQuality;
 class HapticTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        HapticManager::ResetStatics();
-        AutoQuality::ResetStatics();
-        GameManager::ResetStatics();
         gm = &scene.CreateGameObject("GameManager").AddComponent<GameManager>();
         gm->hapticActived = true;
         scene.CreateGameObject("HapticManager").AddComponent<HapticManager>();
         scene.Step(kFrame);  // starts: loads the per-level intervals
-    }
-    void TearDown() override {
-        HapticManager::ResetStatics();
-        AutoQuality::ResetStatics();
-        GameManager::ResetStatics();
     }
     // Sets the quality level, then lets a full interval pass so the next request is accepted.
     void SetLevel(int level) {
@@ -49,17 +41,18 @@ protected:
 };
 
 TEST_F(HapticTest, ShippedIntervalsFollowTheQualityLevel) {
-    ASSERT_EQ(HapticManager::s_HapticDeviceParameterData.size(), 4u);
-    EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer, 0.0f)
-        << "no interval before the first change";
-    const float expected[] = {0.2f, 0.15f, 0.1f, 0.08f};
-    for (int level : {3, 1, 2, 0}) {
+    ASSERT_EQ(HapticManager::s_HapticDeviceParameterData().size(), 6u);
+    EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), 0.2f)
+        << "the level in force (0) applies at start, before any change";
+    const float expected[] = {0.2f, 0.15f, 0.1f, 0.08f, 0.06f, 0.05f};
+    for (int level : {3, 1, 5, 2, 4, 0}) {
         AutoQuality::SetQualityLevel(level);
-        EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer, expected[level]) << "level " << level;
+        EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), expected[level]) << "level " << level;
     }
 }
 
 TEST_F(HapticTest, LightPulsesKeepTheirCooldownWithoutInterval) {
+    HapticManager::m_HapticStepTimer() = 0;
     HapticManager::Haptic(HapticForce::Light);
     Wait(0.05f);
     HapticManager::Haptic(HapticForce::Light);  // inside the 0.1 s cooldown
@@ -97,7 +90,7 @@ TEST_F(HapticTest, SwitchedOffRequestsRestartTheIntervalButNeverPulse) {
     gm->hapticActived = false;
     HapticManager::Haptic(HapticForce::Heavy);
     EXPECT_TRUE(pulses().empty());
-    EXPECT_FLOAT_EQ(HapticManager::m_CurrentHapticTimer, 0.0f);
+    EXPECT_FLOAT_EQ(HapticManager::m_CurrentHapticTimer(), 0.0f);
     gm->hapticActived = true;
     Wait(0.1f);
     HapticManager::Haptic(HapticForce::Heavy);  // the silent one restarted the interval
@@ -111,7 +104,7 @@ TEST_F(HapticTest, UnknownLevelKeepsTheIntervalAndSaysSo) {
     AutoQuality::SetQualityLevel(2);
     engine::LogCapture log;
     HapticManager::OnQualityChanged(7);
-    EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer, 0.1f);
+    EXPECT_FLOAT_EQ(HapticManager::m_HapticStepTimer(), 0.1f);
     EXPECT_TRUE(
         log.Contains(engine::LogLevel::Warning, "No haptic parameters for quality level 7"));
 }

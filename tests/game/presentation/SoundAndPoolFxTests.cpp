@@ -16,7 +16,6 @@ namespace {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetStatics();
         gm = &scene.CreateGameObject("GameManager").AddComponent<GameManager>();
         auto& go = scene.CreateGameObject("SoundManager");
         sounds = &go.AddComponent<SoundManager>();
@@ -33,7 +32,6 @@ protected:
         sounds->xSoundIA = source("XIA", "gate");
         scene.Step(kFrame);
     }
-    void TearDown() override { GameManager::ResetStatics(); }
 
     static constexpr float kFrame = 0.01f;
     engine::Scene scene;

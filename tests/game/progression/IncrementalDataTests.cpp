@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/serial/JsonFields.h"
 #include "engine/storage/Resources.h"
 #include "game/framework/BinaryPrefs.h"
@@ -23,14 +24,7 @@ using Tavory::Data::BinaryPrefs;
 
 class IncrementalDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        game::RemoteConfigLoader::ResetStatics();
-        BinaryPrefs::SetPersistentDataPath(m_dir.path());
-    }
-    void TearDown() override {
-        BinaryPrefs::SetPersistentDataPath({});
-        game::RemoteConfigLoader::ResetStatics();
-    }
+    void SetUp() override { BinaryPrefs::SetPersistentDataPath(m_dir.path()); }
     static std::shared_ptr<IncrementalConfig> Config(
         EIncrementalType type = EIncrementalType::BALLSCOUNT) {
         auto c = std::make_shared<IncrementalConfig>();
@@ -51,6 +45,7 @@ protected:
         return data;
     }
     cctest::TempDir m_dir;
+    engine::Scene m_scene;  // this test's own class-wide state (remote values, preference cache)
 };
 
 TEST_F(IncrementalDataTest, PriceIsStartPlusLevelToTheFactorTimesTheMultiplierHalvesToEven) {
@@ -60,7 +55,7 @@ TEST_F(IncrementalDataTest, PriceIsStartPlusLevelToTheFactorTimesTheMultiplierHa
         EXPECT_EQ(AtLevel(config, level).Price(), plain[level]) << level;
     // 2.5 rounds to 2 and 3.5 to 4: (startPrice + level^2) x 0.5 at levels 0 and 1 with startPrice
     // 5 and 6.
-    game::RemoteConfigLoader::RemoteBalancing.economicMultiplier = 0.5f;
+    game::RemoteConfigLoader::RemoteBalancing().economicMultiplier = 0.5f;
     config->startPrice = 5;
     EXPECT_EQ(AtLevel(config, 0).Price(), 2);
     config->startPrice = 6;

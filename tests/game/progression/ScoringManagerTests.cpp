@@ -10,10 +10,7 @@ namespace {
 
 class ScoringTest : public ::testing::Test {
 protected:
-    void SetUp() override { ScoringManager::ResetStatics(); }
-    void TearDown() override { ScoringManager::ResetStatics(); }
-
-    engine::Scene scene;
+    engine::Scene scene;  // its own scores: class-wide state lives in the scene
     engine::PlayerPrefs& prefs = scene.GetSystem<engine::Storage>().prefs();
 };
 

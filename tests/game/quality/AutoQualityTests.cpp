@@ -13,6 +13,7 @@
 #include "game/presentation/HapticDeviceParameterData.h"
 #include "game/quality/AutoQuality.h"
 #include "game/quality/GameplayDeviceParameterData.h"
+#include "game/quality/PhysicsDeviceParameterData.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,12 +23,11 @@ using Tavory::Analysis::Optimization::AutoQualityData;
 
 class AutoQualityTest : public ::testing::Test {
 protected:
+    // The fixture's scene holds this test's own quality state.
     void SetUp() override {
-        AutoQuality::ResetStatics();
         AutoQuality::SetData({});
-        AutoQuality::qualityChanged.Add([this](int level) { heard.push_back(level); });
+        AutoQuality::qualityChanged().Add([this](int level) { heard.push_back(level); });
     }
-    void TearDown() override { AutoQuality::ResetStatics(); }
     // Frames of `frameSeconds` for `seconds` of real time: the check samples every 2 s.
     void Run(float seconds, float frameSeconds) { scene.StepSeconds(seconds, frameSeconds); }
 
@@ -71,8 +71,6 @@ TEST_F(AutoQualityTest, StartUpTakesTheDeviceRankAndRankZeroStaysSilent) {
     EXPECT_TRUE(log.entries().empty());
     EXPECT_EQ(platform.quality().GetQualityLevel(), presetBefore) << "no preset selected";
 
-    AutoQuality::ResetStatics();
-    AutoQuality::qualityChanged.Add([this](int level) { heard.push_back(level); });
     engine::DeviceOverrides mid;
     mid.ram = 3000, mid.cpus = 8, mid.cpuMHz = 2000, mid.vram = 3000, mid.multithreaded = true;
     mid.shaderLevel = 50, mid.model = "Mid phone";
@@ -130,11 +128,11 @@ TEST_F(AutoQualityTest, SamplesStepAfterRunsOnTheSameSideOfAThreshold) {
     data.fpsLowerThreshold = 16;
     data.fpsUpperThreshold = 64;
     for (const Case& c : cases) {
-        AutoQuality::ResetStatics();
+        engine::Scene fresh;  // each case from the start state
         AutoQuality::SetData(data);
         AutoQuality::SetQualityLevel(3);
         heard.clear();
-        AutoQuality::qualityChanged.Add([this](int level) { heard.push_back(level); });
+        AutoQuality::qualityChanged().Add([this](int level) { heard.push_back(level); });
         for (float fps : c.fps) AutoQuality::RefreshSample(fps > 0 ? 1.0f / fps : 0.0f);
         EXPECT_EQ(heard, c.levels) << c.what;
     }
@@ -231,11 +229,17 @@ TEST(DeviceParameterDataTest, ShippedAssetsCoverEveryLevelInOrder) {
     const auto& resources = scene.GetSystem<engine::Storage>().resources();
     const auto gameplay = game::GameplayDeviceParameterData::LoadAll(resources);
     const auto haptic = game::HapticDeviceParameterData::LoadAll(resources);
-    ASSERT_EQ(gameplay.size(), 4u);
-    ASSERT_EQ(haptic.size(), 4u);
-    const int balls[] = {150, 250, 400, 600};
-    const float steps[] = {0.2f, 0.15f, 0.1f, 0.08f};
-    for (int i = 0; i < 4; ++i) {
+    const auto physics = game::PhysicsDeviceParameterData::LoadAll(resources);
+    const size_t levels = engine::QualitySettings::DefaultPresets().size();
+    ASSERT_EQ(gameplay.size(), levels);
+    ASSERT_EQ(haptic.size(), levels);
+    ASSERT_EQ(physics.size(), levels);
+    const int balls[] = {150, 250, 400, 600, 800, 1000};
+    const float steps[] = {0.2f, 0.15f, 0.1f, 0.08f, 0.06f, 0.05f};
+    for (int i = 0; i < static_cast<int>(levels); ++i) {
+        EXPECT_EQ(physics[static_cast<size_t>(i)].qualityLevel, i);
+        // One physics step for every device, so a match plays out the same everywhere.
+        EXPECT_FLOAT_EQ(physics[static_cast<size_t>(i)].fixedTimeStep, 0.02f);
         EXPECT_EQ(gameplay[static_cast<size_t>(i)].qualityLevel, i);
         EXPECT_EQ(gameplay[static_cast<size_t>(i)].maxBallCount, balls[i]);
         EXPECT_EQ(haptic[static_cast<size_t>(i)].qualityLevel, i);

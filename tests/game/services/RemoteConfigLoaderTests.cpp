@@ -20,20 +20,18 @@ constexpr float kFrame = 1.0f / 60.0f;
 class LoaderRun {
 public:
     LoaderRun(const std::string& remoteJson, std::optional<float> remoteDelay) {
-        RemoteConfigLoader::ResetStatics();
         if (!remoteJson.empty()) m_dir.Write("remote-config.json", remoteJson);
         sdk::SdkSettings settings;
         settings.headless = true;
         settings.dataFolder = m_dir.path();
         settings.remoteDelaySeconds = remoteDelay;
         sdk::Sdk::Get(scene).Configure(settings);
-        RemoteConfigLoader::OnInitFinishedEvent.Add([this] {
+        RemoteConfigLoader::OnInitFinishedEvent().Add([this] {
             ++finished;
             finishedAt = scene.time().realtimeAsDouble();
         });
         scene.CreateGameObject("RemoteConfigLoader").AddComponent<RemoteConfigLoader>();
     }
-    ~LoaderRun() { RemoteConfigLoader::ResetStatics(); }
 
     void StepTo(double realSeconds) {
         while (scene.time().realtimeAsDouble() < realSeconds - 1e-6) scene.Step(kFrame);
@@ -55,25 +53,25 @@ TEST(RemoteConfigLoader, RemoteRecordsReplaceTheDefaultsWhenTheSdkAnswers) {
         "RemoteSettingBonusLevel": {"bonusLevelShotNumber": 3}
     })",
                   0.2f);
-    RemoteConfigLoader::remoteFTUE.noAds = true;  // no such record remotely: back to its defaults
+    RemoteConfigLoader::remoteFTUE().noAds = true;  // no such record remotely: back to its defaults
     run.StepTo(0.15);
-    EXPECT_FALSE(RemoteConfigLoader::RemoteSettings.incremental) << "defaults until the answer";
+    EXPECT_FALSE(RemoteConfigLoader::RemoteSettings().incremental) << "defaults until the answer";
     EXPECT_EQ(run.finished, 0);
     run.StepTo(0.25);
     EXPECT_EQ(run.finished, 1);
-    const auto& s = RemoteConfigLoader::RemoteSettings;
+    const auto& s = RemoteConfigLoader::RemoteSettings();
     EXPECT_TRUE(s.incremental);
     EXPECT_TRUE(s.counterABTest);
     EXPECT_TRUE(s.leaderboard) << "the control group is the controller's business";
     EXPECT_TRUE(s.skin);
-    const auto& b = RemoteConfigLoader::RemoteBalancing;
+    const auto& b = RemoteConfigLoader::RemoteBalancing();
     EXPECT_FLOAT_EQ(b.gameSpeed, 1.5f);
     EXPECT_EQ(b.baseBall, 5);
     EXPECT_EQ(b.varietyIndicators, (std::vector<int>{4, 4}));
     EXPECT_EQ(b.priceBall, 10);
-    EXPECT_EQ(RemoteConfigLoader::RemoteBonusLevel.bonusLevelShotNumber, 3);
-    EXPECT_EQ(RemoteConfigLoader::RemoteBonusLevel.bonusLevelOpportunityRate, 6);
-    EXPECT_FALSE(RemoteConfigLoader::remoteFTUE.noAds);
+    EXPECT_EQ(RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber, 3);
+    EXPECT_EQ(RemoteConfigLoader::RemoteBonusLevel().bonusLevelOpportunityRate, 6);
+    EXPECT_FALSE(RemoteConfigLoader::remoteFTUE().noAds);
     run.StepTo(6);
     EXPECT_EQ(run.finished, 1) << "the emergency delay was stopped";
 }
@@ -85,13 +83,13 @@ TEST(RemoteConfigLoader, WrongTypesAreLoggedAndKeepTheirDefaults) {
                       "RemoteSettingFTUE": {"noAds": 1, "levelRangeNoAds": 7}})",
                   0);
     run.StepTo(0.1);
-    const auto& b = RemoteConfigLoader::RemoteBalancing;
+    const auto& b = RemoteConfigLoader::RemoteBalancing();
     EXPECT_FLOAT_EQ(b.gameSpeed, 1);
     EXPECT_EQ(b.baseBall, 3);
     EXPECT_EQ(b.varietyIndicators.size(), 40u);
     EXPECT_FLOAT_EQ(b.ballSpeed, 5);
-    EXPECT_FALSE(RemoteConfigLoader::remoteFTUE.noAds);
-    EXPECT_EQ(RemoteConfigLoader::remoteFTUE.levelRangeNoAds, 7);
+    EXPECT_FALSE(RemoteConfigLoader::remoteFTUE().noAds);
+    EXPECT_EQ(RemoteConfigLoader::remoteFTUE().levelRangeNoAds, 7);
     EXPECT_TRUE(log.Contains(
         engine::LogLevel::Warning,
         "RemoteConfigBalancing: field \"gameSpeed\" should be a number, got string \"fast\"; "
@@ -110,7 +108,7 @@ TEST(RemoteConfigLoader, OutOfRangeValuesAreClampedWithOneWarningNamingEach) {
                       "RemoteSettingFTUE": {"ballPowerMultiplier": -3}})",
                   0);
     run.StepTo(0.1);
-    const auto& b = RemoteConfigLoader::RemoteBalancing;
+    const auto& b = RemoteConfigLoader::RemoteBalancing();
     EXPECT_FLOAT_EQ(b.gameSpeed, 0.1f);
     EXPECT_EQ(b.baseBall, 1);
     EXPECT_FLOAT_EQ(b.economicMultiplier, 100);
@@ -120,8 +118,8 @@ TEST(RemoteConfigLoader, OutOfRangeValuesAreClampedWithOneWarningNamingEach) {
     EXPECT_EQ(b.winGains, 1000000);
     EXPECT_FLOAT_EQ(b.timeIAShootMax, 60);
     EXPECT_EQ(b.varietyIndicators, (std::vector<int>{-1, -1, 2, -1}));
-    EXPECT_EQ(RemoteConfigLoader::RemoteBonusLevel.bonusLevelShotNumber, 1);
-    EXPECT_FLOAT_EQ(RemoteConfigLoader::remoteFTUE.ballPowerMultiplier, 0.1f);
+    EXPECT_EQ(RemoteConfigLoader::RemoteBonusLevel().bonusLevelShotNumber, 1);
+    EXPECT_FLOAT_EQ(RemoteConfigLoader::remoteFTUE().ballPowerMultiplier, 0.1f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "RemoteConfigBalancing: field \"economicMultiplier\" number 1e+30 is "
                              "out of range [0.01, 100]; using 100"));
@@ -144,8 +142,8 @@ TEST(RemoteConfigLoader, WithoutAnAnswerInFiveRealSecondsTheDefaultsStayForTheRu
         EXPECT_NEAR(run.finishedAt, 5.0, 1.5 * kFrame);
         run.StepTo(8);
         EXPECT_EQ(run.finished, 1) << "late answer";
-        EXPECT_FALSE(RemoteConfigLoader::RemoteSettings.incremental) << "late answer";
-        EXPECT_EQ(RemoteConfigLoader::RemoteBalancing.varietyIndicators.size(), 40u);
+        EXPECT_FALSE(RemoteConfigLoader::RemoteSettings().incremental) << "late answer";
+        EXPECT_EQ(RemoteConfigLoader::RemoteBalancing().varietyIndicators.size(), 40u);
     }
 }
 
@@ -159,10 +157,8 @@ TEST(RemoteConfigLoader, ALoaderMadeAfterTheAnswerTakesItAtOnce) {
     settings.remoteDelaySeconds = 0;
     sdk::Sdk::Get(scene).Configure(settings);
     scene.Step(kFrame);
-    RemoteConfigLoader::ResetStatics();
     scene.CreateGameObject("RemoteConfigLoader").AddComponent<RemoteConfigLoader>();
-    EXPECT_TRUE(RemoteConfigLoader::RemoteSettings.bonusLevel);
-    RemoteConfigLoader::ResetStatics();
+    EXPECT_TRUE(RemoteConfigLoader::RemoteSettings().bonusLevel);
 }
 
 }  // namespace

@@ -27,18 +27,11 @@ const RewardedType kAllTypes[] = {RewardedType::AddBall,    RewardedType::Multip
                                   RewardedType::Continuous, RewardedType::MassiveMultiplier,
                                   RewardedType::BonusLevel};
 
-void ResetAll() {
-    game::GameManager::ResetStatics();
-    game::RemoteConfigLoader::ResetStatics();
-    TavoryManager::ResetStatics();
-}
-
 // A game controller and the menu parts the facade touches (result popup, privacy button),
 // with the SDK on the virtual clock.
 class TavoryRun {
 public:
     explicit TavoryRun(sdk::SdkSettings settings) {
-        ResetAll();
         scene = std::make_unique<engine::Scene>();
         scene->GetSystem<engine::Storage>().Open(m_dir.path(), engine::Resources::Locate());
         settings.headless = true;
@@ -56,10 +49,7 @@ public:
         scene->EndBuild();
         scene->Step(kFrame);
     }
-    ~TavoryRun() {
-        scene.reset();
-        ResetAll();
-    }
+    ~TavoryRun() { scene.reset(); }
 
     void StepFor(double seconds) {
         const double end = scene->time().realtimeAsDouble() + seconds;
@@ -92,7 +82,7 @@ TEST(TavoryManager, PlacementNamesAreTheTypeNames) {
     TavoryRun run(Ads(sdk::AdsAvailability::Always(), 0.1f));
     for (size_t i = 0; i < std::size(kAllTypes); ++i) {
         TavoryManager::RewardedVideo(kAllTypes[i]);
-        EXPECT_EQ(TavoryManager::actualRewarded, kAllTypes[i]);
+        EXPECT_EQ(TavoryManager::actualRewarded(), kAllTypes[i]);
         EXPECT_EQ(run.sdk->lastRewardedPlacement(), names[i]);
         run.StepFor(0.3);
     }
@@ -104,10 +94,10 @@ TEST(TavoryManager, PlacementNamesAreTheTypeNames) {
 
 TEST(TavoryManager, AnUnavailableVideoIsDroppedSilently) {
     TavoryRun run(Ads(sdk::AdsAvailability::Never()));
-    TavoryManager::actualRewarded = RewardedType::MultiplyGain;
+    TavoryManager::actualRewarded() = RewardedType::MultiplyGain;
     TavoryManager::RewardedVideo(RewardedType::Freeze);
     run.StepFor(6);
-    EXPECT_EQ(TavoryManager::actualRewarded, RewardedType::MultiplyGain);
+    EXPECT_EQ(TavoryManager::actualRewarded(), RewardedType::MultiplyGain);
     EXPECT_EQ(run.sdk->rewardedVideoRequests(), 0);
     EXPECT_FALSE(run.popupShown());
 }
@@ -117,7 +107,7 @@ TEST(TavoryManager, AFailedVideoShowsTheMessageAndGrantsNothing) {
     for (RewardedType type : kAllTypes) {
         run.menus->CloseResultPopup();
         run.gm->firstClickTimer = 0;
-        TavoryManager::actualRewarded = type;
+        TavoryManager::actualRewarded() = type;
         TavoryManager::RewardedCallback(false);
         EXPECT_TRUE(run.popupShown()) << game::ToString(type);
         EXPECT_EQ(run.menus->resultText->text(), "视频未完成,无奖励");
@@ -152,7 +142,7 @@ TEST(TavoryManager, ACompletedVideoGrantsItsPurposeAndReviveOrContinuousOnlyRear
     for (const Case& c : cases) {
         TavoryRun run(Ads(sdk::AdsAvailability::Always()));
         run.scene->time().SetTimeScale(0.1f);
-        TavoryManager::actualRewarded = c.type;
+        TavoryManager::actualRewarded() = c.type;
         TavoryManager::RewardedCallback(true);
         const auto name = game::ToString(c.type);
         EXPECT_FLOAT_EQ(run.gm->firstClickTimer, 0.25f) << name;
@@ -184,7 +174,7 @@ TEST(TavoryManager, InitialisationFollowsTheCrossPromoSetting) {
     for (bool crosspromo : {false, true}) {
         TavoryRun run(Ads(sdk::AdsAvailability::Always()));
         run.sdk->ShowCrossPromo();  // as an SDK might by default
-        game::RemoteConfigLoader::RemoteSettings.crosspromo = crosspromo;
+        game::RemoteConfigLoader::RemoteSettings().crosspromo = crosspromo;
         run.gm->gameObject().AddComponent<TavoryManager>().Initialisation();
         EXPECT_EQ(run.sdk->crossPromoShown(), crosspromo);
     }
