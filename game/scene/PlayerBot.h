@@ -2,9 +2,9 @@
 // A bot in the player's seat (--autoplay, the simulator): starts matches from the main menu and
 // fires when allowed. The expert aims at the best gate with the same path preview the adaptive
 // AI uses plus a little human noise; the novice plays like someone new to the game: a rough aim
-// anywhere in the cannon's range and a second or two between volleys. With takeOffers it plays the win loop like a player who always says
-// yes (the wheel, the gift) when a video is there, and declines when none is; without, it leaves
-// the win, lose and bonus screens the plain way.
+// anywhere in the cannon's range and a second or two between volleys. With takeOffers it plays the
+// win loop like a player who always says yes (the wheel, the gift) when a video is there, and
+// declines when none is; without, it leaves the win, lose and bonus screens the plain way.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
