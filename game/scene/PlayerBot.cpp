@@ -32,6 +32,7 @@ void PlayerBot::Update() {
 
     if (!gm->gameOn) {
         m_thinkTimer = 0;
+        m_delay = -1;
         const bool onMenu = Shown(menus.mainMenu) || Shown(menus.winMenu) || Shown(menus.loseMenu) ||
                             Shown(menus.bonusPopup) || Shown(menus.resultPopup);
         if (!onMenu) {
@@ -64,18 +65,36 @@ void PlayerBot::Update() {
     const bool ready = gm->firstClickTimer <= 0 && p.canShoot && p.allBallReturned && !p.freeze;
     if (!ready) {
         m_thinkTimer = 0;
+        m_delay = -1;
         return;
     }
+    if (m_delay < 0) m_delay = ThinkDelay();
     m_thinkTimer += dt;
-    if (m_thinkTimer < thinkDelay) return;
+    if (m_thinkTimer < m_delay) return;
     m_thinkTimer = 0;
-    Aim();
+    m_delay = -1;
+    skill == BotSkill::Novice ? AimLikeANovice() : Aim();
     // What the player's drag would also do.
     if (menus.tuto) menus.tuto->SetActive(false);
     if (menus.tutoAlternativ) menus.tutoAlternativ->SetActive(false);
     ++volleysFired;
     ballsFired += p.ballNumber;
     p.StartSequence(p.LaunchBalls());
+}
+
+float PlayerBot::ThinkDelay() {
+    if (skill != BotSkill::Novice) return thinkDelay;
+    return random().Range(noviceMinDelay, std::max(noviceMinDelay, noviceMaxDelay));
+}
+
+void PlayerBot::AimLikeANovice() {
+    Player& p = *player;
+    if (!p.pointerContainer) return;
+    auto& rng = random();
+    const float guess = rng.Range(-noviceReach, noviceReach);
+    const float aim = std::clamp(guess + rng.Range(-noviceError, noviceError), -1.0f, 1.0f);
+    p.actualPercent = aim;
+    p.pointerContainer->transform().SetLocalEulerAngles({0, 0, p.angleMax * aim});
 }
 
 bool PlayerBot::TendProgression() {
