@@ -20,6 +20,7 @@ std::span<const std::string_view> All() {
         kUpgradesGetMoreBalls,
         kGenericFree,
         kMenuAuto,
+        kProfileCountry,
         kTutorialDragToAim,
         kBoostFreezeAI,
         kWinLevelComplete,

@@ -21,6 +21,7 @@ inline constexpr std::string_view kUpgradesBalls = "Upgrades.Balls";  // after "
 inline constexpr std::string_view kUpgradesGetMoreBalls = "Upgrades.GetMoreBalls";  // "+1 BALL"
 inline constexpr std::string_view kGenericFree = "Generic.Free";
 inline constexpr std::string_view kMenuAuto = "Menu.Auto";
+inline constexpr std::string_view kProfileCountry = "Profile.Country";  // title of the flag list
 // Match.
 inline constexpr std::string_view kTutorialDragToAim = "Tutorial.DragToAim";
 inline constexpr std::string_view kBoostFreezeAI = "Boost.FreezeAI";

@@ -296,10 +296,23 @@ void BuildProfile(Scene& scene, RectTransform* main, MenuManager& menus) {
     menus.settingButton = &gear;
 
     // The flag list: a scroll view over one row per flag.
-    auto& scroll = looks::Panel(scene, "FlagScroll", main, Palette("ink").WithAlpha(0.92f), 40);
+    auto& scroll = looks::Panel(scene, "FlagScroll", main, Palette("ink"), 40);
     scroll.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {760, 1100});
+    scroll.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"),
+                                                         Palette("white"));
+    constexpr float kHeader = 130;
+    Loc(Caption(scene, &scroll, "Title", "COUNTRY", {0, 1}, {300, -kHeader / 2}, {520, 90}, 60,
+                Palette("white")),
+        LocKeys::kProfileCountry);
+    auto& close = looks::Button(scene, "Close", &scroll, "", Palette("redDark"), {1, 1},
+                                {-70, -kHeader / 2}, {96, 96});
+    Icon(scene, close.GetComponent<RectTransform>(), "icon/close", {0.5f, 0.5f}, {0, 0}, 56);
+    close.GetComponent<engine::ui::Button>()->onClick.Add(
+        [list = engine::Ref<engine::GameObject>(&scroll.gameObject())] {
+            if (list) list->SetActive(false);
+        });
     auto& viewport = RectTransform::Create(scene, "Viewport", &scroll);
-    viewport.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+    viewport.Set({0, 0}, {1, 1}, {0.5f, 0}, {0, 20}, {-40, -kHeader - 20});
     auto& content = RectTransform::Create(scene, "Content", &viewport);
     content.Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto& list = scroll.gameObject().AddComponent<engine::ui::ScrollRect>();
