@@ -106,12 +106,16 @@ TEST(Skins, ViewerChoiceFollowsTheSwitchTheForcedSkinAndTheSide) {
     }
     EXPECT_EQ(worn, (std::set<int>{100, 101, 105}));
 
+    Equip(kBalls, 203);
     game.gm().skinShop = false;
     for (CannonCollectibleViewer* viewer : {&Viewer(game.player()), &Viewer(game.ia())}) {
         viewer->UpdatePrefab(&Skin(102));
         EXPECT_EQ(viewer->shownCollectible()->Id(), 100)
             << "switched off: the default, forced or not";
     }
+    game.gm().RestartForGame();
+    for (game::Player* cannon : {&game.player(), &game.ia()})
+        EXPECT_EQ(cannon->m_BallSkinCollectible->Id(), 200) << "and the balls follow";
 }
 
 TEST(Skins, BallsWearTheirSidesSkinAndTheAIRedrawsEachLevel) {
