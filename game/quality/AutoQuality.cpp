@@ -68,6 +68,10 @@ void AutoQuality::AssessQuality(bool refreshLoop, std::optional<int> forcedLevel
     statics().s_disposed = false;
     const AutoQualityData& settings = data();
     engine::Scene* scene = engine::Scene::Current();
+    // The engine starts on its own default preset; make it agree with the level in force before
+    // the rank moves it, so a rank-0 device draws the lowest preset (quietly: no change).
+    if (scene && settings.updateQualitySettings)
+        scene->GetSystem<engine::Platform>().quality().SetQualityLevel(QualityLevel());
     SetQualityLevel(forcedLevel ? *forcedLevel : settings.GetRank());
     statics().s_loopRunning = settings.useRefreshLoop && refreshLoop && !forcedLevel;
     if (scene)
