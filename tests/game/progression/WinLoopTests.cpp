@@ -399,6 +399,20 @@ TEST(GiftBar, AWatchedVideoUnlocksAndEquipsTheSkinARefusedOneGivesNothing) {
     }
 }
 
+TEST(GiftBar, LeavingTheWinMenuBeforeTheBarFilledStillOffersTheGift) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.gm().leaderboard = false;
+    Prefs(game).SetInt("SkinProgressionIndex", 4);
+    Win(game);
+    game.StepUntil([] { return false; }, 0.15f);  // the bar has started, its fill has not
+    ASSERT_TRUE(Shown(&Bar(game).gameObject()));
+    game.gm().ReturnToMainMenuAndRestartGame();
+    game.Step(2);
+    EXPECT_TRUE(Popup(game).shown());
+    EXPECT_EQ(Prefs(game).GetInt("SkinProgressionIndex"), 0);
+}
+
 TEST(GiftBar, WithEverySkinOwnedTheBarHidesAndTheStepStays) {
     TempDir dir;
     GameFixture game(dir);
