@@ -25,6 +25,7 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     }
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
+    sceneOptions.noviceBot = options.bot == "novice";
     sceneOptions.developmentKeys = options.debugKeys || options.debugLevelSlider;
     sceneOptions.showScreen = options.showScreen;
     sceneOptions.debugLevelSlider = options.debugLevelSlider;

@@ -20,6 +20,7 @@ std::span<const std::string_view> All() {
         kUpgradesGetMoreBalls,
         kGenericFree,
         kMenuAuto,
+        kProfileCountry,
         kTutorialDragToAim,
         kBoostFreezeAI,
         kWinLevelComplete,
@@ -46,6 +47,12 @@ std::span<const std::string_view> All() {
         kOfflineEarnedWhileAway,
         kSkinProgressionCollected,
         kSkinProgressionUncollected,
+        kShopTitle,
+        kShopCannons,
+        kShopBalls,
+        kShopNotEnoughCoins,
+        kShopEquipped,
+        kShopUse,
     };
     return kAll;
 }

@@ -8,7 +8,6 @@
 #include "game/framework/Category.h"
 #include "game/framework/Fabric.h"
 #include "game/framework/ICollectible.h"
-#include "game/framework/ProgressSave.h"
 #include "game/framework/Shop.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
@@ -145,7 +144,7 @@ void SkinProgressionUnlockedView::Unlock() {
     if (!m_Shop) return;
     if (auto* category = m_Shop->GetCategory(m_Category)) category->SelectCollectible(skin);
     m_Shop->selectedCollectibleChanged.Invoke(skin);
-    Tavory::Data::SaveProgressNow();  // a won skin survives a crash right after
+    Tavory::Pattern::FabricFacade::SaveProgressNow();  // a won skin survives a crash right after
 }
 
 void SkinProgressionUnlockedView::OnNoThanksClicked() {

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlagTable.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShapeRenderer.h"
@@ -68,6 +69,8 @@ void FillPrefAndConst(PrefAndConst& pref, const Tuning& t,
     pref.ballPrefab = MakeBallPrefab(t, sides);
     pref.bubbleRVPrefab = MakeBubblePrefab();
     pref.elementFlagPrefab = MakeFlagRowPrefab();
+    const engine::FlagTable flags = engine::FlagTable::LoadDefault();
+    for (const auto& flag : flags.flags()) pref.flagNames.push_back(flag.name);
     pref.coinFx = MakeCoinFxPrefab();
     pref.mysteryRevelationFx = MakeCoinFxPrefab();
     pref.bubbleExplosionFx = MakeBubbleBurstPrefab();
@@ -337,6 +340,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
+        if (options.noviceBot) bot.skill = BotSkill::Novice;
         bot.buyUpgrades = !options.simulation;
         bot.takeOffers = !options.simulation;
     }
