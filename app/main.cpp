@@ -26,6 +26,7 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     }
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
+    sceneOptions.noviceBot = options.bot == "novice";
     sceneOptions.developmentKeys = options.debugKeys || options.debugLevelSlider;
     sceneOptions.showScreen = options.showScreen;
     sceneOptions.debugLevelSlider = options.debugLevelSlider;
@@ -45,6 +46,10 @@ void ApplyPlatformOptions(engine::Scene& scene, const app::AppOptions& options) 
     for (const auto& [field, text] : options.deviceFields) device.SetFromText(field, text);
     platform.device().SetOverrides(device);
     if (!options.lang.empty()) platform.SetLanguageOverride(options.lang);
+    if (!options.culture.empty()) platform.SetCultureOverride(options.culture);
+    // The posed clock runs on with the scene's real time, as a device clock would.
+    if (auto start = engine::ParseIsoLocalDateTime(options.now))
+        platform.SetClock(std::make_unique<engine::FakeSystemClock>(*start, &scene.time()));
 }
 
 }  // namespace

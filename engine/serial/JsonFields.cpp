@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/serial/detail/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -59,7 +59,7 @@ size_t RepairUtf8(std::string_view text, std::string& out) {
     for (size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         size_t used = 0;
-        if (detail::DecodeUtf8(std::span(bytes + i, text.size() - i), cp, used)) {
+        if (DecodeUtf8(std::span(bytes + i, text.size() - i), cp, used)) {
             out.append(text.substr(i, used));
             i += used;
         } else {
@@ -109,7 +109,7 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
         return std::nullopt;
     }
     std::string repaired;
-    if (options.repairUtf8 && !detail::IsValidUtf8(text)) {
+    if (options.repairUtf8 && !IsValidUtf8(text)) {
         size_t count = RepairUtf8(text, repaired);
         Log::Warning(
             fmt::format("{}: {} malformed UTF-8 byte(s) replaced by U+FFFD", asset, count));

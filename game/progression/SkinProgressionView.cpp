@@ -9,7 +9,8 @@ namespace game {
 
 void SkinProgressionView::Awake() {
     m_RestartToken = GameManager::EventOnGameRestart().Add([this] { Hide(); });
-    m_FailedToken = SkinProgressionController::EventOnSkinProgressionFailed().Add([this] { Hide(); });
+    m_FailedToken =
+        SkinProgressionController::EventOnSkinProgressionFailed().Add([this] { Hide(); });
     m_UpdateToken = SkinProgressionController::EventOnSkinProgressionUpdate().Add(
         [this](const SkinProgressionData& data) { OnUpdate(data); });
     Hide();

@@ -67,11 +67,21 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(device.options->deviceFields,
               (std::vector<std::pair<std::string, std::string>>{{"ram", "1024"}, {"multithreaded", "false"}}));
 
+    auto novice = Parse({"--simulate", "3", "--bot", "novice", "--debug-keys"});
+    ASSERT_TRUE(novice.options);
+    EXPECT_EQ(novice.options->bot, "novice");
+    EXPECT_TRUE(novice.options->debugKeys);
+
     auto noSeed = Parse({});
     ASSERT_TRUE(noSeed.options);
     EXPECT_FALSE(noSeed.options->seed.has_value());
 
-    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"}, {"--frames", "-3"}, {"--seed", "abc"}, {"--device-ram", "lots"}, {"--device-cpus", "0"}}) {
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                          {"--frames", "-3"},
+                                                          {"--seed", "abc"},
+                                                          {"--device-ram", "lots"},
+                                                          {"--device-cpus", "0"},
+                                                          {"--bot", "pro"}}) {
         testing::internal::CaptureStderr();
         auto r = Parse(bad);
         std::string err = testing::internal::GetCapturedStderr();

@@ -279,7 +279,9 @@ TEST(Leaderboard, NearTheTopSkippedRanksBecomeRowsBelowAndTheClimbStopsAtFirst) 
     // has moved to the board itself for the climb: container offset included).
     const float shift = board.m_SlotParent->anchoredPosition().y;
     EXPECT_FLOAT_EQ(shift, -row);
-    EXPECT_FLOAT_EQ(board.m_PlayerSlot->AnchoredPosition().y - shift, -row);
+    const float playerTop = board.m_PlayerSlot->rectTransform()->canvasRect().y;
+    const float firstTop = board.m_Slots[0]->rectTransform()->canvasRect().y;
+    EXPECT_NEAR(firstTop - playerTop, row, 0.01f);
     for (size_t i = 1; i < board.m_Slots.size(); ++i)
         EXPECT_EQ(board.m_Slots[i]->Rank(), static_cast<int>(i) + 2);
     EXPECT_EQ(board.rankStep(), 1) << "rank 2 climbs one place whatever the minimum step";
