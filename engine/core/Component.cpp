@@ -5,13 +5,17 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
-Scene& Component::scene() const { return m_gameObject->scene(); }
 const std::string& Component::name() const { return m_gameObject->name(); }
 const std::string& Component::tag() const { return m_gameObject->tag(); }
-bool Component::CompareTag(const std::string& t) const { return m_gameObject->tag() == t; }
-Time& Component::time() const { return scene().time(); }
-Random& Component::random() const { return scene().random(); }
+bool Component::CompareTag(std::string_view t) const {
+    return m_gameObject->tag() == t;
+}
+Time& Component::time() const {
+    return m_scene->time();
+}
+Random& Component::random() const {
+    return m_scene->random();
+}
 
 bool Component::isActiveAndEnabled() const {
     return m_gameObject && m_gameObject->activeInHierarchy() && enabled() && !m_gameObject->m_staged;

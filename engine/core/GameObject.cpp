@@ -7,6 +7,9 @@ namespace engine {
 GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)) {
     auto t = std::unique_ptr<Transform>(new Transform());
     t->m_gameObject = this;
+    t->m_scene = &scene;
+    t->m_transform = t.get();
+    t->m_hooks = 0;
     t->m_awoken = true;  // the transform has no lifecycle of its own
     m_transform = t.get();
     m_components.push_back(std::move(t));
@@ -17,9 +20,18 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     Component& c = *component;
     c.m_gameObject = this;
+    c.m_scene = m_scene;
+    c.m_transform = m_transform;
     c.m_hooks = hooks;
+    m_componentHooks |= hooks;
     m_components.push_back(std::move(component));
     m_scene->OnComponentAttached(c);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    ++m_scene->m_layerChanges;
 }
 
 void GameObject::SetActive(bool active) {

@@ -1,12 +1,15 @@
 #pragma once
 // A named node of the scene: a Transform plus components. Created and destroyed through its Scene.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/TagId.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -18,10 +21,14 @@ public:
     const std::string& name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     const std::string& tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
-    bool CompareTag(const std::string& tag) const { return m_tag == tag; }
+    void SetTag(std::string tag) {
+        m_tag = std::move(tag);
+        m_tagId = TagId(m_tag);
+    }
+    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    uint64_t tagId() const { return m_tagId; }
     int layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    void SetLayer(int layer);
 
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const { return m_activeInHierarchy; }
@@ -82,6 +89,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    // Hooks (kHook* bits) that some component added to this object overrides.
+    uint8_t componentHooks() const { return m_componentHooks; }
 
     // Survives scene loads (roots only; a child is carried by its root).
     bool persistent() const { return m_persistent; }
@@ -108,11 +117,13 @@ private:
     Scene* m_scene;
     std::string m_name;
     std::string m_tag = "Untagged";
+    uint64_t m_tagId = TagId("Untagged");
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_persistent = false;
     bool m_staged = false;  // built for a scene that is not switched in yet
+    uint8_t m_componentHooks = 0;
     Transform* m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
 };

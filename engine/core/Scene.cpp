@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -175,8 +176,8 @@ void Scene::AwakeComponent(Component& c) {
     if (c.m_awoken) return;
     c.m_awoken = true;
     c.m_liveSlot = static_cast<int>(m_live.size());
+    c.m_wakeOrder = m_wakeCount++;
     m_live.push_back(&c);
-    m_liveSkip.push_back(static_cast<uint8_t>(~c.m_hooks & Component::kAllHooks));
     c.Awake();
 }
 
@@ -184,6 +185,7 @@ void Scene::EnableComponent(Component& c) {
     CurrentScope current(*this);
     if (c.m_enabledCalled || !c.m_awoken) return;
     c.m_enabledCalled = true;
+    if (c.m_started) JoinHookLists(c);
     c.OnEnable();
     QueueStart(c);
 }
@@ -192,6 +194,7 @@ void Scene::DisableComponent(Component& c) {
     CurrentScope current(*this);
     if (!c.m_enabledCalled) return;
     c.m_enabledCalled = false;
+    LeaveHookLists(c);
     m_sequences.StopAll(c);
     c.OnDisable();
 }
@@ -209,6 +212,7 @@ void Scene::RunStarts() {
         c->m_startQueued = false;
         if (c->m_started || !c->m_enabledCalled) continue;
         c->m_started = true;
+        JoinHookLists(*c);
         c->Start();
     }
     m_startQueue.clear();
@@ -237,13 +241,95 @@ void Scene::Deactivate(GameObject& go) {
 }
 
 template <class Fn>
-void Scene::ForEachLive(uint8_t skipBit, Fn&& fn) {
+void Scene::ForEachLive(Fn&& fn) {
     const size_t n = m_live.size();
     for (size_t i = 0; i < n; ++i) {
-        if (m_liveSkip[i] & skipBit) continue;
         Component* c = m_live[i];
         if (c && c->m_started && c->m_enabledCalled) fn(*c);
     }
+}
+
+// ---------------------------------------------------------------- per-frame hook lists
+
+namespace {
+// A component's slot in a hook list: not in it, in `entries` (found by its wake order, so that
+// tidying a list never has to touch the components), or at -2 - k in `joining`.
+constexpr int kNotListed = -1;
+constexpr int kListed = std::numeric_limits<int>::max();
+}  // namespace
+
+void Scene::JoinHookLists(Component& c) {
+    for (int h = 0; h < 3; ++h) {
+        if (!(c.m_hooks & (1u << h)) || c.m_hookSlot[h] != kNotListed) continue;
+        HookList& list = m_hookLists[h];
+        const HookEntry entry{c.m_wakeOrder, &c};
+        if (h != m_runningHook) {
+            c.m_hookSlot[h] = -2 - static_cast<int>(list.joining.size());
+            list.joining.push_back(entry);
+            continue;
+        }
+        // Joining the hook that is running: in wake order, so it is called this pass only if a
+        // walk over every component would still reach it.
+        auto at = std::lower_bound(list.entries.begin(), list.entries.end(), entry.wakeOrder,
+                                   [](const HookEntry& e, uint64_t w) { return e.wakeOrder < w; });
+        if (static_cast<size_t>(at - list.entries.begin()) <= m_hookCursor) ++m_hookCursor;
+        list.entries.insert(at, entry);
+        c.m_hookSlot[h] = kListed;
+    }
+}
+
+void Scene::LeaveHookLists(Component& c) {
+    for (int h = 0; h < 3; ++h) {
+        const int slot = c.m_hookSlot[h];
+        if (slot == kNotListed) continue;
+        c.m_hookSlot[h] = kNotListed;
+        HookList& list = m_hookLists[h];
+        if (slot != kListed) {
+            list.joining[static_cast<size_t>(-2 - slot)].component = nullptr;
+            continue;
+        }
+        auto& e = list.entries;
+        // A component that left and came back during one pass has its old, empty entry too.
+        for (auto it =
+                 std::lower_bound(e.begin(), e.end(), c.m_wakeOrder,
+                                  [](const HookEntry&x, uint64_t w) { return x.wakeOrder < w; });
+             it != e.end() && it->wakeOrder == c.m_wakeOrder; ++it) {
+            if (it->component == &c) {
+                it->component = nullptr;
+                list.holes = true;
+                break;
+            }
+        }
+    }
+}
+
+void Scene::TidyHookList(int hook) {
+    HookList& list = m_hookLists[hook];
+    if (!list.holes && list.joining.empty()) return;
+    auto& e = list.entries;
+    if (list.holes) std::erase_if(e, [](const HookEntry& x) { return x.component == nullptr; });
+    list.holes = false;
+    if (list.joining.empty()) return;
+    std::erase_if(list.joining, [](const HookEntry& x) { return x.component == nullptr; });
+    auto byWake = [](const HookEntry& a, const HookEntry& b) { return a.wakeOrder < b.wakeOrder; };
+    std::sort(list.joining.begin(), list.joining.end(), byWake);
+    for (const HookEntry& j : list.joining) j.component->m_hookSlot[hook] = kListed;
+    const size_t mid = e.size();
+    e.insert(e.end(), list.joining.begin(), list.joining.end());
+    list.joining.clear();
+    if (mid > 0 && mid < e.size() && e[mid].wakeOrder < e[mid - 1].wakeOrder)
+        std::inplace_merge(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(mid), e.end(),
+                           byWake);
+}
+
+template <class Fn>
+void Scene::RunHook(int hook, Fn&& fn) {
+    TidyHookList(hook);
+    HookList& list = m_hookLists[hook];
+    m_runningHook = hook;
+    for (m_hookCursor = 0; m_hookCursor < list.entries.size(); ++m_hookCursor)
+        if (Component* c = list.entries[m_hookCursor].component) fn(*c);
+    m_runningHook = -1;
 }
 
 void Scene::DestroyComponentNow(Component& c) {
@@ -256,6 +342,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c.m_awoken) c.OnDestroy();
     m_sequences.StopAll(c);
     for (auto& s : m_systems) s->OnComponentDestroyed(c);
+    LeaveHookLists(c);
     if (c.m_liveSlot >= 0) {
         m_live[static_cast<size_t>(c.m_liveSlot)] = nullptr;
         m_liveHoles = true;
@@ -289,6 +376,7 @@ void Scene::DestroyNow(GameObject& root) {
         for (auto& cp : go->m_components) {
             Component& c = *cp;
             for (auto& s : m_systems) s->OnComponentDestroyed(c);
+            LeaveHookLists(c);
             if (c.m_liveSlot >= 0) {
                 m_live[static_cast<size_t>(c.m_liveSlot)] = nullptr;
                 m_liveHoles = true;
@@ -356,7 +444,7 @@ void Scene::Step(float unscaledDeltaSeconds) {
         m_time.m_fixedAccumulator -= fdt;
         m_time.m_fixedTime += fdt;
         m_time.m_inFixedStep = true;
-        ForEachLive(kHookFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        RunHook(0, [](Component& c) { c.FixedUpdate(); });
         ForEachSystem([fdt](SceneSystem& s) { s.OnFixedStep(static_cast<float>(fdt)); });
         m_time.m_inFixedStep = false;
         ++steps;
@@ -366,10 +454,10 @@ void Scene::Step(float unscaledDeltaSeconds) {
 
     ForEachSystem([](SceneSystem& s) { s.OnBeginUpdate(); });
     RunStarts();
-    ForEachLive(kHookUpdate, [](Component& c) { c.Update(); });
+    RunHook(1, [](Component& c) { c.Update(); });
     m_sequences.Tick();
     ForEachSystem([this](SceneSystem& s) { s.OnAfterUpdate(m_time.m_deltaTime, m_time.m_unscaledDeltaTime); });
-    ForEachLive(kHookLateUpdate, [](Component& c) { c.LateUpdate(); });
+    RunHook(2, [](Component& c) { c.LateUpdate(); });
     ForEachSystem([](SceneSystem& s) { s.OnRender(); });
 
     FlushDestroyQueue();
@@ -380,12 +468,10 @@ void Scene::Step(float unscaledDeltaSeconds) {
         for (size_t i = 0; i < m_live.size(); ++i) {
             if (!m_live[i]) continue;
             m_live[kept] = m_live[i];
-            m_liveSkip[kept] = m_liveSkip[i];
             m_live[kept]->m_liveSlot = static_cast<int>(kept);
             ++kept;
         }
         m_live.resize(kept);
-        m_liveSkip.resize(kept);
         m_liveHoles = false;
     }
 }
@@ -403,12 +489,12 @@ void Scene::StepSeconds(float seconds, float unscaledDeltaSeconds) {
 
 void Scene::NotifyFocus(bool hasFocus) {
     CurrentScope current(*this);
-    ForEachLive(0, [&](Component& c) { c.OnApplicationFocus(hasFocus); });
+    ForEachLive([&](Component& c) { c.OnApplicationFocus(hasFocus); });
 }
 
 void Scene::NotifyPause(bool paused) {
     CurrentScope current(*this);
-    ForEachLive(0, [&](Component& c) { c.OnApplicationPause(paused); });
+    ForEachLive([&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::NotifyQuit() {

@@ -105,6 +105,8 @@ public:
         return all.empty() ? nullptr : all.front();
     }
     size_t objectCount() const { return m_objects.size(); }
+    // Counts GameObject layer changes, so mirrors of layers (physics) re-read them only then.
+    uint64_t layerChanges() const { return m_layerChanges; }
 
     // ---- frame loop ----
     // Advances one frame by `unscaledDeltaSeconds` of real (or virtual) time.
@@ -173,7 +175,12 @@ private:
     void SwitchToPending();
     void BuildSceneContent(int buildIndex);
     template <class Fn>
-    void ForEachLive(uint8_t skipBit, Fn&& fn);
+    void ForEachLive(Fn&& fn);
+    // The per-frame hook lists: the started, enabled components whose class overrides the hook.
+    void JoinHookLists(Component& c);
+    void LeaveHookLists(Component& c);
+    template <class Fn>
+    void RunHook(int hook, Fn&& fn);
     void AddSystem(std::unique_ptr<SceneSystem> system);
     template <class Fn>
     void ForEachSystem(Fn&& fn);
@@ -186,10 +193,27 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_staged;
     std::vector<Component*> m_live;  // awake components, in wake order; null slots are compacted
-    // Per slot of m_live: the hooks its component does not override (kHook* bits), learnt from
-    // its type; kept apart so the frame loop skips them without touching the component.
-    std::vector<uint8_t> m_liveSkip;
     bool m_liveHoles = false;
+    uint64_t m_wakeCount = 0;
+    uint64_t m_layerChanges = 0;
+
+    // One list per per-frame hook, in wake order (the order every run of the game replays).
+    // A component leaving marks its entry empty; joiners wait in `joining` until the next run of
+    // the hook, except while that very hook runs: then they take their place in wake order at
+    // once, so they are called this pass exactly when they would have been in a walk of all.
+    struct HookEntry {
+        uint64_t wakeOrder;
+        Component* component;  // null: left
+    };
+    struct HookList {
+        std::vector<HookEntry> entries;
+        std::vector<HookEntry> joining;
+        bool holes = false;
+    };
+    HookList m_hookLists[3];
+    int m_runningHook = -1;
+    size_t m_hookCursor = 0;
+    void TidyHookList(int hook);
     std::vector<Component*> m_startQueue;
     std::vector<Ref<GameObject>> m_pendingAwake;  // objects created during a build
     int m_buildDepth = 0;

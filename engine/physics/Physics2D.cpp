@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/detail/Convert.h"
 #include "engine/physics/detail/PhysicsWorld.h"
 #include "engine/physics/detail/Queries.h"
@@ -181,7 +182,10 @@ void Physics2D::SyncTransforms() {
 }
 
 void Physics2D::OnFixedStep(float fixedDeltaTime) {
-    if (fixedDeltaTime > 0.0f) m_world->Step(fixedDeltaTime);
+    if (!(fixedDeltaTime > 0.0f)) return;
+    const uint64_t layerChanges = scene().layerChanges();
+    m_world->Step(fixedDeltaTime, layerChanges != m_layerChangesSeen);
+    m_layerChangesSeen = layerChanges;
 }
 
 int Physics2D::bodyCount() const {

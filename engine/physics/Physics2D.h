@@ -119,6 +119,7 @@ public:
 
 private:
     std::unique_ptr<detail::PhysicsWorld> m_world;
+    uint64_t m_layerChangesSeen = ~uint64_t{0};
 };
 
 }  // namespace engine

@@ -16,12 +16,12 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
 #include "game/framework/ICollectible.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/LevelManager.h"
 #include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/BallSkin.h"
@@ -74,6 +74,7 @@ void Ball::OnDestroy() {
 void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, float _SpeedFactor,
                           Tavory::Meta::Collectibles::ICollectible* _Collectible) {
     direction = dir.xy();
+    m_faced = false;  // the pool may have moved it under another parent
     transform().SetPosition(pos);
     multiplicatorUsed.clear();
     deathTimer = kLifeSeconds;
@@ -106,16 +107,27 @@ void Ball::ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool
     const bool same =
         m_Collectible && collectible && m_Skin && m_Collectible->Id() == collectible->Id();
     if (!same) {
-        if (m_Skin) {
-            m_Skin->SetActive(false);
-            scene().Destroy(m_Skin.get());
-        }
+        // Pooled balls change sides all the time: a skin worn before is kept aside, hidden,
+        // rather than built again.
+        if (m_Skin) m_Skin->SetActive(false);
         m_Skin.reset();
         m_Collectible = collectible;
         if (!collectible) return;
-        const engine::Prefab prefab = scene().GetSystem<SkinLibrary>().Find(collectible->Prefab());
-        if (!prefab.valid()) return;
-        m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+        std::erase_if(m_keptSkins, [](const KeptSkin& k) { return !k.skin; });
+        for (const KeptSkin& kept : m_keptSkins)
+            if (kept.id == collectible->Id()) m_Skin = kept.skin;
+        if (!m_Skin) {
+            const engine::Prefab prefab =
+                scene().GetSystem<SkinLibrary>().Find(collectible->Prefab());
+            if (!prefab.valid()) return;
+            m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+            if (m_keptSkins.size() >= kKeptSkins) {
+                if (m_keptSkins.front().skin) scene().Destroy(m_keptSkins.front().skin.get());
+                m_keptSkins.erase(m_keptSkins.begin());
+            }
+            m_keptSkins.push_back({collectible->Id(), m_Skin});
+        }
+        m_Skin->SetActive(true);
     }
     auto* skin = m_Skin ? m_Skin->GetComponent<BallSkin>() : nullptr;
     if (skin && m_PlayerSkinData) skin->Initialize(m_PlayerSkinData->PairFor(isIA));
@@ -177,35 +189,50 @@ void Ball::BallAdvance() {
     engine::Transform& t = transform();
     const engine::Vector3 p = t.position();
     t.SetPosition({p.x + step.x, p.y + step.y, p.z});
-    const float a = engine::Vector2::Angle(engine::Vector2::up(), direction);
-    const float s = direction.x >= 0 ? 1.0f : -1.0f;
-    t.SetRotation(engine::Quaternion::Euler(0, 0, -s * a));
+    FaceDirection();
+}
+
+void Ball::FaceDirection() {
+    if (m_faced && direction == m_facing) return;
+    m_faced = true;
+    m_facing = direction;
+    // The turn about z that takes up onto the direction, by half-angle identities: cos a is the
+    // direction's y, and the side of x picks the sign.
+    const float len = direction.magnitude();
+    if (!(len > 1e-7f)) {
+        transform().SetRotation(engine::Quaternion::identity());
+        return;
+    }
+    const float c = std::clamp(direction.y / len, -1.0f, 1.0f);
+    const float halfSin = std::sqrt(0.5f * (1.0f - c));
+    const float halfCos = std::sqrt(0.5f * (1.0f + c));
+    transform().SetRotation({0, 0, direction.x >= 0 ? -halfSin : halfSin, halfCos});
 }
 
 // ---------------------------------------------------------------- contacts
 
 void Ball::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (collision.collider) HandleCollision(collision.collider->tag());
+    if (collision.collider) HandleCollisionWith(collision.collider->gameObject().tagId());
 }
 
 void Ball::OnTriggerStay2D(engine::Collider2D& other) {
-    HandleTrigger(other.tag());
+    HandleTriggerWith(other.gameObject().tagId());
 }
 
-void Ball::HandleCollision(const std::string& otherTag) {
+void Ball::HandleCollisionWith(uint64_t otherTag) {
     if (!m_inFlight) return;
-    const bool central = otherTag == Tags::Central;
-    if (central || otherTag == Tags::Wall) Bounce();
+    const bool central = otherTag == TagIds::Central;
+    if (central || otherTag == TagIds::Wall) Bounce();
     if (central) {
         PushCentral();
         DestructionSequence();
         return;
     }
-    if (otherTag == Tags::Destructor) {
+    if (otherTag == TagIds::Destructor) {
         DestructionSequence();
         return;
     }
-    if (otherTag == Tags::EndWall) {
+    if (otherTag == TagIds::EndWall) {
         const bool ownerIsIA = parentScript && parentScript->isIA;
         DestructionSequence();
         const GameManager* gm = Gm();
@@ -214,8 +241,8 @@ void Ball::HandleCollision(const std::string& otherTag) {
     }
 }
 
-void Ball::HandleTrigger(const std::string& otherTag) {
-    if (!m_inFlight || otherTag != Tags::PlayerWall || immuneFiletTimer > 0) return;
+void Ball::HandleTriggerWith(uint64_t otherTag) {
+    if (!m_inFlight || otherTag != TagIds::PlayerWall || immuneFiletTimer > 0) return;
     if (parentScript) parentScript->BallReturned(*this);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TagId.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/match/PrefAndConst.h"
 
@@ -80,8 +81,12 @@ public:
     void OnTriggerStay2D(engine::Collider2D& other) override;
 
     // The contact rules, by the other object's tag; public so a contact can be replayed.
-    void HandleCollision(const std::string& otherTag);
-    void HandleTrigger(const std::string& otherTag);
+    void HandleCollision(const std::string& otherTag) {
+        HandleCollisionWith(engine::TagId(otherTag));
+    }
+    void HandleTrigger(const std::string& otherTag) { HandleTriggerWith(engine::TagId(otherTag)); }
+    void HandleCollisionWith(uint64_t otherTagId);
+    void HandleTriggerWith(uint64_t otherTagId);
     // Back to the pool through the owner, with the pop sound (and a light pulse for the player).
     void DestructionSequence();
 
@@ -96,12 +101,23 @@ public:
 private:
     bool OwnerFrozen() const;
     void Bounce();
+    // Turns the ball to face `direction` (its up axis along it) when that changed.
+    void FaceDirection();
     void PushCentral();
     void ApplySideLook(bool isIA);
     void ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool isIA);
 
+    // Skins this ball wore lately (the one worn among them), by collectible id.
+    static constexpr size_t kKeptSkins = 3;
+    struct KeptSkin {
+        int id = 0;
+        engine::Ref<engine::GameObject> skin;
+    };
+    std::vector<KeptSkin> m_keptSkins;
     engine::TweenHandle m_returnTween;
     bool m_inFlight = false;
+    engine::Vector2 m_facing{0.0f, 0.0f};  // the direction the rotation was last made for
+    bool m_faced = false;
     engine::ScopedHandler<int> m_qualityHandler;
 };
 

@@ -28,6 +28,7 @@ std::span<const std::string_view> All() {
         kUpgradesGetMoreBalls,
         kGenericFree,
         kMenuAuto,
+        kProfileCountry,
         kTutorialDragToAim,
         kBoostFreezeAI,
         kWinLevelComplete,
@@ -50,8 +51,16 @@ std::span<const std::string_view> All() {
         kUpgradesBallCount,
         kUpgradesBallSpeed,
         kUpgradesOfflineEarnings,
+        kOfflineWelcomeBack,
+        kOfflineEarnedWhileAway,
         kSkinProgressionCollected,
         kSkinProgressionUncollected,
+        kShopTitle,
+        kShopCannons,
+        kShopBalls,
+        kShopNotEnoughCoins,
+        kShopEquipped,
+        kShopUse,
     };
     return kAll;
 }

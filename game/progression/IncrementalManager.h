@@ -12,6 +12,7 @@
 #include "engine/core/SingletonMB.h"
 #include "engine/platform/SystemClock.h"
 #include "game/common/GameContext.h"
+#include "game/common/StoredKeys.h"
 #include "game/progression/IncrementalData.h"
 #include "game/progression/IncrementalMessages.h"
 
@@ -22,7 +23,7 @@ class IncrementalOfflineEarningsData;
 class IncrementalManager final : public Tavory::Pattern::SingletonMB<IncrementalManager> {
 public:
     // The key-value store's key of the last quit time, as text in the device culture.
-    static constexpr const char* kQuitTimeKey = "IncrementalQuitTime";
+    static constexpr const char* kQuitTimeKey = StoredKeys::kIncrementalQuitTime;
 
     // Class-wide events (every manager of the scene shares them), one set per scene (GameContext).
     struct Statics {
@@ -63,6 +64,8 @@ public:
     void RefreshData();
     // Once per launch: the absence since the stored quit time, paid as offline earnings.
     void ProcessOfflineEarnings();
+    // Look checks: announces the earnings of an absence of `elapsedSeconds` as a launch would.
+    void PoseOfflineEarnings(double elapsedSeconds);
 
     const std::vector<std::unique_ptr<IncrementalData>>& datas() const {
         return m_IncrementalDatas;
@@ -81,6 +84,7 @@ protected:
 private:
     void OnInitializationEnd();
     void StoreQuitTime();
+    void PayAbsence(double elapsedSeconds);
     engine::LocalDateTime Now();
     bool VideoReady();
 

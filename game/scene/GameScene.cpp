@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlagTable.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShapeRenderer.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/common/GameContext.h"
+#include "game/common/Layers.h"
 #include "game/common/Seams.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -25,7 +27,6 @@
 #include "game/framework/ShopButton.h"
 #include "game/match/CameraManager.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/Level.h"
 #include "game/match/LevelBuilder.h"
 #include "game/match/LevelManager.h"
@@ -69,6 +70,8 @@ void FillPrefAndConst(PrefAndConst& pref, const Tuning& t,
     pref.ballPrefab = MakeBallPrefab(t, sides);
     pref.bubbleRVPrefab = MakeBubblePrefab();
     pref.elementFlagPrefab = MakeFlagRowPrefab();
+    const engine::FlagTable flags = engine::FlagTable::LoadDefault();
+    for (const auto& flag : flags.flags()) pref.flagNames.push_back(flag.name);
     pref.coinFx = MakeCoinFxPrefab();
     pref.mysteryRevelationFx = MakeCoinFxPrefab();
     pref.bubbleExplosionFx = MakeBubbleBurstPrefab();
@@ -344,6 +347,8 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
+        if (options.noviceBot) bot.skill = BotSkill::Novice;
+        bot.buyUpgrades = !options.simulation;
         bot.takeOffers = !options.simulation;
     }
 

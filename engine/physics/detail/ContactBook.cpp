@@ -23,15 +23,16 @@ GameObject* BodyObjectOf(const ColliderState& cs) {
     return go == cs.gameObject ? nullptr : go;
 }
 
-// Calls `call` on every awake component of `go` while `keep()` holds and `go` stays active.
-// `keep` must turn false before `go` can be gone, so `go` is never touched after a callback that
-// destroyed it.
+// Calls `call` on every awake component of `go` that overrides `hook`, while `keep()` holds and
+// `go` stays active. `keep` must turn false before `go` can be gone, so `go` is never touched
+// after a callback that destroyed it.
 template <class Call, class Keep>
-void ForEachReceiver(GameObject& go, const Call& call, const Keep& keep) {
-    if (!go.activeInHierarchy() || go.destroyPending()) return;
+void ForEachReceiver(GameObject& go, uint8_t hook, const Call& call, const Keep& keep) {
+    if (!(go.componentHooks() & hook) || !go.activeInHierarchy() || go.destroyPending()) return;
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
-        if (c == &go.transform() || !c->awoken() || c->destroyPending()) continue;
+        if (!c->overrides(hook) || c == &go.transform() || !c->awoken() || c->destroyPending())
+            continue;
         call(*c);
         if (!keep() || !go.activeInHierarchy()) return;
     }
@@ -200,10 +201,14 @@ void ContactBook::DeliverEventSide(const Event& e, bool sideA) {
                 break;
         }
     };
-    ForEachReceiver(self->gameObject(), call, alive);
+    const uint8_t hook = e.kind == Kind::CollisionEnter  ? Component::kHookCollisionEnter
+                         : e.kind == Kind::CollisionExit ? Component::kHookCollisionExit
+                         : e.kind == Kind::TriggerEnter  ? Component::kHookTriggerEnter
+                                                         : Component::kHookTriggerExit;
+    ForEachReceiver(self->gameObject(), hook, call, alive);
     const Ref<GameObject>& bodyObject = sideA ? e.bodyObjectA : e.bodyObjectB;
     auto bodyAlive = [&] { return alive() && bodyObject.alive(); };
-    if (bodyAlive()) ForEachReceiver(*bodyObject, call, bodyAlive);
+    if (bodyAlive()) ForEachReceiver(*bodyObject, hook, call, bodyAlive);
 }
 
 void ContactBook::DeliverStay(uint32_t index, uint32_t serial) {
@@ -216,8 +221,9 @@ void ContactBook::DeliverStay(uint32_t index, uint32_t serial) {
         GameObject* selfObject = self.gameObject;
         GameObject* bodyObject = BodyObjectOf(self);
         auto call = [otherCollider](Component& c) { c.OnTriggerStay2D(*otherCollider); };
-        ForEachReceiver(*selfObject, call, valid);
-        if (bodyObject && valid()) ForEachReceiver(*bodyObject, call, valid);
+        ForEachReceiver(*selfObject, Component::kHookTriggerStay, call, valid);
+        if (bodyObject && valid())
+            ForEachReceiver(*bodyObject, Component::kHookTriggerStay, call, valid);
     }
 }
 

@@ -400,7 +400,8 @@ void PhysicsWorld::RebuildBody(Rigidbody2D& rb) {
 void PhysicsWorld::SetSimulated(BodyState& b, bool on) {
     if (b.body) {
         b.body->SetEnabled(on);  // Box2D ends the body's own contacts
-        m_fast.WorldChanged();
+        // A body whose only shapes are overlap circles (a pooled ball) is not in the grid.
+        if (b.body->GetFixtureList()) m_fast.WorldChanged();
     }
     for (ColliderState* cs : b.colliders) {
         if (cs->fastIndex >= 0) m_fast.at(cs->fastIndex).active = on;
@@ -411,7 +412,7 @@ void PhysicsWorld::SetSimulated(BodyState& b, bool on) {
 void PhysicsWorld::SetBodyType(BodyState& b, RigidbodyType2D type) {
     if (!b.body) return;
     b.body->SetType(ToB2Type(type));
-    m_fast.WorldChanged();
+    if (b.body->GetFixtureList()) m_fast.WorldChanged();
     ApplyMass(b);
 }
 
@@ -519,16 +520,17 @@ void PhysicsWorld::WritePose(BodyState& b, b2Vec2 pos, float angle) {
     b.syncedVersion = t.worldVersion();
 }
 
-void PhysicsWorld::SyncTransforms() {
-    for (auto& b : m_bodies) SyncBody(*b);
+void PhysicsWorld::SyncTransforms(bool checkLayers) {
+    for (auto& b : m_bodies) SyncBody(*b, checkLayers);
     for (size_t i = 0; i < m_offsetColliders.size(); ++i) SyncOffsetCollider(*m_offsetColliders[i]);
     if (!m_pending.empty()) Flush();
 }
 
-void PhysicsWorld::SyncBody(BodyState& b) {
+void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
     Transform& t = *b.transform;
     const uint32_t version = t.worldVersion();
     const bool changed = version != b.syncedVersion;
+    if (!changed && !checkLayers) return;
     bool moved = false;
     if (changed) {
         b.syncedVersion = version;
@@ -549,7 +551,7 @@ void PhysicsWorld::SyncBody(BodyState& b) {
             MarkPending(*b.colliders[0], true);
     }
     for (ColliderState* cs : b.colliders) {
-        CheckLayer(*cs);
+        if (checkLayers) CheckLayer(*cs);
         if (!changed) continue;
         // Colliders on the body's own transform follow its scale here; offset colliders check
         // their whole frame on their own.
@@ -577,9 +579,9 @@ void PhysicsWorld::SyncOffsetCollider(ColliderState& cs) {
 
 // ---------------------------------------------------------------- the step
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::Step(float dt, bool layersChanged) {
     Flush();
-    SyncTransforms();
+    SyncTransforms(layersChanged);
     ApplyMoveTargets(dt);
     m_world.Step(dt, m_settings.velocityIterations, m_settings.positionIterations);
     RestoreMovedVelocities();
@@ -626,14 +628,16 @@ void PhysicsWorld::IntegrateOverlapBodies(float dt) {
     for (auto& owned : m_bodies) {
         BodyState& b = *owned;
         if (!b.overlapOnly || b.sleeping) continue;
+        // Teleported balls rest between steps: nothing to integrate (decided without their
+        // Rigidbody2D when nothing pulls them).
+        const bool resting = b.velocity.x == 0.0f && b.velocity.y == 0.0f &&
+                             b.angularVelocity == 0.0f && !b.hasMoveTarget &&
+                             !b.hasRotationTarget && b.force.x == 0.0f && b.force.y == 0.0f;
+        if (resting && gravity.x == 0.0f && gravity.y == 0.0f) continue;
         const Rigidbody2D& rb = *b.rigidbody;
         if (!rb.simulated() || rb.bodyType() == RigidbodyType2D::Static) continue;
         const bool dynamic = rb.bodyType() == RigidbodyType2D::Dynamic;
-        // Teleported balls rest between steps: nothing to integrate.
-        if (b.velocity.x == 0.0f && b.velocity.y == 0.0f && b.angularVelocity == 0.0f &&
-            !b.hasMoveTarget && !b.hasRotationTarget && b.force.x == 0.0f && b.force.y == 0.0f &&
-            (!dynamic || rb.gravityScale() == 0.0f || (gravity.x == 0.0f && gravity.y == 0.0f)))
-            continue;
+        if (resting && (!dynamic || rb.gravityScale() == 0.0f)) continue;
         bool moved = false;
         if (dynamic) {
             b.velocity += dt * (rb.gravityScale() * gravity + (1.0f / rb.mass()) * b.force);

@@ -44,10 +44,11 @@ public:
     void OverlapBodyMoved(BodyState& b);
 
     // ---- frame ----
-    void Step(float dt);
+    // `layersChanged`: some GameObject's layer may differ from what the colliders hold.
+    void Step(float dt, bool layersChanged = true);
     // Colliders and bodies added, removed or reshaped since the last step take their place.
     void Flush();
-    void SyncTransforms();
+    void SyncTransforms(bool checkLayers = true);
     // What every query does first.
     void PrepareQuery();
 
@@ -85,9 +86,9 @@ private:
     void WritePose(BodyState& b, b2Vec2 pos, float angle);
 
     void WakeAround(b2Body& staticBody);
-    void SyncBody(BodyState& b);
     void SyncOffsetCollider(ColliderState& cs);
     void CheckLayer(ColliderState& cs);
+    void SyncBody(BodyState& b, bool checkLayers);
     void ApplyMoveTargets(float dt);
     void RestoreMovedVelocities();
     void IntegrateOverlapBodies(float dt);

@@ -67,13 +67,13 @@ private:
         int32 child;
         uint32_t item;
     };
-    int Column(float x) const {
-        return std::clamp(static_cast<int>(std::floor((x - m_bounds.lowerBound.x) * m_invCell)), 0,
-                          m_columns - 1);
-    }
-    int Row(float y) const {
-        return std::clamp(static_cast<int>(std::floor((y - m_bounds.lowerBound.y) * m_invCell)), 0,
-                          m_rows - 1);
+    int Column(float x) const { return Cell((x - m_bounds.lowerBound.x) * m_invCell, m_columns); }
+    int Row(float y) const { return Cell((y - m_bounds.lowerBound.y) * m_invCell, m_rows); }
+    // floor(v) clamped to [0, count): below zero everything clamps to 0, so a truncation does
+    // (a call to floor was a fifth of a ball's contact search).
+    static int Cell(float v, int count) {
+        if (!(v >= 0.0f)) return 0;
+        return v >= static_cast<float>(count) ? count - 1 : static_cast<int>(v);
     }
 
     std::vector<Item> m_items;

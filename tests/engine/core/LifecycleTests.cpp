@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -86,6 +88,72 @@ TEST(Lifecycle, ComponentEnabledMidFrameStartsNextFrame) {
     EXPECT_EQ(log, (Log{"late.OnDisable", "late.OnEnable", "host.Update", "late.Update", "host.LateUpdate",
                         "late.LateUpdate"}))
         << "Start runs once only";
+}
+
+// The frame loop keeps the order a walk over every awake component would have, through
+// disables, re-enables and changes made by an earlier component during the same pass: the
+// simulator's replays depend on it.
+TEST(Lifecycle, UpdatesKeepWakeOrderThroughEnableChangesMidPass) {
+    struct Ticker : Behaviour {
+        Ticker(Log& l, std::string n) : log(l), name(std::move(n)) {}
+        void Update() override {
+            log.push_back(name);
+            if (onUpdate) std::exchange(onUpdate, nullptr)();
+        }
+        Log& log;
+        std::string name;
+        std::function<void()> onUpdate;
+    };
+    struct Forwarder : Ticker {
+        using Ticker::Ticker;
+        void Update() override {
+            Behaviour::Update();  // the base hook is a plain no-op
+            Ticker::Update();
+        }
+    };
+    struct LateOnly : Behaviour {
+        explicit LateOnly(Log& l) : log(l) {}
+        void LateUpdate() override { log.push_back("late"); }
+        Log& log;
+    };
+    Log log;
+    Scene scene;
+    std::vector<Ticker*> t;
+    for (const char* n : {"a", "b", "c", "d"})
+        t.push_back(&scene.CreateGameObject(n).AddComponent<Ticker>(log, n));
+    t.push_back(&scene.CreateGameObject("f").AddComponent<Forwarder>(log, "f"));
+    scene.CreateGameObject("l").AddComponent<LateOnly>(log);
+    auto frame = [&] {
+        log.clear();
+        scene.Step(0.005f);
+        return log;
+    };
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "d", "f", "late"}));
+
+    t[0]->SetEnabled(false);
+    t[0]->SetEnabled(true);
+    t[2]->gameObject().SetActive(false);
+    t[2]->gameObject().SetActive(true);
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "d", "f", "late"}))
+        << "re-enabled ones keep their place";
+
+    // During b's Update: a (woke earlier) and d (later) come back, c goes.
+    t[0]->SetEnabled(false);
+    t[3]->SetEnabled(false);
+    t[1]->onUpdate = [&] {
+        t[0]->SetEnabled(true);
+        t[3]->SetEnabled(true);
+        t[2]->SetEnabled(false);
+        t[4]->SetEnabled(false);
+        t[4]->SetEnabled(true);
+    };
+    EXPECT_EQ(frame(), (Log{"b", "d", "f", "late"}));
+    EXPECT_EQ(frame(), (Log{"a", "b", "d", "f", "late"}));
+
+    // Destroyed at once from inside the pass: never called again, nothing dangles.
+    t[0]->onUpdate = [&] { scene.DestroyImmediate(&t[1]->gameObject()); };
+    EXPECT_EQ(frame(), (Log{"a", "d", "f", "late"}));
+    EXPECT_EQ(frame(), (Log{"a", "d", "f", "late"}));
 }
 
 TEST(Lifecycle, InstantiateWakesTheWholeTreeAfterItIsBuilt) {

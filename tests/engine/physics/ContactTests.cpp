@@ -85,6 +85,10 @@ TEST_P(BallPathTest, BallLayersThatCollideDoReportEachOther) {
     StepFixed(2);
     EXPECT_EQ(Rec(a).collisionExits, 1);
     EXPECT_EQ(Rec(a).collisionEnters, 1);
+
+    b.SetLayer(kOther + 1);  // a layer change alone, nothing moving, counts at the next step
+    StepFixed(2);
+    EXPECT_EQ(Rec(a).collisionEnters, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BallPathTest, ::testing::Bool(), PathName);
