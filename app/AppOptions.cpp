@@ -62,6 +62,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         [&o](bool v) { o.deviceFields.emplace_back("multithreaded", v ? "true" : "false"); },
         "Report multithreaded rendering (true/false)");
     cli.add_flag("--autoplay", o.autoplay, "A bot plays in your seat (a demo in the window)");
+    cli.add_option("--bot", o.bot,
+                   "Skill of the bot of --autoplay and --simulate: expert (default) or novice "
+                   "(aims roughly, "
+                   "waits 1-2 s between volleys)")
+        ->check(CLI::IsMember({"expert", "novice"}));
     cli.add_option("--simulate", o.simulate,
                    "Play this many matches headless with the bot on the virtual clock and print a summary")
         ->check(CLI::Range(1, 1000000));
@@ -80,9 +85,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option(
            "--show-screen", o.showScreen,
            "Open a screen once the game is up, for look checks: main, settings, win, lose, bonus, "
-           "matchmaking, result, newball, flags, bubble, offline")
+           "matchmaking, result, newball, flags, bubble, offline, shop")
         ->check(CLI::IsMember({"main", "settings", "win", "gift", "lose", "bonus", "matchmaking",
-                               "result", "newball", "flags", "bubble", "offline"}));
+                               "result", "newball", "flags", "bubble", "offline", "shop"}));
     cli.add_flag("--debug-slider", o.debugLevelSlider,
                  "Testers' level chooser on the main menu (releasing it on a level restarts the game there)");
     cli.add_flag("--debug-keys", o.debugKeys,

@@ -25,6 +25,7 @@ struct AppOptions {
     // --device-* options as (field, text) pairs, applied over the file.
     std::vector<std::pair<std::string, std::string>> deviceFields;
     bool autoplay = false;       // a bot plays in the player's seat
+    std::string bot = "expert";  // that bot's skill (and the simulator's): expert | novice
     int simulate = 0;            // matches to play headless per level (0: no simulation)
     int levelFrom = 1;           // --level L or L1-L2
     int levelTo = 1;

@@ -64,6 +64,7 @@ MatchResult PlayMatch(int level, uint32_t seed, const AppOptions& options) {
     boot.simulationOnly = true;
     boot.scene.autoplay = true;
     boot.scene.simulation = true;
+    boot.scene.noviceBot = options.bot == "novice";
     boot.scene.loadingWait = 0.3f;
     // One quality level (ball budget, physics stepping) whatever machine balances.
     boot.scene.qualityLevel = options.quality.value_or(kSimulationQualityLevel);

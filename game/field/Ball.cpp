@@ -111,16 +111,27 @@ void Ball::ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool
     const bool same =
         m_Collectible && collectible && m_Skin && m_Collectible->Id() == collectible->Id();
     if (!same) {
-        if (m_Skin) {
-            m_Skin->SetActive(false);
-            scene().Destroy(m_Skin.get());
-        }
+        // Pooled balls change sides all the time: a skin worn before is kept aside, hidden,
+        // rather than built again.
+        if (m_Skin) m_Skin->SetActive(false);
         m_Skin.reset();
         m_Collectible = collectible;
         if (!collectible) return;
-        const engine::Prefab prefab = scene().GetSystem<SkinLibrary>().Find(collectible->Prefab());
-        if (!prefab.valid()) return;
-        m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+        std::erase_if(m_keptSkins, [](const KeptSkin& k) { return !k.skin; });
+        for (const KeptSkin& kept : m_keptSkins)
+            if (kept.id == collectible->Id()) m_Skin = kept.skin;
+        if (!m_Skin) {
+            const engine::Prefab prefab =
+                scene().GetSystem<SkinLibrary>().Find(collectible->Prefab());
+            if (!prefab.valid()) return;
+            m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+            if (m_keptSkins.size() >= kKeptSkins) {
+                if (m_keptSkins.front().skin) scene().Destroy(m_keptSkins.front().skin.get());
+                m_keptSkins.erase(m_keptSkins.begin());
+            }
+            m_keptSkins.push_back({collectible->Id(), m_Skin});
+        }
+        m_Skin->SetActive(true);
     }
     auto* skin = m_Skin ? m_Skin->GetComponent<BallSkin>() : nullptr;
     if (skin && m_PlayerSkinData) skin->Initialize(m_PlayerSkinData->PairFor(isIA));

@@ -108,6 +108,13 @@ private:
     void ApplySideLook(bool isIA);
     void ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool isIA);
 
+    // Skins this ball wore lately (the one worn among them), by collectible id.
+    static constexpr size_t kKeptSkins = 3;
+    struct KeptSkin {
+        int id = 0;
+        engine::Ref<engine::GameObject> skin;
+    };
+    std::vector<KeptSkin> m_keptSkins;
     engine::TweenHandle m_returnTween;
     bool m_inFlight = false;
     engine::Vector2 m_facing{0.0f, 0.0f};  // the direction the rotation was last made for

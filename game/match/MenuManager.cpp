@@ -15,6 +15,7 @@
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
 #include "game/presentation/MagicUIElement.h"
+#include "game/presentation/UiToggles.h"
 #include "game/progression/MiniGameManager.h"
 #include "game/progression/SuccessView.h"
 #include "game/services/TavoryManager.h"
@@ -24,19 +25,9 @@ namespace game {
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-
-void SetParentShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (!go) return;
-    if (auto* parent = go->transform().parent()) parent->gameObject().SetActive(shown);
-}
-
-void Bind(const engine::Ref<engine::GameObject>& go, std::function<void()> fn) {
-    if (!go) return;
-    if (auto* button = go->GetComponent<engine::ui::Button>()) button->onClick.Add(std::move(fn));
-}
+using toggles::Bind;
+using toggles::SetParentShown;
+using toggles::SetShown;
 
 void SetInteractable(const engine::Ref<engine::GameObject>& go, bool on) {
     if (!go) return;
@@ -214,8 +205,15 @@ void MenuManager::FlagInitialisation() {
         if (auto* first = row.transform().childCount() > 0 ? row.transform().GetChild(0) : nullptr)
             if (auto* holder = first->childCount() > 0 ? first->GetChild(0) : nullptr)
                 if (auto* image = holder->gameObject().GetComponent<engine::ui::Image>()) image->SetSprite(sprite);
+        // The row names the country; the sprite's name only when the table has none.
+        const auto& names = gm->prefScript->flagNames;
+        const std::string shown =
+            i < static_cast<int>(names.size()) && !names[static_cast<size_t>(i)].empty()
+                ? names[static_cast<size_t>(i)]
+                : sprite;
         if (auto* second = row.transform().childCount() > 1 ? row.transform().GetChild(1) : nullptr)
-            if (auto* label = second->gameObject().GetComponent<engine::ui::Text>()) label->SetText(sprite);
+            if (auto* label = second->gameObject().GetComponentInChildren<engine::ui::Text>())
+                label->SetText(shown);
     }
     if (auto* rect = content.gameObject().GetComponent<engine::ui::RectTransform>())
         rect->SetSizeDelta({0, static_cast<float>(content.childCount()) * kFlagRowHeight});

@@ -58,6 +58,9 @@ public:
         levelManager->playerScript = player;
         levelManager->iaScript = ia;
         scene.EndBuild();
+        // The first level's help scales every push; the tests of that help switch it on.
+        game::RemoteConfigLoader::remoteFTUE().playerBallPowerUp = false;
+        game::RemoteConfigLoader::remoteFTUE().degressiveIABallPower = false;
 
         player->Initialisation();
         ia->Initialisation();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "SkinTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/ShapeRenderer.h"
@@ -34,14 +35,8 @@ using Tavory::Meta::Shop::UI::CannonCollectibleViewer;
 constexpr int kCannonLabel = 3, kBallLabel = 4;
 constexpr int kCannons = 10, kBalls = 11;
 
-Shop& TheShop() {
-    return *Tavory::Pattern::FabricFacade::Retailer().GetViewModel<Shop>();
-}
-ICollectible& Skin(int id) {
-    return *Tavory::Pattern::FabricFacade::Retailer()
-                .GetViewModel<CollectibleViewModel>()
-                ->FindWithConfigId(id);
-}
+using cctest::Skin;
+using cctest::TheShop;
 CannonCollectibleViewer& Viewer(game::Player& cannon) {
     return *cannon.m_CannonCollectibleViewer;
 }
