@@ -10,6 +10,7 @@
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/SkinShopView.h"
 #include "game/progression/IncrementalButton.h"
 #include "game/progression/IncrementalManager.h"
 #include "game/progression/IncrementalOfflineEarningsView.h"
@@ -113,17 +114,21 @@ bool PlayerBot::TendProgression() {
     auto* view = scene().FindObjectOfType<IncrementalView>();
     auto* manager = IncrementalManager::Instance();
     auto* gm = GameManager::instance().get();
-    if (!view || !manager || !gm || !gm->menuScript || !gm->menuScript->monay) return false;
-    const double coins = gm->menuScript->monay->amountValue();
-    for (const auto& button : view->m_IncrementalButtons) {
-        if (!button || !pressable(button->m_Button)) continue;
-        // Whatever the coins cover: a level offered for a video is watched for, like a player
-        // who takes the free one.
-        const IncrementalData* data = manager->Find(button->Type());
-        if (!data || coins < static_cast<double>(data->Price())) continue;
-        button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
-        return true;
+    if (view && manager && gm && gm->menuScript && gm->menuScript->monay) {
+        const double coins = gm->menuScript->monay->amountValue();
+        for (const auto& button : view->m_IncrementalButtons) {
+            if (!button || !pressable(button->m_Button)) continue;
+            // Whatever the coins cover: a level offered for a video is watched for, like a player
+            // who takes the free one.
+            const IncrementalData* data = manager->Find(button->Type());
+            if (!data || coins < static_cast<double>(data->Price())) continue;
+            button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
+            return true;
+        }
     }
+    // Then a new look: the cheapest skin the coins cover, worn at once.
+    if (auto* shop = scene().FindObjectOfType<Tavory::Meta::Shop::UI::SkinShopView>(true))
+        if (auto* skin = shop->CheapestAffordable()) return shop->Buy(*skin);
     return false;
 }
 
