@@ -74,7 +74,7 @@ void Player::RestartForGame() {
     ballRecolted = 0;
     ballNumber = (isIA ? GetIABalls() : (gm ? gm->ballLevel : 0)) + baseBalls;
 
-    if (RemoteConfigLoader::RemoteSettings().incremental) {
+    if (IncrementalManager::Enabled()) {
         const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
         const float maxValue = upgrades ? upgrades->BallCountMax() : 0.0f;
         const float t = maxValue != 0 ? static_cast<float>(ballNumber) / maxValue : 0.0f;
@@ -265,8 +265,7 @@ Ball* Player::CreateBall(engine::Vector3 pos, engine::Vector3 dir, Ball* origin,
 
 float Player::GetBallSpeedFactor(bool /*_IA*/) const {
     const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
-    if (RemoteConfigLoader::RemoteSettings().incremental && upgrades)
-        return upgrades->BallSpeedValue();
+    if (IncrementalManager::Enabled() && upgrades) return upgrades->BallSpeedValue();
     return 1.0f;
 }
 
@@ -322,7 +321,7 @@ void Player::CheckIfAllBallReturned() {
 }
 
 int Player::GetIABalls() {
-    if (RemoteConfigLoader::RemoteSettings().incremental) {
+    if (IncrementalManager::Enabled()) {
         const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
         const float value = upgrades ? upgrades->BallCountValue() : 0.0f;
         const float r = random().Range(1.0f, 1.4f);
