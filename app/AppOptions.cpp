@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/platform/SystemClock.h"
+
 namespace app {
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -25,6 +27,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "use with --frames (default 60)");
     cli.add_flag("--demo", o.demo, "Show the engine demo scene");
     cli.add_option("--lang", o.lang, "Language code to use instead of the system's (en, fr, ja, zh-TW...)");
+    cli.add_option(
+        "--culture", o.culture,
+        "Regional format of dates instead of the system's (en-US, fr-FR, ko-KR...; others read as "
+        "the invariant culture)");
+    cli.add_option(
+        "--now", o.now,
+        "Start the device clock at this local time, YYYY-MM-DDTHH:MM:SS (it then runs on), e.g. to "
+        "quit at one time and come back at another");
     cli.add_option("--device", o.deviceFile, "JSON file of device values to pose as (see README)")
         ->check(CLI::ExistingFile);
     // Each --device-* option overrides one device query, so a desktop can pose as a phone.
@@ -52,12 +62,21 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         [&o](bool v) { o.deviceFields.emplace_back("multithreaded", v ? "true" : "false"); },
         "Report multithreaded rendering (true/false)");
     cli.add_flag("--autoplay", o.autoplay, "A bot plays in your seat (a demo in the window)");
+    cli.add_option("--bot", o.bot,
+                   "Skill of the bot of --autoplay and --simulate: expert (default) or novice "
+                   "(aims roughly, "
+                   "waits 1-2 s between volleys)")
+        ->check(CLI::IsMember({"expert", "novice"}));
     cli.add_option("--simulate", o.simulate,
                    "Play this many matches headless with the bot on the virtual clock and print a summary")
         ->check(CLI::Range(1, 1000000));
     std::string levels;
     cli.add_option("--level", levels, "Level for --simulate: L or a range L1-L2 (default 1)");
     cli.add_flag("--json", o.json, "Print the --simulate summary as JSON, one object per level");
+    cli.add_option("--jobs", o.jobs,
+                   "Threads for --simulate, one game each (default: the machine's processors); the "
+                   "results are the same for any count")
+        ->check(CLI::Range(1, 1024));
     cli.add_option("--ads", o.ads, "Rewarded videos: always, never or delay:SECONDS (default always)");
     cli.add_option("--remote-config", o.remoteConfig, "Remote configuration JSON file")
         ->check(CLI::ExistingFile);
@@ -66,9 +85,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option(
            "--show-screen", o.showScreen,
            "Open a screen once the game is up, for look checks: main, settings, win, lose, bonus, "
-           "matchmaking, result, newball, flags, bubble")
+           "matchmaking, result, newball, flags, bubble, offline, shop")
         ->check(CLI::IsMember({"main", "settings", "win", "gift", "lose", "bonus", "matchmaking",
-                               "result", "newball", "flags", "bubble"}));
+                               "result", "newball", "flags", "bubble", "offline", "shop"}));
     cli.add_flag("--debug-slider", o.debugLevelSlider,
                  "Testers' level chooser on the main menu (releasing it on a level restarts the game there)");
     cli.add_flag("--debug-keys", o.debugKeys,
@@ -128,6 +147,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         }
         o.levelFrom = a;
         o.levelTo = b;
+    }
+    if (!o.now.empty() && !engine::ParseIsoLocalDateTime(o.now)) {
+        std::cerr
+            << "cannon-clash: --now: expected YYYY-MM-DDTHH:MM:SS like 2026-12-25T10:00:00, got \""
+            << o.now << "\"\n"
+            << "Run 'cannon-clash --help' for the list of options.\n";
+        return {std::nullopt, 2};
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
     return {o, 0};

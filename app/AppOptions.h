@@ -19,14 +19,18 @@ struct AppOptions {
     bool fullscreen = false;
     std::string screenshot;  // write the last frame as PNG and quit (no display needed)
     std::string lang;        // language code overriding the system's ("fr", "zh-TW")
+    std::string culture;     // regional format of dates overriding the system's ("ko-KR")
+    std::string now;         // local date and time the device clock starts at, ISO 8601
     std::string deviceFile;  // JSON file of device overrides
     // --device-* options as (field, text) pairs, applied over the file.
     std::vector<std::pair<std::string, std::string>> deviceFields;
     bool autoplay = false;       // a bot plays in the player's seat
+    std::string bot = "expert";  // that bot's skill (and the simulator's): expert | novice
     int simulate = 0;            // matches to play headless per level (0: no simulation)
     int levelFrom = 1;           // --level L or L1-L2
     int levelTo = 1;
     bool json = false;           // machine-readable simulation summary
+    int jobs = 0;                // --simulate threads (0: one per processor)
     std::string ads = "always";  // rewarded video availability: always | never | delay:SECONDS
     std::string remoteConfig;    // remote configuration file
     std::string remoteDelay = "0.2";  // seconds before remote values arrive, or "never"

@@ -1,11 +1,14 @@
 #include "Simulator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -19,6 +22,7 @@
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/HeadlessGame.h"
 #include "game/scene/PlayerBot.h"
 
 namespace app {
@@ -41,47 +45,39 @@ double ThreadCpuSeconds() {
 
 bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
 
-struct Match {
+// One match, played in a game of its own.
+struct MatchResult {
+    bool played = false;  // the match started
     bool won = false;
-    double seconds = 0;
-    int ballsFired = 0;
+    double seconds = 0;  // the match's game time
+    int ballsFired = 0;  // the player's
+    int peakLiveBalls = 0;
+    double simulated = 0;  // game seconds the game ran, boot included
+    double cpuSeconds = 0;
 };
 
-// Steps until `done` or `limit` game seconds; false on time-out.
-template <class Fn>
-bool StepUntil(engine::Scene& scene, float limit, Fn&& done) {
-    const double start = scene.time().timeAsDouble();
-    while (!done()) {
-        if (scene.time().timeAsDouble() - start > limit) return false;
-        scene.Step(kFrame);
-    }
-    return true;
-}
-
-}  // namespace
-
-LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptions& options) {
-    LevelSummary out;
-    out.level = level;
-    const auto wallStart = std::chrono::steady_clock::now();
+MatchResult PlayMatch(int level, uint32_t seed, const AppOptions& options) {
     const double cpuStart = ThreadCpuSeconds();
-
-    engine::Scene scene(seed);
-    scene.GetSystem<engine::RenderSystem>().SetSimulationOnly(true);
-    ApplySdkOptions(scene, options, /*headless=*/true);
-    game::GameSceneOptions sceneOptions;
-    sceneOptions.autoplay = true;
-    sceneOptions.simulation = true;
-    sceneOptions.loadingWait = 0.3f;
+    MatchResult out;
+    game::HeadlessGameOptions boot;
+    boot.seed = seed;
+    boot.simulationOnly = true;
+    boot.scene.autoplay = true;
+    boot.scene.simulation = true;
+    boot.scene.noviceBot = options.bot == "novice";
+    boot.scene.loadingWait = 0.3f;
     // One quality level (ball budget, physics stepping) whatever machine balances.
-    sceneOptions.qualityLevel = options.quality.value_or(kSimulationQualityLevel);
-    game::RegisterGameScenes(scene, sceneOptions);
-    scene.LoadScene(game::kLoadingSceneIndex);
-    if (!StepUntil(scene, 30.0f, [] { return game::GameManager::instance().get() != nullptr; })) {
+    boot.scene.qualityLevel = options.quality.value_or(kSimulationQualityLevel);
+    boot.configure = [&options](engine::Scene& scene) {
+        ApplySdkOptions(scene, options, /*headless=*/true);
+    };
+    game::HeadlessGame game(std::move(boot));
+    game.SetFrameSeconds(kFrame);
+    if (!game.Boot(30.0f)) {
         std::cerr << "cannon-clash: the game scene did not load\n";
         return out;
     }
-    auto& gm = *game::GameManager::instance();
+    auto& gm = *game.gm();
     auto& levels = *gm.levelManager;
     auto* bot = levels.playerScript->GetComponent<game::PlayerBot>();
     bot->leaveEndScreens = false;
@@ -89,34 +85,61 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
     bot->thinkDelay = 0.1f;
 
     // The first restart runs on the game scene's first frame; start over at the asked level.
-    scene.Step(kFrame);
+    game.Step();
     gm.level = level;
     gm.RestartForGame();
-
-    std::vector<double> lengths;
-    double simulated = 0;
-    for (int m = 0; m < matches; ++m) {
-        bot->ballsFired = 0;
-        if (!StepUntil(scene, kStartLimit, [&] { return gm.gameOn; })) break;
-        Match match;
-        int peak = 0;
-        const bool ended = StepUntil(scene, kMatchLimit, [&] {
-            peak = std::max(peak, levels.playerScript->activeBalls + levels.iaScript->activeBalls);
-            return !gm.gameOn;
-        });
-        match.seconds = gm.gameTime;
+    bot->ballsFired = 0;
+    if (game.StepUntil([&] { return gm.gameOn; }, kStartLimit)) {
+        out.played = true;
+        const bool ended = game.StepUntil(
+            [&] {
+                out.peakLiveBalls = std::max(out.peakLiveBalls, levels.playerScript->activeBalls +
+                                                                    levels.iaScript->activeBalls);
+                return !gm.gameOn;
+            },
+            kMatchLimit);
+        out.seconds = gm.gameTime;
         if (!ended) gm.GameLose();
-        StepUntil(scene, kEndScreenLimit, [&] { return Shown(gm.menuScript->winMenu) || Shown(gm.menuScript->loseMenu); });
-        match.won = Shown(gm.menuScript->winMenu);
-        match.ballsFired = bot->ballsFired;
-        out.peakLiveBalls = std::max(out.peakLiveBalls, peak);
-        (match.won ? out.wins : out.losses) += 1;
-        lengths.push_back(match.seconds);
-        out.meanBallsFired += match.ballsFired;
-        gm.level = level;
-        gm.RestartForGame();
+        game.StepUntil(
+            [&] { return Shown(gm.menuScript->winMenu) || Shown(gm.menuScript->loseMenu); },
+            kEndScreenLimit);
+        out.won = Shown(gm.menuScript->winMenu);
+        out.ballsFired = bot->ballsFired;
     }
-    simulated = scene.time().timeAsDouble();
+    out.simulated = game.scene().time().timeAsDouble();
+    out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    return out;
+}
+
+// Runs task(i) for every i in [0, count) on `jobs` threads (the calling one among them).
+template <class Task>
+void ParallelFor(int count, int jobs, Task&& task) {
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) task(i);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min(jobs, count); ++t) threads.emplace_back(worker);
+    worker();
+    for (auto& t : threads) t.join();
+}
+
+// Everything but the timings; `simulated` gets the game seconds of all the level's games.
+LevelSummary Summarise(int level, const std::vector<MatchResult>& results, double& simulated) {
+    LevelSummary out;
+    out.level = level;
+    std::vector<double> lengths;
+    simulated = 0;
+    // Match order, whichever thread played what, so sums round the same way for any --jobs.
+    for (const MatchResult& m : results) {
+        simulated += m.simulated;
+        out.cpuSeconds += m.cpuSeconds;
+        if (!m.played) continue;
+        out.peakLiveBalls = std::max(out.peakLiveBalls, m.peakLiveBalls);
+        (m.won ? out.wins : out.losses) += 1;
+        lengths.push_back(m.seconds);
+        out.meanBallsFired += m.ballsFired;
+    }
     out.matches = static_cast<int>(lengths.size());
     if (out.matches > 0) {
         double sum = 0;
@@ -127,10 +150,39 @@ LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptio
         const size_t idx = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(lengths.size()))) - 1;
         out.p95MatchSeconds = lengths[std::min(idx, lengths.size() - 1)];
     }
+    out.cpuSpeedup = out.cpuSeconds > 0 ? simulated / out.cpuSeconds : 0;
+    return out;
+}
+
+}  // namespace
+
+uint32_t MatchSeed(uint32_t seed, int level, int match) {
+    // SplitMix64 over the three numbers: neighbouring matches and levels get unrelated seeds.
+    uint64_t z = (static_cast<uint64_t>(seed) << 32) ^
+                 (static_cast<uint64_t>(static_cast<uint32_t>(level)) << 20) ^
+                 static_cast<uint64_t>(static_cast<uint32_t>(match));
+    z += 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<uint32_t>(z ^ (z >> 32));
+}
+
+int SimulationJobs(const AppOptions& options) {
+    if (options.jobs > 0) return options.jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptions& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<MatchResult> results(static_cast<size_t>(std::max(0, matches)));
+    ParallelFor(matches, SimulationJobs(options), [&](int m) {
+        results[static_cast<size_t>(m)] = PlayMatch(level, MatchSeed(seed, level, m), options);
+    });
+    double simulated = 0;
+    LevelSummary out = Summarise(level, results, simulated);
     out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     out.speedup = out.wallSeconds > 0 ? simulated / out.wallSeconds : 0;
-    out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
-    out.cpuSpeedup = out.cpuSeconds > 0 ? simulated / out.cpuSeconds : 0;
     return out;
 }
 
@@ -159,8 +211,7 @@ int RunSimulation(const AppOptions& options) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     const uint32_t seed = options.seed.value_or(0x5eed1234u);
     for (int level = options.levelFrom; level <= options.levelTo; ++level) {
-        const uint32_t levelSeed = seed + static_cast<uint32_t>(level - options.levelFrom) * 7919u;
-        LevelSummary s = SimulateLevel(level, options.simulate, levelSeed, options);
+        LevelSummary s = SimulateLevel(level, options.simulate, seed, options);
         std::cout << (options.json ? ToJson(s) : ToText(s)) << std::endl;
     }
     return 0;

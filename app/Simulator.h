@@ -18,15 +18,20 @@ struct LevelSummary {
     int peakLiveBalls = 0;
     double wallSeconds = 0;
     double speedup = 0;  // simulated game seconds per wall second
-    // Processor time of the thread that played the level, and game seconds per such second: the
-    // simulator's own speed, whatever else the machine is doing.
+    // Processor time of the threads that played the level's matches, and game seconds per such
+    // second: the simulator's own speed, whatever else the machine is doing.
     double cpuSeconds = 0;
     double cpuSpeedup = 0;
 };
 
-// Plays `matches` matches at `level` with `seed`. `configure` runs on the fresh scene before the
-// game is loaded (the app applies SDK settings there).
+// Plays `matches` matches at `level`, each in a game of its own seeded by MatchSeed(seed, level,
+// match), on SimulationJobs(options) threads. Everything but the timings is the same for any
+// number of threads.
 LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptions& options);
+// The seed of one match: a mix of the run's seed, the level and the match index.
+uint32_t MatchSeed(uint32_t seed, int level, int match);
+// --jobs, or the machine's processor count.
+int SimulationJobs(const AppOptions& options);
 
 std::string ToJson(const LevelSummary& summary);
 std::string ToText(const LevelSummary& summary);

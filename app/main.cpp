@@ -3,6 +3,7 @@
 
 #include "AppOptions.h"
 #include "DemoScene.h"
+#include "GuardedRun.h"
 #include "HeadlessRunner.h"
 #include "LookCheckFolder.h"
 #include "SdkOptions.h"
@@ -25,6 +26,7 @@ void RegisterScenes(engine::Scene& scene, const app::AppOptions& options) {
     }
     game::GameSceneOptions sceneOptions;
     sceneOptions.autoplay = options.autoplay;
+    sceneOptions.noviceBot = options.bot == "novice";
     sceneOptions.developmentKeys = options.debugKeys || options.debugLevelSlider;
     sceneOptions.showScreen = options.showScreen;
     sceneOptions.debugLevelSlider = options.debugLevelSlider;
@@ -44,6 +46,10 @@ void ApplyPlatformOptions(engine::Scene& scene, const app::AppOptions& options) 
     for (const auto& [field, text] : options.deviceFields) device.SetFromText(field, text);
     platform.device().SetOverrides(device);
     if (!options.lang.empty()) platform.SetLanguageOverride(options.lang);
+    if (!options.culture.empty()) platform.SetCultureOverride(options.culture);
+    // The posed clock runs on with the scene's real time, as a device clock would.
+    if (auto start = engine::ParseIsoLocalDateTime(options.now))
+        platform.SetClock(std::make_unique<engine::FakeSystemClock>(*start, &scene.time()));
 }
 
 }  // namespace
@@ -73,7 +79,9 @@ int main(int argc, char** argv) {
     RegisterScenes(scene, options);
     scene.LoadScene(0);
 
-    if (!options.screenshot.empty()) return app::RunScreenshot(scene, options);
-    if (options.headless) return app::RunHeadless(scene, options);
-    return app::RunWindow(scene, options);
+    return app::RunGuarded(scene, [&] {
+        if (!options.screenshot.empty()) return app::RunScreenshot(scene, options);
+        if (options.headless) return app::RunHeadless(scene, options);
+        return app::RunWindow(scene, options);
+    });
 }

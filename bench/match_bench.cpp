@@ -25,6 +25,7 @@
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/HeadlessGame.h"
 #include "sdk/Sdk.h"
 
 namespace {
@@ -33,22 +34,21 @@ constexpr float kStep = 0.02f;
 constexpr int kRounds = 5;
 
 struct Match {
-    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<game::HeadlessGame> game;
+    engine::Scene* scene = nullptr;
     game::GameManager* gm = nullptr;
 
     Match() {
-        scene = std::make_unique<engine::Scene>(1234);
-        scene->GetSystem<engine::RenderSystem>().SetSimulationOnly(true);  // physics and logic only
-        sdk::SdkSettings settings;
-        settings.headless = true;
-        sdk::Sdk::Get(*scene).Configure(settings);
-        game::GameSceneOptions options;
-        options.simulation = true;
-        options.loadingWait = 0.05f;
-        game::RegisterGameScenes(*scene, options);
-        scene->LoadScene(game::kLoadingSceneIndex);
-        for (int i = 0; i < 200 && !game::GameManager::instance(); ++i) scene->Step(kStep);
-        gm = game::GameManager::instance().get();
+        game::HeadlessGameOptions boot;
+        boot.seed = 1234;
+        boot.simulationOnly = true;  // physics and logic only
+        boot.scene.simulation = true;
+        boot.scene.loadingWait = 0.05f;
+        game = std::make_unique<game::HeadlessGame>(std::move(boot));
+        game->SetFrameSeconds(kStep);
+        game->Boot(4.0f);
+        scene = &game->scene();
+        gm = game->gm();
         scene->Step(kStep);
         gm->level = 10;
         gm->enemySelection = false;  // straight into the match
@@ -78,7 +78,7 @@ struct Match {
         std::fprintf(stderr, "match_bench: the match ended during the timed steps\n");
         return false;
     }
-    ~Match() { scene.reset(); }
+    ~Match() { game.reset(); }
 
     void TopUp(int n) {
         auto& rng = scene->random();

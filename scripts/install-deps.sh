@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libicu-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  fonts-liberation fonts-dejavu-core fonts-noto-cjk
+  fonts-liberation fonts-dejavu-core fonts-noto-cjk fonts-symbola
   # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for traces
   clang libclang-rt-dev llvm
 )

@@ -3,6 +3,8 @@
 // gifts). Engine logic never reads it: time inside a match comes from engine::Time. Tests and
 // the simulator hand the game a FakeSystemClock instead.
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 
@@ -14,6 +16,10 @@ using LocalDateTime = std::chrono::local_seconds;
 // An invalid date (month 13, 31 February) is logged and gives 1970-01-01 00:00:00.
 LocalDateTime MakeLocalDateTime(int year, int month, int day, int hour = 0, int minute = 0,
                                 int second = 0);
+
+// "2026-12-25T10:00:00" (a space may stand for the T); nullopt for anything else or an invalid
+// date.
+std::optional<LocalDateTime> ParseIsoLocalDateTime(std::string_view text);
 
 class SystemClock {
 public:

@@ -26,7 +26,75 @@ constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+// Symbola (fonts-symbola): monochrome outlines of emoji and symbols, drawn like any other text.
+constexpr const char* kSymbols = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 constexpr int kMaxOpenFonts = 48;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The next code point of `s` from `i` (advanced past it); an invalid sequence reads as one
+// replacement character per byte.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    const size_t n = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 0;
+    if (n == 0 || i + n > s.size()) {
+        ++i;
+        return kReplacement;
+    }
+    char32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    i += n;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Joiners, variation selectors, tags and skin-tone modifiers shape emoji sequences our text
+// stack cannot compose; left out, the base symbols still draw.
+bool Ignorable(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Faces tried after a key's own, in order: Latin and Cyrillic, DejaVu's wider set, the CJK faces
+// with the key's own region first, then symbols and emoji.
+std::vector<std::string> FallbackKeys(const std::string& key) {
+    if (key == "ja") return {"latin", "dejavu", "ja", "sc", "tc", "ko", "symbols"};
+    if (key == "ko") return {"latin", "dejavu", "ko", "ja", "sc", "tc", "symbols"};
+    if (key == "tc") return {"latin", "dejavu", "tc", "sc", "ja", "ko", "symbols"};
+    return {"latin", "dejavu", "sc", "tc", "ja", "ko", "symbols"};
+}
 }  // namespace
 
 std::vector<FontFace> FontLibrary::DefaultFaces() {
@@ -39,6 +107,7 @@ std::vector<FontFace> FontLibrary::DefaultFaces() {
         {"ja", kCjk, kCjkBold, 0},
         {"ko", kCjk, kCjkBold, 1},
         {"dejavu", kDejaVu, kDejaVuBold, 0},
+        {"symbols", kSymbols, "", 0},
     };
 }
 
@@ -54,6 +123,8 @@ struct FontLibrary::Impl {
     bool warnedNoFont = false;
     render_detail::LruCache<ImagePtr> lines;
     std::unordered_map<std::string, Vector2> measures;
+    std::unordered_map<std::string, std::vector<int>> chains;
+    std::unordered_map<uint64_t, bool> provided;
 
     explicit Impl(size_t entries) : lines(entries) {}
 
@@ -103,8 +174,11 @@ struct FontLibrary::Impl {
 
     TTF_Font* Font(const std::string& key, int sizePx, bool bold) {
         if (!ttfReady) return nullptr;
-        int face = Resolve(key);
-        if (face < 0) return nullptr;
+        return FontByFace(Resolve(key), sizePx, bold);
+    }
+
+    TTF_Font* FontByFace(int face, int sizePx, bool bold) {
+        if (!ttfReady || face < 0) return nullptr;
         sizePx = std::clamp(sizePx, 1, 512);
         const FontFace& f = faces[static_cast<size_t>(face)];
         bool ownBold = bold && FileExists(f.boldPath);
@@ -131,6 +205,66 @@ struct FontLibrary::Impl {
         open.emplace(id, font);
         openOrder.push_back(id);
         return font;
+    }
+
+    // The key's face, then every fallback face whose file is there.
+    const std::vector<int>& Chain(const std::string& key) {
+        if (auto it = chains.find(key); it != chains.end()) return it->second;
+        std::vector<int> chain;
+        if (const int own = Resolve(key); own >= 0) chain.push_back(own);
+        for (const std::string& k : FallbackKeys(key)) {
+            const int i = FaceIndexOf(k);
+            if (i >= 0 && FileExists(faces[static_cast<size_t>(i)].regularPath) &&
+                std::find(chain.begin(), chain.end(), i) == chain.end())
+                chain.push_back(i);
+        }
+        return chains.emplace(key, std::move(chain)).first->second;
+    }
+
+    bool Provides(int face, char32_t cp) {
+        const uint64_t id = (static_cast<uint64_t>(face) << 32) | cp;
+        if (auto it = provided.find(id); it != provided.end()) return it->second;
+        TTF_Font* font = FontByFace(face, 16, false);
+        const bool yes = font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) != 0;
+        if (provided.size() > 65536) provided.clear();
+        provided.emplace(id, yes);
+        return yes;
+    }
+
+    struct Run {
+        int face;
+        std::string text;
+    };
+
+    // `text` cut into runs of one face each: every character goes to the first face of the
+    // chain that has it; one that none has becomes a replacement character (and is listed in
+    // `missing`).
+    std::vector<Run> Segment(std::string_view text, const std::string& key,
+                             std::vector<char32_t>* missing) {
+        const std::vector<int>& chain = Chain(key);
+        if (chain.empty()) return {{-1, std::string(text)}};
+        // Every face of the chain starts with a full ASCII set.
+        if (IsAscii(text)) return {{chain.front(), std::string(text)}};
+        std::vector<Run> runs;
+        for (size_t i = 0; i < text.size();) {
+            char32_t cp = NextCodePoint(text, i);
+            if (Ignorable(cp)) continue;
+            auto face =
+                std::find_if(chain.begin(), chain.end(), [&](int f) { return Provides(f, cp); });
+            if (face == chain.end()) {
+                if (missing) missing->push_back(cp);
+                cp = kReplacement;
+                face = std::find_if(chain.begin(), chain.end(),
+                                    [&](int f) { return Provides(f, cp); });
+                if (face == chain.end()) {
+                    cp = '?';
+                    face = chain.begin();
+                }
+            }
+            if (runs.empty() || runs.back().face != *face) runs.push_back({*face, {}});
+            AppendUtf8(runs.back().text, cp);
+        }
+        return runs;
     }
 };
 
@@ -159,9 +293,14 @@ Vector2 FontLibrary::Measure(const std::string& text, const std::string& fontKey
     if (auto it = m_impl->measures.find(id); it != m_impl->measures.end()) return it->second * k;
     Vector2 size;
     if (TTF_Font* font = m_impl->Font(fontKey, px, bold)) {
-        int w = 0, h = 0;
-        if (!text.empty()) TTF_SizeUTF8(font, text.c_str(), &w, &h);
-        size = {static_cast<float>(w), static_cast<float>(TTF_FontHeight(font))};
+        int total = 0;
+        for (const auto& run : m_impl->Segment(text, fontKey, nullptr)) {
+            int w = 0, h = 0;
+            TTF_Font* runFont = m_impl->FontByFace(run.face, px, bold);
+            if (runFont && !run.text.empty()) TTF_SizeUTF8(runFont, run.text.c_str(), &w, &h);
+            total += w;
+        }
+        size = {static_cast<float>(total), static_cast<float>(TTF_FontHeight(font))};
     } else {
         // No font: a rough estimate keeps layout usable.
         size = {0.55f * static_cast<float>(px) * static_cast<float>(text.size()),
@@ -186,18 +325,13 @@ float FontLibrary::Ascent(const std::string& fontKey, float fontSizePx) {
     return font ? static_cast<float>(TTF_FontAscent(font)) : 0.9f * static_cast<float>(px);
 }
 
-ImagePtr FontLibrary::RenderLine(std::string_view text, const std::string& fontKey, int sizePx,
-                                 bool bold) {
-    if (text.empty() || sizePx <= 0) return nullptr;
-    std::string key = fmt::format("{}|{}|{}|", fontKey, sizePx, bold ? 1 : 0);
-    key.append(text);
-    if (ImagePtr* hit = m_impl->lines.Find(key)) return *hit;
-    TTF_Font* font = m_impl->Font(fontKey, sizePx, bold);
-    if (!font) return nullptr;
-    std::string str(text);
+namespace {
+
+// A rendered run as white, premultiplied pixels; null when SDL_ttf drew nothing.
+ImagePtr WhiteImage(TTF_Font* font, const std::string& text) {
     SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended(font, str.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!rendered) return m_impl->lines.Insert(key, nullptr);
+        TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
     if (!argb) return nullptr;
@@ -214,7 +348,62 @@ ImagePtr FontLibrary::RenderLine(std::string_view text, const std::string& fontK
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    return m_impl->lines.Insert(key, std::move(image));
+    return image;
+}
+
+}  // namespace
+
+ImagePtr FontLibrary::RenderLine(std::string_view text, const std::string& fontKey, int sizePx,
+                                 bool bold) {
+    if (text.empty() || sizePx <= 0) return nullptr;
+    std::string key = fmt::format("{}|{}|{}|", fontKey, sizePx, bold ? 1 : 0);
+    key.append(text);
+    if (ImagePtr* hit = m_impl->lines.Find(key)) return *hit;
+    TTF_Font* font = m_impl->Font(fontKey, sizePx, bold);
+    if (!font) return nullptr;
+    const auto runs = m_impl->Segment(text, fontKey, nullptr);
+    if (runs.size() == 1) {
+        TTF_Font* runFont = m_impl->FontByFace(runs.front().face, sizePx, bold);
+        return m_impl->lines.Insert(key, WhiteImage(runFont ? runFont : font, runs.front().text));
+    }
+
+    // Runs of several faces side by side on one baseline.
+    struct Piece {
+        ImagePtr image;
+        int ascent;
+    };
+    std::vector<Piece> pieces;
+    int width = 0, ascent = 0;
+    for (const auto& run : runs) {
+        TTF_Font* runFont = m_impl->FontByFace(run.face, sizePx, bold);
+        ImagePtr image = runFont ? WhiteImage(runFont, run.text) : nullptr;
+        if (!image) continue;
+        pieces.push_back({image, TTF_FontAscent(runFont)});
+        width += image->width;
+        ascent = std::max(ascent, TTF_FontAscent(runFont));
+    }
+    int height = 0;
+    for (const Piece& p : pieces) height = std::max(height, ascent - p.ascent + p.image->height);
+    if (width <= 0 || height <= 0) return m_impl->lines.Insert(key, nullptr);
+    auto line = std::make_shared<Image>(width, height);
+    int x0 = 0;
+    for (const Piece& p : pieces) {
+        const int y0 = ascent - p.ascent;
+        for (int y = 0; y < p.image->height; ++y) {
+            const uint32_t* src = p.image->pixels.data() + static_cast<size_t>(y) * p.image->width;
+            uint32_t* dst = line->pixels.data() + static_cast<size_t>(y + y0) * width + x0;
+            std::copy(src, src + p.image->width, dst);
+        }
+        x0 += p.image->width;
+    }
+    return m_impl->lines.Insert(key, std::move(line));
+}
+
+std::vector<char32_t> FontLibrary::MissingGlyphs(std::string_view text,
+                                                 const std::string& fontKey) {
+    std::vector<char32_t> missing;
+    if (m_impl->Font(fontKey, 16, false)) m_impl->Segment(text, fontKey, &missing);
+    return missing;
 }
 
 std::vector<std::string> FontLibrary::WrapLines(std::string_view text, const std::string& fontKey,

@@ -77,8 +77,11 @@ void TrailRenderer::LateUpdate() {
 }
 
 void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
-    if (m_time <= 0 || m_points.empty()) return;
+    const RenderQuality& quality = ctx.quality();
+    if (m_time <= 0 || m_points.empty() || !quality.trails) return;
     const double now = scene().time().timeAsDouble();
+    // Shorter trails on the lower presets: the same taper over a shorter stretch.
+    const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);
     // Scratch kept between draws: a thousand trails a frame would otherwise allocate six
     // lists each.
     struct Scratch {
@@ -92,8 +95,8 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     samples.clear();
     const Color tint = MaterialAt(0).color();
     auto add = [&](Vector3 world, double bornAt) {
-        float t =
-            static_cast<float>(std::clamp((now - bornAt) / static_cast<double>(m_time), 0.0, 1.0));
+        if (now - bornAt > span) return;
+        float t = static_cast<float>(std::clamp((now - bornAt) / span, 0.0, 1.0));
         Vector2 px;
         float depth;
         if (!ctx.ProjectWorld(world, px, depth)) return;
@@ -147,7 +150,8 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
         colors[i] = render_detail::ToRgba8(kept[i].color);
     }
     if (!ctx.OnScreen(outer)) return;
-    ctx.paths().FillBand(outer, inner, colors.data(), colors.data(), colors[0], false, true);
+    ctx.paths().FillBand(outer, inner, colors.data(), colors.data(), colors[0], false,
+                         quality.antiAliasing);
 }
 
 }  // namespace engine

@@ -103,13 +103,17 @@ struct PlayerPrefs::Impl {
 
     void Open();
     std::optional<OpenFailure> TryOpen(const std::string& target);
+    std::optional<OpenFailure> Inspect();
+    bool RestoreFromBackup();
+    void Backup();
     std::optional<OpenFailure> Configure();
     std::string MoveAside();
     bool Run(const Statement& s, std::string_view what, std::string_view key);
 };
 
 std::optional<OpenFailure> PlayerPrefs::Impl::TryOpen(const std::string& target) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // Never through a link: a planted one would put the settings (and their writes) elsewhere.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(target.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -186,8 +190,20 @@ std::string PlayerPrefs::Impl::MoveAside() {
     return aside.string();
 }
 
+// What makes the file unusable before SQLite sees it: a link, or zero bytes (which SQLite
+// would take for a new, empty store without a word).
+std::optional<OpenFailure> PlayerPrefs::Impl::Inspect() {
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(file, ec);
+    if (status.type() == fs::file_type::symlink) return OpenFailure{"it is a link", true};
+    if (status.type() == fs::file_type::regular && fs::file_size(file, ec) == 0 && !ec)
+        return OpenFailure{"the file is empty (0 bytes)", true};
+    return std::nullopt;
+}
+
 void PlayerPrefs::Impl::Open() {
-    auto failure = TryOpen(file.string());
+    auto failure = Inspect();
+    if (!failure) failure = TryOpen(file.string());
     if (!failure) {
         persistent = true;
         return;
@@ -198,9 +214,11 @@ void PlayerPrefs::Impl::Open() {
             Log::Error(fmt::format("PlayerPrefs: \"{}\" is unusable ({}) and cannot be moved aside",
                                    file.string(), failure->reason));
         } else {
-            Log::Error(fmt::format("PlayerPrefs: \"{}\" is unusable ({}); moved it to \"{}\" and "
-                                   "started a fresh one",
-                                   file.string(), failure->reason, aside));
+            const bool restored = RestoreFromBackup();
+            Log::Error(fmt::format(
+                "PlayerPrefs: \"{}\" is unusable ({}); moved it to \"{}\" and {}", file.string(),
+                failure->reason, aside,
+                restored ? "restored the backup of the last clean save" : "started a fresh one"));
             failure = TryOpen(file.string());
             if (!failure) {
                 persistent = true;
@@ -212,6 +230,67 @@ void PlayerPrefs::Impl::Open() {
                            "this session",
                            file.string(), failure->reason));
     if (TryOpen(":memory:")) Log::Error("PlayerPrefs: no in-memory database either");
+}
+
+// Copies the backup into place when it is whole; false (the store starts fresh) otherwise.
+bool PlayerPrefs::Impl::RestoreFromBackup() {
+    fs::path backup = fs::path(file) += kBackupSuffix;
+    std::error_code ec;
+    if (fs::symlink_status(backup, ec).type() != fs::file_type::regular) return false;
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    bool ok = sqlite3_open_v2(backup.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK;
+    if (ok) {
+        Statement check;
+        ok = check.Prepare(from, "PRAGMA quick_check") == SQLITE_OK &&
+             sqlite3_step(check.get()) == SQLITE_ROW;
+        auto text =
+            ok ? reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)) : nullptr;
+        ok = text != nullptr && std::string_view(text) == "ok";
+    }
+    ok = ok && sqlite3_open_v2(file.c_str(), &to,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                               nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+        ok = copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        if (copy) ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+    }
+    sqlite3_close_v2(to);
+    sqlite3_close_v2(from);
+    if (!ok) {
+        Log::Error(fmt::format("PlayerPrefs: the backup \"{}\" is unusable too", backup.string()));
+        fs::remove(file, ec);
+    }
+    return ok;
+}
+
+// The store as it is now into prefs.db.bak, through a scratch copy renamed over the old backup,
+// so a kill mid-way leaves the previous backup whole.
+void PlayerPrefs::Impl::Backup() {
+    fs::path backup = fs::path(file) += kBackupSuffix;
+    fs::path scratch = fs::path(backup) += "-new";
+    std::error_code ec;
+    fs::remove(scratch, ec);
+    sqlite3* to = nullptr;
+    bool ok = sqlite3_open_v2(scratch.c_str(), &to,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* copy = sqlite3_backup_init(to, "main", db, "main");
+        ok = copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        if (copy) ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+    }
+    sqlite3_close_v2(to);
+    if (ok) {
+        fs::rename(scratch, backup, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(scratch, ec);
+        Log::Warning(fmt::format("PlayerPrefs: could not back up \"{}\"", file.string()));
+    }
 }
 
 bool PlayerPrefs::Impl::Run(const Statement& s, std::string_view what, std::string_view key) {
@@ -327,9 +406,12 @@ void PlayerPrefs::Save() {
     if (!m_impl->db || !m_impl->persistent) return;
     int rc = sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                        nullptr);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
         Log::Warning(fmt::format("PlayerPrefs: could not flush \"{}\": {}", m_impl->file.string(),
                                  sqlite3_errmsg(m_impl->db)));
+        return;
+    }
+    m_impl->Backup();
 }
 
 }  // namespace engine

@@ -21,10 +21,13 @@ namespace engine {
 class PlayerPrefs {
 public:
     static constexpr const char* kFileName = "prefs.db";
+    // The copy of the store made at each Save(), beside it.
+    static constexpr const char* kBackupSuffix = ".bak";
 
-    // Opens or creates `<folder>/prefs.db`. A damaged or unreadable file is logged, renamed to
-    // prefs.db.corrupt-N and replaced by a fresh one; if no file can be used at all, the store
-    // keeps values in memory for this session and logs an error.
+    // Opens or creates `<folder>/prefs.db`. A damaged, empty or unreadable file, or a link, is
+    // logged and renamed to prefs.db.corrupt-N, and the backup of the last Save() takes its
+    // place (a fresh store when there is no usable backup); if no file can be used at all, the
+    // store keeps values in memory for this session and logs an error.
     explicit PlayerPrefs(const std::filesystem::path& folder);
     ~PlayerPrefs();
     // A store that keeps values for this process only (tests, a run without a data folder).
@@ -47,8 +50,8 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     // Writes are already committed; this also checkpoints the log into the database file with
-    // an fsync, so what is set survives a power loss. Call at moments that matter (purchase,
-    // pause); it costs a disk sync.
+    // an fsync, so what is set survives a power loss, and then copies the store to its backup
+    // (prefs.db.bak). Call at moments that matter (purchase, pause); it costs disk syncs.
     void Save();
 
     // False when the store fell back to memory because no file could be used.

@@ -10,10 +10,10 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Ball.h"
 #include "game/field/Multiplicator.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/PrefAndConst.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
-#include "game/match/Layers.h"
+#include "game/common/Layers.h"
 
 namespace game {
 

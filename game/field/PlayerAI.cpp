@@ -12,10 +12,10 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 

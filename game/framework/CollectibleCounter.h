@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/common/GameContext.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/CollectibleFxService.h"
 #include "game/framework/View.h"
 
@@ -36,7 +37,7 @@ struct CounterPunch {
 class CollectibleCounter : public Pattern::View, public ICollectibleParticipant {
 public:
     // The key an older version kept the coins under, moved once into the collectible.
-    static constexpr const char* kLegacyCoinKey = "Monay";
+    static constexpr const char* kLegacyCoinKey = game::StoredKeys::kLegacyCoins;
     // Class-wide members, one set per scene (GameContext).
     struct Statics {
         engine::Event<> EventOnRefresh;

@@ -146,12 +146,18 @@ std::unique_ptr<DataList> DataListCodec::FromJson(std::string_view text, const R
     engine::JsonReader r(*json, std::string(asset));
     if (!r.RequireObject()) return nullptr;
     auto list = std::make_unique<DataList>(type);
-    r.Elements("data", [&](engine::JsonReader& element, size_t) {
+    bool isList = r.Elements("data", [&](engine::JsonReader& element, size_t) {
         if (!element.RequireObject()) return;
         auto record = std::make_shared<Record>(type);
         ReadRecord(element, *record);
         list->Add(std::move(record));
     });
+    // No record array at all is a damaged list, not an empty one: an empty config list would
+    // unpair every saved progress record.
+    if (!isList) {
+        engine::Log::Error(std::string(asset) + ": no \"data\" array; the list is not read");
+        return nullptr;
+    }
     return list;
 }
 

@@ -22,7 +22,7 @@ public:
 
     // The list of `type` a JSON text holds; records' fields mapped by name (missing ones keep
     // their defaults, wrong types are logged with `asset` and skipped). nullptr, logged, for
-    // text that is not a JSON object.
+    // text that is not a JSON object or has no "data" array.
     static std::unique_ptr<DataList> FromJson(std::string_view text, const RecordType& type,
                                               std::string_view asset);
     static std::string ToJson(const DataList& list);

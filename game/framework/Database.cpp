@@ -256,6 +256,14 @@ std::optional<std::vector<RecordPtr>> Database::FillProgressData(std::string_vie
     if (!configs) return std::nullopt;
     std::vector<RecordPtr> progress =
         GetData(progressFullName, false).value_or(std::vector<RecordPtr>{});
+    if (GetDataList(configFullName) == nullptr && !progress.empty()) {
+        // The shipped list could not be read: pairing with nothing would erase the player's
+        // records for good. They stay stored, unbound, until the configs are back.
+        engine::Log::Error("Database: no config list " + std::string(configFullName) +
+                           " was read; its " + std::to_string(progress.size()) +
+                           " saved progress records are kept unpaired");
+        return progress;
+    }
     for (size_t i = 0; i < configs->size(); ++i) {
         const RecordPtr& config = (*configs)[i];
         if (i < progress.size()) {

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "game/framework/AtomicFile.h"
 #include "game/framework/DataListCodec.h"
@@ -115,7 +116,8 @@ bool DatabaseParser::IsSavedFile(const std::string& relative) const {
 std::unique_ptr<DataList> DatabaseParser::ReadSaved(const fs::path& file, bool binary,
                                                     const DataListInfo& list) const {
     std::string error;
-    auto bytes = AtomicFile::Read(file, kMaxListBytes, error);
+    // JSON takes many times its size once parsed: the data folder's bound, not the codec's.
+    auto bytes = AtomicFile::Read(file, binary ? kMaxListBytes : engine::kMaxDataFileBytes, error);
     using Outcome = DataListCodec::Outcome;
     Outcome outcome = Outcome::Damaged;
     std::unique_ptr<DataList> read;

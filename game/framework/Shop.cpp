@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/framework/ProgressSave.h"
+#include "game/framework/Fabric.h"
 
 namespace Tavory::Meta::Shop {
 
@@ -35,7 +35,7 @@ void Shop::Fill() {
             m_categories.push_back(category);
             repaired = RepairSelection(*category) || repaired;
         }
-    if (repaired) Data::SaveProgressNow();
+    if (repaired) Pattern::FabricFacade::SaveProgressNow();
     OnInitializationComplete();
 }
 

@@ -66,6 +66,9 @@ bool TradeCenter::Convert(int from, int to, double amount, const PriceFunction& 
     double cost = ConversionFor(from, to, amount, func);
     if (!std::isfinite(cost) || viewModel == nullptr || !viewModel->CanAfford(from, -cost))
         return false;
+    // Paying for what cannot be received (an owned skin) would only lose the coins.
+    const Collectibles::ICollectible* target = viewModel->FindWithConfigId(to);
+    if (target == nullptr || !target->CanCollect(amount)) return false;
     viewModel->Collect(from, -cost);
     viewModel->Collect(to, amount);
     return true;

@@ -30,7 +30,7 @@ public:
     double ConversionFor(int from, int to, double amount, const PriceFunction& func = {}) const;
     bool CanAfford(int from, int to, double amount, const PriceFunction& func = {}) const;
     // Takes the cost from `from` and gives `amount` of `to`; false (nothing changed) when the
-    // cost is unknown or not affordable.
+    // cost is unknown or not affordable, or when `to` cannot take `amount` (already owned).
     bool Convert(int from, int to, double amount, const PriceFunction& func = {});
 
 protected:

@@ -5,11 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/EventSystem.h"
 #include "game/common/Seams.h"
+#include "game/common/StoredKeys.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -41,29 +43,13 @@ constexpr float kMultiCheckPeriod = 5.0f;
 
 engine::PlayerPrefs& Prefs(engine::Scene& scene) { return scene.GetSystem<engine::Storage>().prefs(); }
 
-// Byte length of the UTF-8 sequence starting at `s[i]`, or 0 when it is not a valid one.
-size_t Utf8Length(const std::string& s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    const bool overlong = (n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
 // The name as it may be shown: valid UTF-8, at most kPlayerNameMaxLength characters.
 std::string RepairedName(const std::string& name, bool& changed) {
     std::string out;
     int chars = 0;
     changed = false;
     for (size_t i = 0; i < name.size();) {
-        const size_t n = Utf8Length(name, i);
+        const size_t n = engine::Utf8SequenceLength(name, i);
         if (n == 0) {
             changed = true;
             ++i;
@@ -105,14 +91,14 @@ void GameManager::OnDestroy() {
 
 void GameManager::LoadData() {
     auto& prefs = Prefs(scene());
-    hapticActived = prefs.GetInt("Haptic", 0) == 1;
-    soundActived = prefs.GetInt("Sound", 1) == 1;
-    level = prefs.GetInt("Level", 1);
-    ballLevel = prefs.GetInt("BallLevel", 0);
-    playerName = prefs.GetString("PlayerName", "Player");
-    flagNumber = prefs.GetInt("FlagNumber", 250);
-    gamePlayed = prefs.GetInt("GamePlayed", 0);
-    lastBonusLevel = prefs.GetInt("LastBonusLevel", 0);
+    hapticActived = prefs.GetInt(StoredKeys::kHaptic, 0) == 1;
+    soundActived = prefs.GetInt(StoredKeys::kSound, 1) == 1;
+    level = prefs.GetInt(StoredKeys::kLevel, 1);
+    ballLevel = prefs.GetInt(StoredKeys::kBallLevel, 0);
+    playerName = prefs.GetString(StoredKeys::kPlayerName, "Player");
+    flagNumber = prefs.GetInt(StoredKeys::kFlagNumber, 250);
+    gamePlayed = prefs.GetInt(StoredKeys::kGamePlayed, 0);
+    lastBonusLevel = prefs.GetInt(StoredKeys::kLastBonusLevel, 0);
     bool repaired = false;
     std::string name = RepairedName(playerName, repaired);
     if (repaired) {
@@ -120,7 +106,7 @@ void GameManager::LoadData() {
                              std::to_string(kPlayerNameMaxLength) + " characters; repaired");
         if (name.empty()) name = "Player";
         playerName = name;
-        prefs.SetString("PlayerName", playerName);
+        prefs.SetString(StoredKeys::kPlayerName, playerName);
     }
     const int flags = prefScript ? prefScript->flagCount : kDefaultFlag + 1;
     if (flagNumber < 0 || flagNumber >= flags) {
@@ -317,10 +303,10 @@ void GameManager::GameWin() {
     if (levelManager && levelManager->actualLevel) levelManager->actualLevel->OnLevelComplete();
     StartSequence(WinSequence());
     auto& prefs = Prefs(scene());
-    prefs.SetInt("Level", level);
+    prefs.SetInt(StoredKeys::kLevel, level);
     HapticManager::Haptic(HapticForce::Heavy);
     gamePlayed += 1;
-    prefs.SetInt("GamePlayed", gamePlayed);
+    prefs.SetInt(StoredKeys::kGamePlayed, gamePlayed);
 }
 
 engine::Sequence GameManager::WinSequence() {
@@ -353,7 +339,7 @@ void GameManager::GameLose() {
     Tavory::Pattern::FabricFacade::SaveProgressNow();
     sdk::Sdk::Get(scene()).GameFinished(false, 0, std::to_string(level));
     gamePlayed += 1;
-    Prefs(scene()).SetInt("GamePlayed", gamePlayed);
+    Prefs(scene()).SetInt(StoredKeys::kGamePlayed, gamePlayed);
 }
 
 void GameManager::ReturnToMainMenuAndRestartGame() {
@@ -392,7 +378,7 @@ void GameManager::PayToUpgradeBallLevel() {
 
 void GameManager::UpgradeBallLevel() {
     ballLevel += 1;
-    Prefs(scene()).SetInt("BallLevel", ballLevel);
+    Prefs(scene()).SetInt(StoredKeys::kBallLevel, ballLevel);
     if (menuScript) menuScript->UpdateBallUpgrade();
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
     if (menuScript) menuScript->StartSequence(menuScript->PopupNewBall());
@@ -400,7 +386,7 @@ void GameManager::UpgradeBallLevel() {
 
 void GameManager::RefreshIncrementalData() {
     const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
-    if (!RemoteConfigLoader::RemoteSettings().incremental || !upgrades) return;
+    if (!IncrementalManager::Enabled() || !upgrades) return;
     ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(upgrades->BallCountValue()));
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
 }

@@ -14,6 +14,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/storage/Storage.h"
+#include "game/common/StoredKeys.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -158,7 +159,8 @@ void LevelManager::CreateBonusLevel() {
     gm->RestartForGame();
     varietyChoosen = kClassic;
     gm->lastBonusLevel = gm->level;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("LastBonusLevel", gm->lastBonusLevel);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kLastBonusLevel,
+                                                        gm->lastBonusLevel);
     DestroyLevel();
     gm->collected = 0;
     gm->isBonusLevel = true;

@@ -1,10 +1,12 @@
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalManager.h"
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Storage.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
@@ -14,6 +16,7 @@
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
 #include "game/presentation/MagicUIElement.h"
+#include "game/presentation/UiToggles.h"
 #include "game/progression/MiniGameManager.h"
 #include "game/progression/SuccessView.h"
 #include "game/services/TavoryManager.h"
@@ -23,19 +26,9 @@ namespace game {
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-
-void SetParentShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (!go) return;
-    if (auto* parent = go->transform().parent()) parent->gameObject().SetActive(shown);
-}
-
-void Bind(const engine::Ref<engine::GameObject>& go, std::function<void()> fn) {
-    if (!go) return;
-    if (auto* button = go->GetComponent<engine::ui::Button>()) button->onClick.Add(std::move(fn));
-}
+using toggles::Bind;
+using toggles::SetParentShown;
+using toggles::SetShown;
 
 void SetInteractable(const engine::Ref<engine::GameObject>& go, bool on) {
     if (!go) return;
@@ -151,7 +144,8 @@ void MenuManager::Haptic() {
     auto* gm = Game();
     if (!gm) return;
     gm->hapticActived = !gm->hapticActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Haptic", gm->hapticActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kHaptic,
+                                                        gm->hapticActived ? 1 : 0);
     SetHaptic();
 }
 
@@ -159,7 +153,8 @@ void MenuManager::Sound() {
     auto* gm = Game();
     if (!gm) return;
     gm->soundActived = !gm->soundActived;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Sound", gm->soundActived ? 1 : 0);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kSound,
+                                                        gm->soundActived ? 1 : 0);
     SetSound();
 }
 
@@ -177,7 +172,7 @@ void MenuManager::ButtonFlagClicked(int number) {
     auto* gm = Game();
     if (!gm) return;
     gm->flagNumber = number;
-    scene().GetSystem<engine::Storage>().prefs().SetInt("FlagNumber", number);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kFlagNumber, number);
     const std::string sprite = "flag/" + std::to_string(number);
     if (playerFlag) playerFlag->SetSprite(sprite);
     if (flagButton)
@@ -190,7 +185,8 @@ void MenuManager::PlayerNameChanged(const std::string& value) {
     auto* gm = Game();
     if (!gm) return;
     gm->playerName = value;
-    scene().GetSystem<engine::Storage>().prefs().SetString("PlayerName", value);  // a bound value
+    scene().GetSystem<engine::Storage>().prefs().SetString(StoredKeys::kPlayerName,
+                                                           value);  // a bound value
     if (playerNameText) playerNameText->SetText(value);
     if (playerNameInputField && playerNameInputField->text() != value) playerNameInputField->SetTextWithoutNotify(value);
     if (playerNameLoseMenu) playerNameLoseMenu->SetText(value);
@@ -210,8 +206,15 @@ void MenuManager::FlagInitialisation() {
         if (auto* first = row.transform().childCount() > 0 ? row.transform().GetChild(0) : nullptr)
             if (auto* holder = first->childCount() > 0 ? first->GetChild(0) : nullptr)
                 if (auto* image = holder->gameObject().GetComponent<engine::ui::Image>()) image->SetSprite(sprite);
+        // The row names the country; the sprite's name only when the table has none.
+        const auto& names = gm->prefScript->flagNames;
+        const std::string shown =
+            i < static_cast<int>(names.size()) && !names[static_cast<size_t>(i)].empty()
+                ? names[static_cast<size_t>(i)]
+                : sprite;
         if (auto* second = row.transform().childCount() > 1 ? row.transform().GetChild(1) : nullptr)
-            if (auto* label = second->gameObject().GetComponent<engine::ui::Text>()) label->SetText(sprite);
+            if (auto* label = second->gameObject().GetComponentInChildren<engine::ui::Text>())
+                label->SetText(shown);
     }
     if (auto* rect = content.gameObject().GetComponent<engine::ui::RectTransform>())
         rect->SetSizeDelta({0, static_cast<float>(content.childCount()) * kFlagRowHeight});
@@ -221,7 +224,7 @@ void MenuManager::DebugLevelSliderChanged() {
     auto* gm = Game();
     if (!gm || !debugLevelSlider) return;
     gm->level = static_cast<int>(debugLevelSlider->value());
-    scene().GetSystem<engine::Storage>().prefs().SetInt("Level", gm->level);
+    scene().GetSystem<engine::Storage>().prefs().SetInt(StoredKeys::kLevel, gm->level);
     scene().ReloadActiveScene();
 }
 
@@ -292,7 +295,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
+    const bool incremental = IncrementalManager::Enabled();
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));

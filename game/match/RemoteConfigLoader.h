@@ -9,7 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Sequence.h"
 #include "game/common/GameContext.h"
-#include "game/match/RemoteConfig.h"
+#include "game/common/RemoteConfig.h"
 
 namespace game {
 

@@ -13,6 +13,14 @@ inline constexpr std::string_view kSettingsTitle = "Settings.Title";
 inline constexpr std::string_view kSettingsVibration = "Settings.Vibration";
 inline constexpr std::string_view kSettingsSound = "Settings.Sound";
 inline constexpr std::string_view kSettingsPrivacy = "Settings.Privacy";
+inline constexpr std::string_view kSettingsQuality = "Settings.Quality";
+inline constexpr std::string_view kQualityAuto = "Quality.Auto";
+inline constexpr std::string_view kQualityVeryLow = "Quality.VeryLow";
+inline constexpr std::string_view kQualityLow = "Quality.Low";
+inline constexpr std::string_view kQualityMedium = "Quality.Medium";
+inline constexpr std::string_view kQualityHigh = "Quality.High";
+inline constexpr std::string_view kQualityVeryHigh = "Quality.VeryHigh";
+inline constexpr std::string_view kQualityUltra = "Quality.Ultra";
 inline constexpr std::string_view kGenericOk = "Generic.Ok";
 inline constexpr std::string_view kMatchmakingSearching = "Matchmaking.Searching";
 inline constexpr std::string_view kLoseOpponentWins = "Lose.OpponentWins";
@@ -21,6 +29,7 @@ inline constexpr std::string_view kUpgradesBalls = "Upgrades.Balls";  // after "
 inline constexpr std::string_view kUpgradesGetMoreBalls = "Upgrades.GetMoreBalls";  // "+1 BALL"
 inline constexpr std::string_view kGenericFree = "Generic.Free";
 inline constexpr std::string_view kMenuAuto = "Menu.Auto";
+inline constexpr std::string_view kProfileCountry = "Profile.Country";  // title of the flag list
 // Match.
 inline constexpr std::string_view kTutorialDragToAim = "Tutorial.DragToAim";
 inline constexpr std::string_view kBoostFreezeAI = "Boost.FreezeAI";
@@ -48,8 +57,17 @@ inline constexpr std::string_view kGenericClaim = "Generic.Claim";  // before " 
 inline constexpr std::string_view kUpgradesBallCount = "Upgrades.BallCount";  // before " X<n>"
 inline constexpr std::string_view kUpgradesBallSpeed = "Upgrades.BallSpeed";
 inline constexpr std::string_view kUpgradesOfflineEarnings = "Upgrades.OfflineEarnings";
+inline constexpr std::string_view kOfflineWelcomeBack = "Offline.WelcomeBack";
+inline constexpr std::string_view kOfflineEarnedWhileAway = "Offline.EarnedWhileAway";
 inline constexpr std::string_view kSkinProgressionCollected = "SkinProgression.Collected";
 inline constexpr std::string_view kSkinProgressionUncollected = "SkinProgression.Uncollected";
+// The skin shop.
+inline constexpr std::string_view kShopTitle = "Shop.Title";
+inline constexpr std::string_view kShopCannons = "Shop.Cannons";
+inline constexpr std::string_view kShopBalls = "Shop.Balls";
+inline constexpr std::string_view kShopNotEnoughCoins = "Shop.NotEnoughCoins";
+inline constexpr std::string_view kShopEquipped = "Shop.Equipped";
+inline constexpr std::string_view kShopUse = "Shop.Use";
 
 // Every key above, in this order.
 std::span<const std::string_view> All();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/framework/Fabric.h"
 #include "game/presentation/SkinLibrary.h"
 
 namespace Tavory::Meta::Shop::UI {
@@ -22,6 +23,12 @@ void SkinCollectiblePreview::DisposeManaged() {
     if (shop) shop->selectedCollectibleChanged.Remove(m_selectionToken);
     m_selectionToken = 0;
     m_pop.Kill();
+}
+
+void SkinCollectiblePreview::ShowCurrent() {
+    // A preview shown for the first time has not bound yet.
+    if (shop == nullptr) shop = Pattern::FabricFacade::Retailer().GetViewModel<Shop>();
+    OnSelectedCollectibleChanged(nullptr);
 }
 
 void SkinCollectiblePreview::OnSelectedCollectibleChanged(ICollectible* /*obj*/) {

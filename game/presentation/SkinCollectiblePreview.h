@@ -20,7 +20,7 @@ public:
 
     void OnSelectedCollectibleChanged(ICollectible* obj);
     // The current skin at once (a shop page opening), popped in like a change.
-    void ShowCurrent() { OnSelectedCollectibleChanged(nullptr); }
+    void ShowCurrent();
 
 protected:
     void OnInitialization(Pattern::FabricRetailer& retailer) override;

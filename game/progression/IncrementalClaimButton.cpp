@@ -1,12 +1,15 @@
 #include "game/progression/IncrementalClaimButton.h"
 
 #include "engine/core/Transform.h"
+#include "game/framework/Fabric.h"
 #include "game/framework/FabricRetailer.h"
 
 namespace game {
 
+using Tavory::Meta::Collectibles::CollectibleFxService;
+
 void IncrementalClaimButton::OnInitialization(Tavory::Pattern::FabricRetailer& retailer) {
-    collectibleFxService = retailer.GetService<Tavory::Meta::Collectibles::CollectibleFxService>();
+    collectibleFxService = retailer.GetService<CollectibleFxService>();
     SetVisibilityState(Tavory::Pattern::Visibility::Visible);
 }
 
@@ -16,17 +19,28 @@ engine::Vector2 IncrementalClaimButton::FxPosition() const {
 }
 
 void IncrementalClaimButton::OnCollectStart(std::function<void()> OnComplete) {
+    // A button pressed before its first frame has not bound yet: ask the framework directly.
+    if (!collectibleFxService)
+        collectibleFxService =
+            Tavory::Pattern::FabricFacade::Retailer().GetService<CollectibleFxService>();
     if (!collectibleFxService) {
         if (OnComplete) OnComplete();
         return;
     }
     Detach();
     collectibleFxService->AttachSource(this);
-    m_completedToken =
-        collectibleFxService->allCollectFXCompleted.Add([this, done = std::move(OnComplete)] {
-            Detach();
-            if (done) done();
-        });
+    m_onComplete = std::move(OnComplete);
+    m_completedToken = collectibleFxService->allCollectFXCompleted.Add([this] { Finish(); });
+}
+
+void IncrementalClaimButton::CompleteIfNothingFlies() {
+    if (m_completedToken && collectibleFxService && collectibleFxService->FxCount() == 0) Finish();
+}
+
+void IncrementalClaimButton::Finish() {
+    auto done = std::move(m_onComplete);
+    Detach();
+    if (done) done();
 }
 
 void IncrementalClaimButton::Detach() {
@@ -34,6 +48,7 @@ void IncrementalClaimButton::Detach() {
     collectibleFxService->DettachSource(this);
     if (m_completedToken) collectibleFxService->allCollectFXCompleted.Remove(*m_completedToken);
     m_completedToken.reset();
+    m_onComplete = nullptr;
 }
 
 void IncrementalClaimButton::DisposeManaged() {

@@ -19,6 +19,8 @@ public:
     // Without the coin-flight service (no framework) it runs at once, so the popup still
     // closes. Call before crediting the coins: the credit starts the flights.
     void OnCollectStart(std::function<void()> OnComplete);
+    // After the credit: when no flight took off (no fly effect in the scene), completes now.
+    void CompleteIfNothingFlies();
 
     bool TakesPartIn(const Tavory::Meta::Collectibles::ICollectible&) const override {
         return true;
@@ -34,7 +36,9 @@ protected:
 
 private:
     void Detach();
+    void Finish();
     std::optional<engine::Event<>::Token> m_completedToken;
+    std::function<void()> m_onComplete;
 };
 
 }  // namespace game

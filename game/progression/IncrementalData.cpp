@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/BinaryPrefs.h"
 #include "game/match/RemoteConfigLoader.h"
 
@@ -36,7 +37,7 @@ IncrementalData::IncrementalData(std::shared_ptr<const IncrementalConfig> config
 }
 
 std::string IncrementalData::LevelKey(EIncrementalType type) {
-    return std::string(ToString(type)) + "IncrementalLevel";
+    return std::string(ToString(type)) + StoredKeys::kIncrementalLevelSuffix;
 }
 
 void IncrementalData::SetLevel(int level) {

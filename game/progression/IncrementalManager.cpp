@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,8 +22,19 @@ namespace game {
 
 using Tavory::Meta::Collectibles::CollectibleCounter;
 
+bool IncrementalManager::Enabled() {
+    const auto& latched = statics().enabled;
+    return latched ? *latched : RemoteConfigLoader::RemoteSettings().incremental;
+}
+
+bool IncrementalManager::LatchEnabled() {
+    auto& latched = statics().enabled;
+    if (!latched) latched = RemoteConfigLoader::RemoteSettings().incremental;
+    return *latched;
+}
+
 void IncrementalManager::Awake() {
-    if (!RemoteConfigLoader::RemoteSettings().incremental) {
+    if (!LatchEnabled()) {
         gameObject().SetActive(false);
         return;
     }
@@ -170,15 +183,25 @@ void IncrementalManager::ProcessOfflineEarnings() {
     // The absence is paid now: a scene reload or a crash later in this session must not pay it
     // again, and time spent playing is no absence.
     scene().GetSystem<engine::Storage>().prefs().SetString(kQuitTimeKey, format.Format(now));
-    const double elapsed = std::chrono::duration<double>(now - m_LastQuitTime).count();
+    PayAbsence(std::chrono::duration<double>(now - m_LastQuitTime).count());
+}
+
+void IncrementalManager::PayAbsence(double elapsedSeconds) {
     auto* offline =
         dynamic_cast<IncrementalOfflineEarningsData*>(Find(EIncrementalType::OFFLINEEARNINGS));
     if (!offline) return;
     const auto& config = offline->OfflineConfig();
-    if (elapsed < static_cast<double>(config.minOfflineEarningsSeconds)) return;
-    const float earned = static_cast<float>(elapsed * static_cast<double>(offline->Value()));
+    // A clock set back gives a negative absence, below any minimum: nothing is earned.
+    if (elapsedSeconds < static_cast<double>(config.minOfflineEarningsSeconds)) return;
+    const float earned = static_cast<float>(elapsedSeconds * static_cast<double>(offline->Value()));
     const float amount = std::clamp(earned, 0.0f, std::max(0.0f, offline->CapValue()));
+    engine::Log::Info(fmt::format("Offline earnings: {:.0f} s away, {:.1f} coins (cap {:.0f})",
+                                  elapsedSeconds, amount, offline->CapValue()));
     if (!EventOnOfflineEarnings().empty()) EventOnOfflineEarnings().Invoke(amount, config.rvFactor);
+}
+
+void IncrementalManager::PoseOfflineEarnings(double elapsedSeconds) {
+    if (m_active) PayAbsence(elapsedSeconds);
 }
 
 void IncrementalManager::OnDestroySpecific() {

@@ -12,6 +12,7 @@
 #include "engine/core/SingletonMB.h"
 #include "engine/platform/SystemClock.h"
 #include "game/common/GameContext.h"
+#include "game/common/StoredKeys.h"
 #include "game/progression/IncrementalData.h"
 #include "game/progression/IncrementalMessages.h"
 
@@ -22,7 +23,7 @@ class IncrementalOfflineEarningsData;
 class IncrementalManager final : public Tavory::Pattern::SingletonMB<IncrementalManager> {
 public:
     // The key-value store's key of the last quit time, as text in the device culture.
-    static constexpr const char* kQuitTimeKey = "IncrementalQuitTime";
+    static constexpr const char* kQuitTimeKey = StoredKeys::kIncrementalQuitTime;
 
     // Class-wide events (every manager of the scene shares them), one set per scene (GameContext).
     struct Statics {
@@ -39,6 +40,8 @@ public:
         engine::Event<double, int> EventOnOfflineEarnings;
         // Kinds without a record already warned about (once per game).
         std::set<EIncrementalType> warnedMissing;
+        // The remote switch as the game scene first read it (see Enabled).
+        std::optional<bool> enabled;
     };
     static Statics& statics() { return ClassWide<Statics>(); }
     static auto& EventOnIncrementalDataInitialization() {
@@ -49,6 +52,13 @@ public:
     static engine::Event<double, int>& EventOnOfflineEarnings() {
         return statics().EventOnOfflineEarnings;
     }
+
+    // Whether the upgrades are in this game: the remote switch `incremental` as it stood when
+    // the game scene was assembled (LatchEnabled), so a remote answer arriving during the build
+    // cannot leave the manager on and its buttons off, or the other way round. Before any
+    // latch (no game scene), the switch as it is.
+    static bool Enabled();
+    static bool LatchEnabled();
 
     // Editor list, one per kind, in button order.
     std::vector<std::shared_ptr<IncrementalConfig>> m_IncrementalConfigs;
@@ -63,6 +73,8 @@ public:
     void RefreshData();
     // Once per launch: the absence since the stored quit time, paid as offline earnings.
     void ProcessOfflineEarnings();
+    // Look checks: announces the earnings of an absence of `elapsedSeconds` as a launch would.
+    void PoseOfflineEarnings(double elapsedSeconds);
 
     const std::vector<std::unique_ptr<IncrementalData>>& datas() const {
         return m_IncrementalDatas;
@@ -81,6 +93,7 @@ protected:
 private:
     void OnInitializationEnd();
     void StoreQuitTime();
+    void PayAbsence(double elapsedSeconds);
     engine::LocalDateTime Now();
     bool VideoReady();
 

@@ -23,6 +23,7 @@ namespace {
 constexpr float kRankOneWait = 1.5f;
 constexpr float kFinishDelay = 2.5f;
 constexpr float kCountUpPerPlace = 0.008f;
+constexpr float kSettleSeconds = 0.35f;
 }  // namespace
 
 int LeaderboardLayoutView::TargetRank(const LeaderboardRankData& data, int newScore) {
@@ -140,9 +141,15 @@ void LeaderboardLayoutView::StartClimb(int _PreviousScore, int _NewScore) {
     const engine::Vector2 inBoard =
         row.AnchoredPosition() +
         (m_SlotParent ? m_SlotParent->anchoredPosition() : engine::Vector2{});
+    const engine::Rect before =
+        row.rectTransform() ? row.rectTransform()->canvasRect() : engine::Rect{};
     row.transform().SetParent(&transform(), false);
     row.transform().SetAsLastSibling();
     row.SetAnchoredPosition(inBoard);
+    if (auto* rt = row.rectTransform()) {  // whatever lies between the board and the rows
+        const engine::Rect after = rt->canvasRect();
+        row.SetAnchoredPosition(inBoard + engine::Vector2{before.x - after.x, before.y - after.y});
+    }
     engine::Ref<LeaderboardPlayerSlot> player(&row);
     const float countUp = static_cast<float>(m_RankStep) * kCountUpPerPlace;
     engine::tween::DOScale(row.transform(), 1.1f, 0.2f)
@@ -197,10 +204,34 @@ void LeaderboardLayoutView::ValidateClimb(
         slot->Refresh(next, m_LeaderboardData.ColorsFor(next, false),
                       m_LeaderboardData.MedalFor(next));
     }
+    SettleAtTheTop();
     scene()
         .GetSystem<engine::Tweens>()
         .DelayedCall(kFinishDelay, [this] { OnBehaviourComplete(); })
         .SetLink(gameObject());
+}
+
+void LeaderboardLayoutView::SettleAtTheTop() {
+    // Near the top there are no ranks left to scroll in, so a climb to the first places leaves
+    // empty rows above; the board slides up to close them.
+    if (!m_SlotParent || !m_PlayerSlot) return;
+    const engine::Vector2 offset = m_SlotParent->anchoredPosition();
+    float top = m_PlayerSlot->AnchoredPosition().y - offset.y;  // in the rows' own space
+    for (const auto& slot : m_Slots)
+        if (slot) top = std::max(top, slot->AnchoredPosition().y);
+    if (top >= -0.5f) return;
+    m_SettleShift = -top;
+    engine::Ref<engine::ui::RectTransform> rows = m_SlotParent;
+    auto& tweens = scene().GetSystem<engine::Tweens>();
+    tweens
+        .To([rows] { return rows ? rows->anchoredPosition() : engine::Vector2{}; },
+            [rows](engine::Vector2 p) {
+                if (rows) rows->SetAnchoredPosition(p);
+            },
+            offset + engine::Vector2{0, m_SettleShift}, kSettleSeconds)
+        .SetLink(gameObject());
+    m_PlayerSlot->Move(m_PlayerSlot->AnchoredPosition() + engine::Vector2{0, m_SettleShift},
+                       kSettleSeconds, {});
 }
 
 engine::Sequence LeaderboardLayoutView::MoveSlots(
@@ -212,16 +243,26 @@ engine::Sequence LeaderboardLayoutView::MoveSlots(
     for (int i = 0; i < loops; ++i) {
         const float step = RowStep();
         const float duration = maxDuration * static_cast<float>(i) / static_cast<float>(loops);
+        // The recycle runs as the last row lands, inside the same frame, so the top row is never
+        // drawn missing between two moves.
+        auto done = std::make_shared<bool>(false);
         auto pending = std::make_shared<int>(0);
+        auto land = [this, done] {
+            HapticManager::Haptic(HapticForce::Light);
+            SwitchLastSlotIndex();
+            *done = true;
+        };
+        for (const auto& slot : list)
+            if (slot) ++*pending;
+        if (*pending == 0) land();
         for (const auto& slot : list) {
             if (!slot) continue;
-            ++*pending;
             slot->Move(slot->AnchoredPosition() - engine::Vector2{0, step}, duration,
-                       [pending] { --*pending; });
+                       [pending, land] {
+                           if (--*pending == 0) land();
+                       });
         }
-        while (*pending > 0) co_await engine::NextFrame();
-        HapticManager::Haptic(HapticForce::Light);
-        SwitchLastSlotIndex();
+        while (!*done) co_await engine::NextFrame();
     }
 }
 
@@ -245,8 +286,9 @@ void LeaderboardLayoutView::OnBehaviourComplete() {
     gameObject().SetActive(false);
     if (m_SlotParent)
         m_SlotParent->SetAnchoredPosition(m_SlotParent->anchoredPosition() +
-                                          engine::Vector2{0, m_FocusShift});
+                                          engine::Vector2{0, m_FocusShift - m_SettleShift});
     m_FocusShift = 0;
+    m_SettleShift = 0;
     for (auto& slot : m_Slots)
         if (slot) scene().Destroy(&slot->gameObject());
     if (m_PlayerSlot) scene().Destroy(&m_PlayerSlot->gameObject());

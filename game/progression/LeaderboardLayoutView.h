@@ -57,12 +57,14 @@ private:
     engine::Sequence MoveSlots(std::vector<engine::Ref<LeaderboardPlayerSlot>> list, int loops);
     void ValidateClimb(const std::vector<engine::Ref<LeaderboardPlayerSlot>>& passed);
     void SwitchLastSlotIndex();
+    void SettleAtTheTop();
     void InitializeOpponent(LeaderboardPlayerSlot& slot, engine::Vector2 position, int rank);
     float RowStep() const;
     void OnBehaviourComplete();
 
     std::function<void()> m_OnComplete;
     float m_FocusShift = 0;
+    float m_SettleShift = 0;
     int m_RankStep = 0;
     bool m_showing = false;
 };

@@ -15,6 +15,7 @@
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/UiToggles.h"
 #include "game/services/TavoryManager.h"
 #include "sdk/Sdk.h"
 
@@ -22,19 +23,9 @@ namespace game {
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-
-void SetParentShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (!go) return;
-    if (auto* parent = go->transform().parent()) parent->gameObject().SetActive(shown);
-}
-
-void OnClick(const engine::Ref<engine::GameObject>& go, std::function<void()> fn) {
-    if (!go) return;
-    if (auto* button = go->GetComponent<engine::ui::Button>()) button->onClick.Add(std::move(fn));
-}
+using toggles::SetParentShown;
+using toggles::SetShown;
+constexpr auto OnClick = toggles::Bind;
 
 int WinGains() {
     auto* gm = GameManager::instance().get();
@@ -43,8 +34,8 @@ int WinGains() {
 
 // The bonus level's base gain, in single precision.
 float BonusBase(int winGains, int collected) {
-    return RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue * static_cast<float>(winGains) *
-           static_cast<float>(collected);
+    return RemoteConfigLoader::RemoteBonusLevel().percentWinCoinValue *
+           static_cast<float>(winGains) * static_cast<float>(collected);
 }
 
 }  // namespace

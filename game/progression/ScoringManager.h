@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/common/GameContext.h"
+#include "game/common/StoredKeys.h"
 
 namespace engine {
 class PlayerPrefs;
@@ -14,8 +15,8 @@ namespace game {
 
 class ScoringManager {
 public:
-    static constexpr const char* c_PLAYER_TOTAL_SCORE = "PlayerTotalScore";
-    static constexpr const char* c_PLAYER_HIGH_SCORE = "PlayerHighScore";
+    static constexpr const char* c_PLAYER_TOTAL_SCORE = StoredKeys::kPlayerTotalScore;
+    static constexpr const char* c_PLAYER_HIGH_SCORE = StoredKeys::kPlayerHighScore;
 
     ScoringManager() = delete;
 

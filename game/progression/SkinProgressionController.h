@@ -41,7 +41,9 @@ public:
     static engine::Event<const SkinProgressionData&>& EventOnSkinProgressionUpdate() {
         return statics().EventOnSkinProgressionUpdate;
     }
-    static engine::Event<>& EventOnSkinProgressionFailed() { return statics().EventOnSkinProgressionFailed; }
+    static engine::Event<>& EventOnSkinProgressionFailed() {
+        return statics().EventOnSkinProgressionFailed;
+    }
 
     // Reads the stored step (default 0; one outside 0..4 is repaired with a warning) and stores
     // it back. `prefs` must outlive the controller.

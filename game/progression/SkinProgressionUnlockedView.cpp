@@ -11,6 +11,7 @@
 #include "game/framework/Shop.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
+#include "game/presentation/UiToggles.h"
 #include "sdk/Sdk.h"
 
 namespace game {
@@ -18,9 +19,7 @@ namespace game {
 using Tavory::Pattern::Visibility;
 
 namespace {
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using toggles::SetShown;
 
 void SetHeadline(const engine::Ref<engine::ui::Text>& label, std::string_view key) {
     if (!label) return;
@@ -145,6 +144,7 @@ void SkinProgressionUnlockedView::Unlock() {
     if (!m_Shop) return;
     if (auto* category = m_Shop->GetCategory(m_Category)) category->SelectCollectible(skin);
     m_Shop->selectedCollectibleChanged.Invoke(skin);
+    Tavory::Pattern::FabricFacade::SaveProgressNow();  // a won skin survives a crash right after
 }
 
 void SkinProgressionUnlockedView::OnNoThanksClicked() {

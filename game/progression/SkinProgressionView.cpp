@@ -9,7 +9,8 @@ namespace game {
 
 void SkinProgressionView::Awake() {
     m_RestartToken = GameManager::EventOnGameRestart().Add([this] { Hide(); });
-    m_FailedToken = SkinProgressionController::EventOnSkinProgressionFailed().Add([this] { Hide(); });
+    m_FailedToken =
+        SkinProgressionController::EventOnSkinProgressionFailed().Add([this] { Hide(); });
     m_UpdateToken = SkinProgressionController::EventOnSkinProgressionUpdate().Add(
         [this](const SkinProgressionData& data) { OnUpdate(data); });
     Hide();
@@ -24,6 +25,8 @@ void SkinProgressionView::OnDestroy() {
 }
 
 void SkinProgressionView::Hide() {
+    // Leaving the win menu before the bar has filled still hands out a completed gift.
+    if (m_SkinProgressionBar) m_SkinProgressionBar->m_FillTween.Complete();
     gameObject().SetActive(false);
 }
 

@@ -2,10 +2,12 @@
 
 #include "engine/core/Scene.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/RectTransform.h"
 #include "game/framework/Category.h"
 #include "game/framework/Fabric.h"
 #include "game/framework/Shop.h"
 #include "game/match/GameManager.h"
+#include "game/presentation/UiToggles.h"
 #include "game/progression/LeaderboardLayoutView.h"
 #include "game/progression/MiniGameManager.h"
 #include "game/progression/ScoringManager.h"
@@ -13,9 +15,7 @@
 namespace game {
 
 namespace {
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using toggles::SetShown;
 }  // namespace
 
 void SuccessView::OnInitialization(Tavory::Pattern::FabricRetailer& retailer) {
@@ -37,6 +37,7 @@ void SuccessView::OnLevelComplete(MiniGameManager& _ActualUIManager) {
     if (m_LeaderBoardLayoutView) m_LeaderBoardLayoutView->gameObject().SetActive(boardOn);
     SetShown(m_BestScore, ScoringManager::HighScore() > 0 && boardOn);
     SetShown(m_Score, boardOn);
+    CentreScores();
     SetShown(m_CrownLeaderboard, boardOn);
     SetShown(m_Crown, !leaderboard && !bonus);
     if (!boardOn || !m_LeaderBoardLayoutView) {
@@ -56,6 +57,16 @@ void SuccessView::OnLevelComplete(MiniGameManager& _ActualUIManager) {
                                       if (self && self->gameObject().activeInHierarchy())
                                           self->StartSequence(self->ShowSkinProgression());
                                   });
+}
+
+void SuccessView::CentreScores() {
+    // The score sits in the middle alone and moves aside when the best score shows too.
+    if (!m_Score || !m_BestScore) return;
+    auto* score = m_Score->GetComponent<engine::ui::RectTransform>();
+    auto* best = m_BestScore->GetComponent<engine::ui::RectTransform>();
+    if (!score || !best) return;
+    const float x = m_BestScore->activeSelf() ? -best->anchoredPosition().x : 0.0f;
+    score->SetAnchoredPosition({x, score->anchoredPosition().y});
 }
 
 bool SuccessView::SkinAvailable() {

@@ -47,6 +47,7 @@ protected:
 private:
     engine::Sequence ShowSkinProgression();
     bool SkinAvailable();
+    void CentreScores();
 };
 
 }  // namespace game

@@ -14,12 +14,12 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/common/Layers.h"
 #include "game/field/Ball.h"
 #include "game/field/Coin.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
 #include "game/field/WallCentral.h"
-#include "game/match/Layers.h"
 #include "game/presentation/BubbleRV.h"
 #include "game/presentation/CannonCollectibleViewer.h"
 #include "game/presentation/PoolFX.h"
@@ -307,6 +307,7 @@ engine::Prefab MakeBallPrefab(const Tuning& tuning, std::shared_ptr<PlayerSkinDa
         look.SetCircle(Ball::kRadius + 0.02f);
         look.SetSharedMaterial(engine::Material::Create("Unlit", Palette("white")));
         look.SetOutline(0.035f, Palette("white"));
+        look.SetCastsShadow(true);
         look.SetSortingOrder(kOrderBall);
         auto& trailGo = scene.CreateGameObject("Trail", &root.transform());
         auto& trail = trailGo.AddComponent<engine::TrailRenderer>();

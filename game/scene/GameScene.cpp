@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlagTable.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShapeRenderer.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/common/GameContext.h"
+#include "game/common/Layers.h"
 #include "game/common/Seams.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
@@ -25,7 +27,6 @@
 #include "game/framework/ShopButton.h"
 #include "game/match/CameraManager.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/Level.h"
 #include "game/match/LevelBuilder.h"
 #include "game/match/LevelManager.h"
@@ -41,12 +42,13 @@
 #include "game/presentation/LocManager.h"
 #include "game/presentation/SkinLibrary.h"
 #include "game/presentation/SoundManager.h"
-#include "game/progression/MiniGameManager.h"
 #include "game/progression/IncrementalConfig.h"
 #include "game/progression/IncrementalManager.h"
+#include "game/progression/MiniGameManager.h"
 #include "game/quality/AutoQuality.h"
 #include "game/quality/FPSDisplayer.h"
 #include "game/quality/PhysicsDeviceParameter.h"
+#include "game/quality/QualityChoice.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
@@ -68,6 +70,8 @@ void FillPrefAndConst(PrefAndConst& pref, const Tuning& t,
     pref.ballPrefab = MakeBallPrefab(t, sides);
     pref.bubbleRVPrefab = MakeBubblePrefab();
     pref.elementFlagPrefab = MakeFlagRowPrefab();
+    const engine::FlagTable flags = engine::FlagTable::LoadDefault();
+    for (const auto& flag : flags.flags()) pref.flagNames.push_back(flag.name);
     pref.coinFx = MakeCoinFxPrefab();
     pref.mysteryRevelationFx = MakeCoinFxPrefab();
     pref.bubbleExplosionFx = MakeBubbleBurstPrefab();
@@ -176,9 +180,15 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
     // The physics set-up first, so a forced level reaches it through the first change.
-    scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+    // A level from the command line wins over the player's stored choice for this run.
+    scene.AddStartupHook([&scene, options] {
+        std::optional<int> forced = options.qualityLevel;
+        if (!forced && !options.simulation)
+            forced = QualityChoice::StoredChoice(
+                scene.GetSystem<engine::Storage>().prefs(),
+                Tavory::Analysis::Optimization::AutoQuality::PresetCount());
         PhysicsDeviceParameter::Initialize();
-        Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
+        Tavory::Analysis::Optimization::AutoQuality::AssessQuality(options.autoQualityLoop, forced);
     });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
     scene.RegisterScene(kGameSceneIndex, "Game", [options](Scene& s) { BuildGameScene(s, options); });
@@ -314,8 +324,7 @@ static void HookUpgradesToCannons(Scene& scene) {
 static IncrementalManager& BuildIncrementalManager(Scene& scene) {
     auto& go = scene.CreateGameObject("IncrementalManager");
     auto& manager = go.AddComponent<IncrementalManager>();
-    if (!RemoteConfigLoader::RemoteSettings().incremental)
-        return manager;  // it switches itself off
+    if (!IncrementalManager::LatchEnabled()) return manager;  // it switches itself off
     const auto& resources = scene.GetSystem<engine::Storage>().resources();
     for (const char* name :
          {"Incremental/BallsCount", "Incremental/BallsSpeed", "Incremental/OfflineEarnings"})
@@ -325,6 +334,8 @@ static IncrementalManager& BuildIncrementalManager(Scene& scene) {
 }
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    // Everything of this scene sees the upgrades switch as it stands now.
+    IncrementalManager::LatchEnabled();
     SetUpPhysicsLayers(scene);
     HookFrameworkToGame(scene);
     HookUpgradesToCannons(scene);
@@ -337,6 +348,8 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     if (options.autoplay && field.player) {
         auto& bot = field.player->gameObject().AddComponent<PlayerBot>();
         bot.player = field.player;
+        if (options.noviceBot) bot.skill = BotSkill::Novice;
+        bot.buyUpgrades = !options.simulation;
         bot.takeOffers = !options.simulation;
     }
 

@@ -15,6 +15,7 @@ inline constexpr int kGameSceneIndex = 1;
 
 struct GameSceneOptions {
     bool autoplay = false;         // a bot plays in the player's seat
+    bool noviceBot = false;        // that bot plays like a new player
     bool developmentKeys = false;  // F, M, N shortcuts
     float loadingWait = 0.6f;      // seconds the loading screen waits before loading the game
     bool simulation = false;       // headless matches: no saved progress, no framework boot

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/presentation/ClickSound.h"
+#include "game/presentation/LocalizerTMP.h"
 
 namespace game::looks {
 
@@ -67,6 +68,24 @@ engine::ui::Text& Label(engine::Scene& scene, engine::ui::RectTransform* parent,
     // Translations run longer than English: shrink to fit rather than spill.
     t.SetBestFit(true, size * 0.45f, size);
     return t;
+}
+
+engine::ui::RectTransform& Icon(engine::Scene& scene, engine::ui::RectTransform* parent,
+                                const std::string& sprite, engine::Vector2 anchor,
+                                engine::Vector2 pos, float size) {
+    auto& rt = engine::ui::RectTransform::Create(scene, "Icon", parent);
+    rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
+    auto& img = rt.gameObject().AddComponent<engine::ui::Image>();
+    img.SetSprite(sprite);
+    img.SetRaycastTarget(false);
+    return rt;
+}
+
+engine::ui::Text& Localize(engine::ui::Text& label, std::string_view key) {
+    auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
+    localizer.text = &label;
+    localizer.locId = std::string(key);
+    return label;
 }
 
 engine::GameObject& Button(engine::Scene& scene, const std::string& name, engine::ui::RectTransform* parent,

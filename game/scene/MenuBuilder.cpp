@@ -20,9 +20,11 @@
 #include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
+#include "game/quality/QualityChoice.h"
 #include "game/scene/Looks.h"
-#include "game/scene/WinMenuBuilder.h"
+#include "game/scene/ShopBuilder.h"
 #include "game/scene/UpgradeUiBuilder.h"
+#include "game/scene/WinMenuBuilder.h"
 
 namespace game {
 
@@ -37,12 +39,8 @@ namespace {
 constexpr int kCoinConfigId = 1;
 constexpr int kCurrencyLabel = 2;
 
-// The label follows the device language (text and font) through its localiser.
 engine::ui::Text& Loc(engine::ui::Text& label, std::string_view key) {
-    auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
-    localizer.text = &label;
-    localizer.locId = std::string(key);
-    return label;
+    return looks::Localize(label, key);
 }
 
 engine::GameObject& LocButton(engine::GameObject& button, std::string_view key) {
@@ -85,14 +83,7 @@ RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vecto
     return card;
 }
 
-RectTransform& Icon(Scene& scene, RectTransform* parent, const char* sprite, Vector2 anchor, Vector2 pos, float size) {
-    auto& rt = RectTransform::Create(scene, "Icon", parent);
-    rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
-    auto& img = rt.gameObject().AddComponent<engine::ui::Image>();
-    img.SetSprite(sprite);
-    img.SetRaycastTarget(false);
-    return rt;
-}
+using looks::Icon;
 
 MagicUIElement& Animate(Scene& scene, RectTransform& rt, std::string_view records) {
     auto& element = rt.gameObject().AddComponent<MagicUIElement>();
@@ -306,10 +297,23 @@ void BuildProfile(Scene& scene, RectTransform* main, MenuManager& menus) {
     menus.settingButton = &gear;
 
     // The flag list: a scroll view over one row per flag.
-    auto& scroll = looks::Panel(scene, "FlagScroll", main, Palette("ink").WithAlpha(0.92f), 40);
+    auto& scroll = looks::Panel(scene, "FlagScroll", main, Palette("ink"), 40);
     scroll.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {760, 1100});
+    scroll.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"),
+                                                         Palette("white"));
+    constexpr float kHeader = 130;
+    Loc(Caption(scene, &scroll, "Title", "COUNTRY", {0, 1}, {300, -kHeader / 2}, {520, 90}, 60,
+                Palette("white")),
+        LocKeys::kProfileCountry);
+    auto& close = looks::Button(scene, "Close", &scroll, "", Palette("redDark"), {1, 1},
+                                {-70, -kHeader / 2}, {96, 96});
+    Icon(scene, close.GetComponent<RectTransform>(), "icon/close", {0.5f, 0.5f}, {0, 0}, 56);
+    close.GetComponent<engine::ui::Button>()->onClick.Add(
+        [list = engine::Ref<engine::GameObject>(&scroll.gameObject())] {
+            if (list) list->SetActive(false);
+        });
     auto& viewport = RectTransform::Create(scene, "Viewport", &scroll);
-    viewport.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+    viewport.Set({0, 0}, {1, 1}, {0.5f, 0}, {0, 20}, {-40, -kHeader - 20});
     auto& content = RectTransform::Create(scene, "Content", &viewport);
     content.Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto& list = scroll.gameObject().AddComponent<engine::ui::ScrollRect>();
@@ -362,11 +366,32 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
     searching.gameObject().SetActive(false);
 }
 
+// The graphics quality row: its label on the left, the choice in a box on the right; a tap
+// moves to the next choice.
+void BuildQualityChoice(Scene& scene, RectTransform& card) {
+    auto& go = looks::Button(scene, "Quality", &card, "", Palette("blueDark"), {0.5f, 1}, {0, -650},
+                             {640, 150});
+    auto* rt = go.GetComponent<RectTransform>();
+    auto& label = Loc(Caption(scene, rt, "Text", "QUALITY", {0, 0.5f}, {150, 0}, {240, 100}, 52,
+                              Palette("white")),
+                      LocKeys::kSettingsQuality);
+    label.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
+    label.SetBestFit(true, 28, 52);
+    auto& box = looks::Panel(scene, "Box", rt, Palette("white").WithAlpha(0.2f), 24);
+    box.Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {330, 110});
+    box.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    auto& value =
+        Caption(scene, &box, "Value", "AUTO", {0.5f, 0.5f}, {0, 0}, {300, 90}, 44, Palette("gold"));
+    value.SetAlignment(engine::ui::HAlign::Center, engine::ui::VAlign::Middle);
+    value.SetBestFit(true, 24, 44);  // "SANGAT RENDAH", "ОЧЕНЬ ВЫСОКОЕ"
+    go.AddComponent<QualityChoice>().valueLabel = &value;
+}
+
 void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& settings = Screen(scene, "SettingMenu", root);
     menus.settingMenu = &settings.gameObject();
     Dimmer(scene, "Dim", &settings);
-    auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 900}, Palette("blue"));
+    auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 1100}, Palette("blue"));
     Loc(Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80, Palette("white")), LocKeys::kSettingsTitle);
     auto toggle = [&](const char* name, const char* text, std::string_view key, float y,
                       engine::Ref<engine::GameObject>& button) -> engine::ui::Image& {
@@ -382,6 +407,7 @@ void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     };
     menus.hapticIcon = &toggle("Haptic", "VIBRATION", LocKeys::kSettingsVibration, -290, menus.haptic);
     menus.soundIcon = &toggle("Sound", "SOUND", LocKeys::kSettingsSound, -470, menus.sound);
+    BuildQualityChoice(scene, card);
     // Privacy rules of the Chinese build are the store's: the whole entry goes there.
     auto& privacyHolder = RectTransform::Create(scene, "PrivacyHolder", &card);
     privacyHolder.SetAnchors({0, 0}, {1, 1});
@@ -448,7 +474,11 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildMatchmaking(scene, menus);
     if (debugLevelSlider) BuildDebugSlider(scene, menus);
     BuildProfile(scene, menus.mainMenu->GetComponent<RectTransform>(), menus);
+    BuildSkinShop(scene, root, menus);
+    // Over every screen, under the coin counter its coins fly to.
+    BuildOfflineEarningsPopup(scene, *root);
     BuildCoinCounter(scene, root, menus);
+    if (menus.monay) ConnectSkinShopToCounter(scene, *menus.monay->GetComponent<RectTransform>());
 }
 
 }  // namespace game

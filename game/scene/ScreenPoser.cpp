@@ -5,17 +5,27 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/framework/ShopButton.h"
 #include "engine/storage/Storage.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/ScoringManager.h"
 #include "game/progression/SkinProgressionController.h"
 
 namespace game {
 
 namespace {
-constexpr std::array kScreens{"main",        "settings", "win",     "gift",  "lose",  "bonus",
-                              "matchmaking", "result",   "newball", "flags", "bubble"};
+Tavory::Meta::Shop::ShopButton* FindShopOpener() {
+    for (auto* button :
+         GameManager::instance()->scene().FindObjectsOfType<Tavory::Meta::Shop::ShopButton>(true))
+        if (!button->isVisibleWithShop) return button;
+    return nullptr;
+}
+
+constexpr std::array kScreens{"main",        "settings", "win",     "gift",  "lose",   "bonus",
+                              "matchmaking", "result",   "newball", "flags", "bubble", "offline",
+                              "shop"};
 }
 
 bool ScreenPoser::Known(const std::string& name) {
@@ -63,7 +73,12 @@ void ScreenPoser::Update() {
     else if (screen == "result") menus.OpenResultPopup("视频未完成,无奖励");
     else if (screen == "newball") menus.StartSequence(menus.PopupNewBall());
     else if (screen == "flags" && menus.flagScroll) menus.flagScroll->SetActive(true);
-    else if (screen == "bubble") {
+    else if (screen == "shop") {
+        if (auto* open = FindShopOpener()) open->ShowShop();
+    } else if (screen == "offline") {
+        // A sample absence: two hours at the current rate, capped as a real one is.
+        if (auto* m = IncrementalManager::Instance()) m->PoseOfflineEarnings(2 * 3600);
+    } else if (screen == "bubble") {
         gm->StartSequence(gm->StartGame());
         m_bubblePending = true;
     }

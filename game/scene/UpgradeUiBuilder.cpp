@@ -2,12 +2,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/presentation/ClickSound.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocalizerTMP.h"
+#include "game/presentation/MagicRecordSet.h"
+#include "game/presentation/MagicUIElement.h"
 #include "game/progression/IncrementalButton.h"
+#include "game/progression/IncrementalClaimButton.h"
+#include "game/progression/IncrementalOfflineEarningsView.h"
+#include "game/progression/IncrementalRVClaimButton.h"
 #include "game/progression/IncrementalView.h"
 #include "game/scene/Looks.h"
 
@@ -100,6 +108,79 @@ void BuildUpgradeButtons(engine::Scene& scene, RectTransform& mainMenu,
     view.m_ReplacedBlock = &replaced;
     for (int i = 0; i < 3; ++i)
         view.m_IncrementalButtons.emplace_back(&BuildUpgradeButton(scene, row, i));
+}
+
+namespace {
+
+engine::ui::Text& Localised(engine::Scene& scene, RectTransform& parent, std::string_view key,
+                            float size, engine::Color color) {
+    auto& label = looks::Label(scene, &parent, "", size, color);
+    auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
+    localizer.text = &label;
+    localizer.locId = std::string(key);
+    return label;
+}
+
+engine::GameObject& ClaimButton(engine::Scene& scene, RectTransform& card, const char* name,
+                                engine::Color color, Vector2 pos, Vector2 size) {
+    auto& rt = looks::Panel(scene, name, &card, color, looks::Style().cornerRadius("large"));
+    rt.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, pos, size);
+    rt.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"),
+                                                     Palette("white"));
+    rt.gameObject().AddComponent<engine::ui::Button>();
+    rt.gameObject().AddComponent<ClickSound>();
+    return rt.gameObject();
+}
+
+}  // namespace
+
+void BuildOfflineEarningsPopup(engine::Scene& scene, RectTransform& root) {
+    auto& holder = RectTransform::Create(scene, "OfflineEarnings", &root);
+    holder.SetAnchors({0, 0}, {1, 1});
+    holder.SetSizeDelta({0, 0});
+    auto& view = holder.gameObject().AddComponent<IncrementalOfflineEarningsView>();
+
+    auto& popup = RectTransform::Create(scene, "Popup", &holder);
+    popup.SetAnchors({0, 0}, {1, 1});
+    popup.SetSizeDelta({0, 0});
+    view.m_Popup = &popup.gameObject();
+    // The dimmer takes every tap: nothing behind the popup starts a match.
+    auto& dim = looks::Panel(scene, "Dim", &popup, Palette("ink").WithAlpha(0.6f), 0);
+    dim.SetAnchors({0, 0}, {1, 1});
+    dim.SetSizeDelta({0, 0});
+
+    auto& card =
+        looks::Panel(scene, "Card", &popup, Palette("blue"), looks::Style().cornerRadius("large"));
+    card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {880, 820});
+    card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"),
+                                                       Palette("white"));
+    auto& pop = card.gameObject().AddComponent<MagicUIElement>();
+    pop.SetRecords(
+        MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), "ScreenCard"));
+
+    Localised(scene, Child(scene, "Title", &card, {0.5f, 1}, {0, -90}, {800, 110}),
+              LocKeys::kOfflineWelcomeBack, 76, Palette("white"));
+    auto& away = Child(scene, "Away", &card, {0.5f, 1}, {0, -178}, {780, 76});
+    Localised(scene, away, LocKeys::kOfflineEarnedWhileAway, 44, Palette("goldLight"))
+        .SetWrap(true);
+    IconImage(scene, &card, "Coin", "icon/coin", {0.5f, 0.5f}, {0, 112}, 140);
+    auto& amount = Child(scene, "Amount", &card, {0.5f, 0.5f}, {0, -28}, {700, 130});
+    view.m_AmountTxt = &looks::Label(scene, &amount, "0", 110, Palette("goldLight"));
+
+    auto& video = ClaimButton(scene, card, "ClaimVideo", Palette("purple"), {0, 225}, {620, 150});
+    auto* videoRt = video.GetComponent<RectTransform>();
+    auto& rvClaim = video.AddComponent<IncrementalRVClaimButton>();
+    rvClaim.m_Button = video.GetComponent<engine::ui::Button>();
+    rvClaim.m_Image = &IconImage(scene, videoRt, "Icon", "icon/video", {0, 0.5f}, {84, 0}, 80);
+    auto& caption = Child(scene, "Caption", videoRt, {0.5f, 0.5f}, {56, 0}, {430, 100});
+    view.m_RVClaimTxt = &looks::Label(scene, &caption, "CLAIM X3!", 64, Palette("white"));
+    view.m_RVButton = video.GetComponent<engine::ui::Button>();
+
+    auto& plain = ClaimButton(scene, card, "Claim", Palette("green"), {0, 85}, {420, 110});
+    plain.AddComponent<IncrementalClaimButton>();
+    Localised(scene, *plain.GetComponent<RectTransform>(), LocKeys::kGenericClaim, 54,
+              Palette("white"));
+    view.m_DefaultClaimButton = plain.GetComponent<engine::ui::Button>();
 }
 
 }  // namespace game

@@ -16,5 +16,7 @@ namespace game {
 // hides while it is on.
 void BuildUpgradeButtons(engine::Scene& scene, engine::ui::RectTransform& mainMenu,
                          engine::GameObject& replaced);
+// The offline-earnings popup over the whole canvas (hidden until the manager reports earnings).
+void BuildOfflineEarningsPopup(engine::Scene& scene, engine::ui::RectTransform& root);
 
 }  // namespace game

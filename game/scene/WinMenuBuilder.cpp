@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/match/MenuManager.h"
 #include "game/presentation/CoinBurst.h"
+#include "game/presentation/FitToParent.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
@@ -150,6 +151,17 @@ engine::ui::Image& Disc(Scene& scene, RectTransform* parent, const char* name, V
     return *img;
 }
 
+// A circle sprite in `color`, over a white rim `rim` units wide when rim > 0.
+engine::ui::Image& Round(Scene& scene, RectTransform* parent, const char* name, Vector2 pos,
+                         float size, Color color, float rim = 0) {
+    if (rim > 0)
+        Icon(scene, parent, "Rim", "shape/circle", {0.5f, 0.5f}, pos, size + 2 * rim)
+            .SetColor(Palette("white"));
+    auto& img = Icon(scene, parent, name, "shape/circle", {0.5f, 0.5f}, pos, size);
+    img.SetColor(color);
+    return img;
+}
+
 void OnClick(engine::GameObject& go, std::function<void()> fn) {
     if (auto* button = go.GetComponent<engine::ui::Button>()) button->onClick.Add(std::move(fn));
 }
@@ -256,6 +268,10 @@ void BuildArc(Scene& scene, RectTransform* parent, MenuManager& menus, const Win
         pie("Sector", -t.angleLimits[i].angle * t.maxAngle, colors[std::min(i, size_t{4})],
             kRadius * 2);
     pie("Edge", -t.maxAngle, Palette("blue"), kRadius * 2 + 4);
+    // Hides the seam the cuts leave along the left radius.
+    auto& base = looks::Panel(scene, "Base", parent, Palette("blue"), 0);
+    base.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {0, 3}, {kRadius * 2 + 12, kRadius + 8});
+    base.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     pie("HubRim", 90, Palette("white"), kHub * 2 + 16);
     pie("Hub", 90, Palette("blueDark"), kHub * 2);
     // Labels at the middle of each sector, both halves.
@@ -292,17 +308,17 @@ MiniGameManager& BuildWheel(Scene& scene, RectTransform* card, MenuManager& menu
     auto& wheelRoot = Fill(scene, "Wheel", card);
     auto& wheel = wheelRoot.gameObject().AddComponent<MiniGameManager>();
     wheel.menu = &menus;
-    auto& bar = Box(scene, "Arc", &wheelRoot, {0.5f, 1}, {0, -880}, {0, 0});
+    auto& bar = Box(scene, "Arc", &wheelRoot, {0.5f, 1}, {0, -830}, {0, 0});
     BuildArc(scene, &bar, menus, t);
     wheel.barParent = &bar.gameObject();
-    auto& arrow = Box(scene, "Needle", &wheelRoot, {0.5f, 1}, {0, -880}, {0, 0});
+    auto& arrow = Box(scene, "Needle", &wheelRoot, {0.5f, 1}, {0, -830}, {0, 0});
     auto& needle = looks::Panel(scene, "Shaft", &arrow, Palette("ink"), 12);
     needle.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {26, 440});
     needle.GetComponent<engine::ui::Image>()->SetOutline(5, Palette("white"));
-    Disc(scene, &arrow, "Pin", {0, 0}, 70, Palette("ink")).SetOutline(6, Palette("white"));
+    Round(scene, &arrow, "Pin", {0, 0}, 60, Palette("ink"), 6);
     wheel.arrowParent = &arrow.gameObject();
     // The gain under the hub.
-    auto& gain = Box(scene, "Gain", &wheelRoot, {0.5f, 1}, {0, -955}, {360, 100});
+    auto& gain = Box(scene, "Gain", &wheelRoot, {0.5f, 1}, {0, -915}, {360, 100});
     Icon(scene, &gain, "Coin", "icon/coin", {0, 0.5f}, {95, 0}, 80);
     wheel.gainText = &Caption(scene, &gain, "Amount", "10", {0.5f, 0.5f}, {45, 0}, {230, 100}, 84,
                               Palette("goldLight"));
@@ -355,14 +371,16 @@ SkinProgressionUnlockedView& BuildGiftPopup(Scene& scene, RectTransform* root,
     auto& card = looks::Panel(scene, "Card", &popup, Palette("purple"),
                               looks::Style().cornerRadius("large"));
     card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {880, 1100});
+    auto& fit = card.gameObject().AddComponent<FitToParent>();
+    fit.padTop = 160;
+    fit.padBottom = 30;
     card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"),
                                                        Palette("white"));
     auto& headline = Caption(scene, &card, "Title", "NEW GIFT!", {0.5f, 1}, {0, -110}, {800, 130},
                              86, Palette("white"));
     auto& glow = Icon(scene, &card, "Glow", "shape/soft", {0.5f, 0.5f}, {0, 90}, 640);
     glow.SetColor(Palette("goldLight").WithAlpha(0.55f));
-    auto& badge = Disc(scene, &card, "Badge", {0, 90}, 380, Palette("white"));
-    badge.SetOutline(12, Palette("white"));
+    auto& badge = Round(scene, &card, "Badge", {0, 90}, 370, Palette("white"), 12);
     auto& skin = Icon(scene, &card, "Skin", "icon/gift", {0.5f, 0.5f}, {0, 90}, 300);
     auto& lock = Icon(scene, &card, "Lock", "icon/lock", {0.5f, 0.5f}, {130, -40}, 170);
     auto& rv = looks::Button(scene, "Unlock", &card, "UNLOCK", Palette("green"), {0.5f, 0},
@@ -405,8 +423,7 @@ void BuildGiftBar(Scene& scene, RectTransform* card, SkinProgressionUnlockedView
     fillImage.SetFillMethod(engine::ui::FillMethod::Horizontal);
     fillImage.SetFillAmount(0);
     auto& percent = looks::Label(scene, &track, "0 %", 40, Palette("white"));
-    Disc(scene, &root, "IconBack", {320, 0}, 120, Palette("purple"))
-        .SetOutline(6, Palette("white"));
+    Round(scene, &root, "IconBack", {320, 0}, 110, Palette("purple"), 6);
     auto& icon = Icon(scene, &root, "Gift", "icon/gift", {0.5f, 0.5f}, {320, 0}, 90);
     auto& state = looks::Label(scene, &track, "", 38, Palette("white"));
     auto& bar = root.gameObject().AddComponent<SkinProgressionBar>();
@@ -423,7 +440,7 @@ void BuildGiftBar(Scene& scene, RectTransform* card, SkinProgressionUnlockedView
 void BuildScores(Scene& scene, RectTransform* card, SuccessView& view) {
     auto& crown = Icon(scene, card, "CrownLeaderboard", "icon/trophy", {0.5f, 1}, {0, 10}, 150);
     view.m_CrownLeaderboard = &crown.gameObject();
-    auto& bigCrown = Icon(scene, card, "Crown", "icon/trophy", {0.5f, 1}, {0, -390}, 240);
+    auto& bigCrown = Icon(scene, card, "Crown", "icon/trophy", {0.5f, 1}, {0, -290}, 200);
     view.m_Crown = &bigCrown.gameObject();
     auto group = [&](const char* name, float x, std::string_view key,
                      engine::Ref<Text>& value) -> engine::GameObject& {
@@ -454,6 +471,9 @@ void BuildWinMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& card =
         looks::Panel(scene, "Card", &win, Palette("blue"), looks::Style().cornerRadius("large"));
     card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 1560});
+    auto& fit = card.gameObject().AddComponent<FitToParent>();
+    fit.padTop = 190;  // the coin counter
+    fit.padBottom = 20;
     card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"),
                                                        Palette("white"));
     Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -115}, {760, 110}, 74,
@@ -467,7 +487,7 @@ void BuildWinMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     BuildWheel(scene, &card, menus, tuning);
     auto& popup = BuildGiftPopup(scene, root, tuning);
     BuildGiftBar(scene, &card, popup, tuning);
-    auto& burst = Box(scene, "CoinFx", &card, {0.5f, 1}, {0, -955}, {0, 0});
+    auto& burst = Box(scene, "CoinFx", &card, {0.5f, 1}, {0, -915}, {0, 0});
     burst.gameObject().AddComponent<CoinBurst>();
     burst.gameObject().SetActive(false);
     menus.coinFx = &burst.gameObject();

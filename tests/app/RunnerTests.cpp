@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "GuardedRun.h"
 #include "HeadlessRunner.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace {
@@ -36,6 +38,21 @@ TEST(HeadlessRunner, RunsTheFramesThenSendsFocusPauseQuitInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"focus lost", "pause", "quit"}));
 }
 
+TEST(GuardedRun, AnEscapingExceptionIsReportedAndTheSceneSavesAsOnQuit) {
+    std::vector<std::string> notices;
+    engine::Scene scene;
+    scene.CreateGameObject("n").AddComponent<Notices>().log = &notices;
+    scene.Step(1.0f / 60.0f);
+    EXPECT_EQ(app::RunGuarded(scene, [] { return 3; }), 3);
+    EXPECT_TRUE(notices.empty());
+    engine::LogCapture log;
+    EXPECT_EQ(app::RunGuarded(scene, []() -> int { throw std::runtime_error("boom"); }),
+              app::kExitUnexpected);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "stopped by an unexpected error (boom); saving progress and exiting"));
+    EXPECT_EQ(notices, (std::vector<std::string>{"focus lost", "pause", "quit"}));
+}
+
 TEST(CommandLine, OptionsAndErrors) {
     auto ok = Parse({"--headless", "--frames", "7", "--seed", "99", "--data-dir", "/tmp/x"});
     ASSERT_TRUE(ok.options);
@@ -50,11 +67,21 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(device.options->deviceFields,
               (std::vector<std::pair<std::string, std::string>>{{"ram", "1024"}, {"multithreaded", "false"}}));
 
+    auto novice = Parse({"--simulate", "3", "--bot", "novice", "--debug-keys"});
+    ASSERT_TRUE(novice.options);
+    EXPECT_EQ(novice.options->bot, "novice");
+    EXPECT_TRUE(novice.options->debugKeys);
+
     auto noSeed = Parse({});
     ASSERT_TRUE(noSeed.options);
     EXPECT_FALSE(noSeed.options->seed.has_value());
 
-    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"}, {"--frames", "-3"}, {"--seed", "abc"}, {"--device-ram", "lots"}, {"--device-cpus", "0"}}) {
+    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                          {"--frames", "-3"},
+                                                          {"--seed", "abc"},
+                                                          {"--device-ram", "lots"},
+                                                          {"--device-cpus", "0"},
+                                                          {"--bot", "pro"}}) {
         testing::internal::CaptureStderr();
         auto r = Parse(bad);
         std::string err = testing::internal::GetCapturedStderr();

@@ -222,7 +222,8 @@ void ContactBook::DeliverStay(uint32_t index, uint32_t serial) {
         GameObject* bodyObject = BodyObjectOf(self);
         auto call = [otherCollider](Component& c) { c.OnTriggerStay2D(*otherCollider); };
         ForEachReceiver(*selfObject, Component::kHookTriggerStay, call, valid);
-        if (bodyObject && valid()) ForEachReceiver(*bodyObject, Component::kHookTriggerStay, call, valid);
+        if (bodyObject && valid())
+            ForEachReceiver(*bodyObject, Component::kHookTriggerStay, call, valid);
     }
 }
 

@@ -1,30 +1,12 @@
 #include "engine/render/detail/TextWrap.h"
 
+#include "engine/core/Utf8.h"
+
 namespace engine::render_detail {
 
 char32_t NextCodePoint(std::string_view s, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    int extra = b < 0x80           ? 0
-                : (b >> 5) == 0x6  ? 1
-                : (b >> 4) == 0xE  ? 2
-                : (b >> 3) == 0x1E ? 3
-                                   : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char cont = byte(i + static_cast<size_t>(k));
-        if ((cont & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (cont & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return c;
+    char32_t c;
+    return engine::DecodeUtf8(s, i, c) ? c : 0xFFFD;
 }
 
 bool IsCjk(char32_t c) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Utf8.h"
+
 namespace engine::ui::detail {
 
-// Decodes the code point at `pos` and advances past it. A malformed, overlong, surrogate or
-// truncated sequence returns false and advances by one byte.
-bool DecodeUtf8(std::string_view s, size_t& pos, char32_t& cp);
-void AppendUtf8(std::string& out, char32_t cp);
+using engine::AppendUtf8;
+using engine::DecodeUtf8;
 
 size_t CountCodePoints(std::string_view s);
 // Byte offset of the code point with this index; the size of `s` past the end.

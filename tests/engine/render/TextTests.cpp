@@ -56,6 +56,33 @@ TEST(Text, EveryScriptKeyDrawsItsScript) {
     EXPECT_LT(w35, w40);
 }
 
+TEST(Text, EveryCharacterFindsAFaceAndWhatNoneHasIsReplaced) {
+    FontLibrary fonts;
+    ASSERT_TRUE(fonts.available());
+    // A player's name mixing scripts, in labels of several languages.
+    const std::string name = "Жора東京é";
+    for (const char* key : {"latin", "cyrillic", "ja", "sc", "ko"}) {
+        EXPECT_TRUE(fonts.MissingGlyphs(name, key).empty()) << key;
+        ImagePtr img = fonts.RenderLine(name, key, 32, false);
+        ASSERT_NE(img, nullptr) << key;
+        EXPECT_NEAR(fonts.Measure(name, key, 32, false).x, img->width, 1.0f) << key;
+    }
+    // The CJK part of a Latin label is drawn by the CJK face, not as boxes of Liberation Sans.
+    EXPECT_EQ(fonts.RenderLine("東京", "latin", 40, false)->pixels,
+              fonts.RenderLine("東京", "sc", 40, false)->pixels);
+    // Emoji draw in outline from the symbols face; joiners and skin tones are left out.
+    EXPECT_TRUE(fonts.MissingGlyphs("GG 👍🏽 🙂 ❤️", "latin").empty());
+    EXPECT_EQ(fonts.Measure("👍🏽", "latin", 32, false).x,
+              fonts.Measure("👍", "latin", 32, false).x);
+    // A character no face has is reported and drawn as one clear replacement mark.
+    const std::string unknown = "a\U000EFFFFb";
+    EXPECT_EQ(fonts.MissingGlyphs(unknown, "latin"), std::vector<char32_t>{0xEFFFF});
+    EXPECT_EQ(fonts.Measure(unknown, "latin", 32, false).x,
+              fonts.Measure("a\uFFFDb", "latin", 32, false).x);
+    EXPECT_TRUE(fonts.MissingGlyphs("bad \xC3 byte", "latin").empty())
+        << "broken UTF-8 is replaced, not lost";
+}
+
 TEST(Text, SameTextIsRasterisedOnceThenReused) {
     FontLibrary fonts;
     fonts.ResetTextCacheCounters();

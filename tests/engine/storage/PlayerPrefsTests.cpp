@@ -300,6 +300,13 @@ TEST(PlayerPrefs, ADamagedFileIsMovedAsideAndAFreshOneUsed) {
          },
          "no such column"},
         {"a folder in the way", [](const fs::path& f) { fs::create_directory(f); }, ""},
+        {"zero bytes", [](const fs::path& f) { WriteAll(f, ""); }, "the file is empty (0 bytes)"},
+        {"a link",
+         [](const fs::path& f) {
+             WriteAll(f.parent_path() / "elsewhere.db", "not yours");
+             fs::create_symlink(f.parent_path() / "elsewhere.db", f);
+         },
+         "it is a link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,6 +341,31 @@ TEST(PlayerPrefs, ADamagedFileIsMovedAsideAndAFreshOneUsed) {
             EXPECT_TRUE(ReadAll(dir.path() / "prefs.db.corrupt-2") == before);  // untouched
         PlayerPrefs again(dir.path());
         EXPECT_EQ(again.GetInt("fresh"), 1);
+    }
+}
+
+TEST(PlayerPrefs, ADamagedFileGivesWayToTheBackupOfTheLastSave) {
+    cctest::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    {
+        PlayerPrefs prefs(dir.path());
+        prefs.SetInt("Level", 550);
+        prefs.Save();
+        prefs.SetInt("Level", 551);  // after the last clean save
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "whole backup" : "damaged backup too");
+        WriteAll(file, std::string(5000, 'g'));
+        fs::remove(fs::path(file) += "-wal");
+        if (round == 1) WriteAll(fs::path(file) += ".bak", std::string(5000, 'b'));
+        LogCapture log;
+        PlayerPrefs prefs(dir.path());
+        EXPECT_TRUE(prefs.persistent());
+        EXPECT_EQ(prefs.GetInt("Level", 1), round == 0 ? 550 : 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                 round == 0 ? "and restored the backup of the last clean save"
+                                            : "and started a fresh one"));
+        EXPECT_EQ(log.Contains(LogLevel::Error, "prefs.db.bak\" is unusable too"), round == 1);
     }
 }
 

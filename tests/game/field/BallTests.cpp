@@ -86,6 +86,7 @@ TEST(BallCentral, PushFollowsOwnerSideLevelAndFreeze) {
         f.gm->level = c.level;
         RemoteConfigLoader::remoteFTUE().playerBallPowerUp = c.playerPowerUp;
         RemoteConfigLoader::remoteFTUE().degressiveIABallPower = c.degressive;
+        RemoteConfigLoader::remoteFTUE().ballPowerMultiplier = 1.3f;
         f.bar->transform().SetPosition({0, c.barY, 0});
         game::Player& owner = c.ia ? *f.ia : *f.player;
         const float fromY = c.ia ? c.barY + 0.3f : c.barY - 0.3f;

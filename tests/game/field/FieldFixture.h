@@ -21,12 +21,12 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
+#include "game/common/Layers.h"
 #include "game/field/Ball.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
 #include "game/field/WallCentral.h"
 #include "game/match/GameManager.h"
-#include "game/match/Layers.h"
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
@@ -58,6 +58,9 @@ public:
         levelManager->playerScript = player;
         levelManager->iaScript = ia;
         scene.EndBuild();
+        // The first level's help scales every push; the tests of that help switch it on.
+        game::RemoteConfigLoader::remoteFTUE().playerBallPowerUp = false;
+        game::RemoteConfigLoader::remoteFTUE().degressiveIABallPower = false;
 
         player->Initialisation();
         ia->Initialisation();

@@ -215,6 +215,9 @@ TEST(Trade, PricesSkinsInCoins) {
     EXPECT_EQ(app.collectibles().FindWithConfigId(101)->Amount(), 1);
     EXPECT_FALSE(trade.Convert(kCoin, 102, 1, price));
     EXPECT_EQ(app.coins(), 100);
+    app.counter->Collect(900);
+    EXPECT_FALSE(trade.Convert(kCoin, 101, 1, price)) << "an owned skin is not paid for twice";
+    EXPECT_EQ(app.coins(), 1000);
 }
 
 TEST(Shop, RandomLockedSkinIsNoneOnceAllAreOwned) {

@@ -281,3 +281,43 @@ TEST(DatabaseRecovery, LinksInTheDataFolderAreRefusedNeverFollowed) {
     EXPECT_FALSE(fs::exists(outside.path() / (name + ".bytes")));
     EXPECT_FALSE(fs::exists(outside.path() / (name + ".bytes.tmp")));
 }
+
+TEST(DatabaseRecovery, AShippedConfigListThatFailsToLoadNeverUnpairsSavedProgress) {
+    cctest::TempDir data, resources;
+    fs::copy(kShippedResources, resources.path(), fs::copy_options::recursive);
+    const auto configs = resources.path() / "Database/Config/Release/CollectibleConfig.json";
+    const auto bytes = ReadBytes(configs);
+    const std::string shipped(bytes.begin(), bytes.end());
+    auto coins = [&](Session& s) {
+        auto records = s.db.FillProgressData(kCoinProgress, RecordTypes::kCollectibleConfig);
+        EXPECT_TRUE(records && !records->empty());
+        return records && !records->empty() ? (*records)[0] : nullptr;
+    };
+    {
+        Session s(data.path(), resources.str());
+        s.db.Initialize();
+        coins(s)->Set("amount", 550.0);
+        s.db.Dispose(true);
+    }
+    const char* const damages[] = {"{ not json", "{}", "{\"data\": 3}", nullptr};
+    for (const char* broken : damages) {
+        SCOPED_TRACE(broken ? broken : "missing");
+        if (broken)
+            std::ofstream(configs) << broken;
+        else
+            fs::remove(configs);
+        {
+            engine::LogCapture log;
+            Session s(data.path(), resources.str());
+            s.db.Initialize();
+            s.db.FillProgressData(kCoinProgress, RecordTypes::kCollectibleConfig);
+            EXPECT_TRUE(
+                log.Contains(engine::LogLevel::Error, "saved progress records are kept unpaired"));
+            s.db.Dispose(true);
+        }
+        std::ofstream(configs) << shipped;
+        Session s(data.path(), resources.str());
+        s.db.Initialize();
+        EXPECT_EQ(coins(s)->GetDouble("amount"), 550.0);
+    }
+}

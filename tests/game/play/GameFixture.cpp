@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -13,40 +14,44 @@
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/HeadlessGame.h"
 #include "sdk/Sdk.h"
 
 namespace cctest {
 
 GameFixture::GameFixture(const TempDir& data, GameOptions options) {
-    m_scene = std::make_unique<engine::Scene>(options.seed);
-    m_scene->GetSystem<engine::Storage>().Open(data.path(), engine::Resources::Locate());
-    Tavory::Data::BinaryPrefs::SetPersistentDataPath(data.path());
-    sdk::SdkSettings settings;
-    settings.headless = !options.overlays;
-    settings.dataFolder = data.path();
-    settings.ads = options.videos ? sdk::AdsAvailability::Always() : sdk::AdsAvailability::Never();
-    settings.chinaBuild = options.china;
-    settings.privacyApplies = options.privacy;
-    sdk::Sdk::Get(*m_scene).Configure(settings);
-    m_scene->GetSystem<engine::Input>().SetScreenSize(1080, 1920);
-    m_scene->GetSystem<engine::ui::UISystem>().SetScreenSize({1080, 1920});
-    game::GameSceneOptions sceneOptions;
-    sceneOptions.autoplay = options.autoplay;
-    sceneOptions.debugLevelSlider = options.debugSlider;
-    sceneOptions.developmentKeys = options.debugKeys;
-    sceneOptions.loadingWait = 0.5f;  // after the remote values (0.2 s)
-    game::RegisterGameScenes(*m_scene, sceneOptions);
-    m_scene->LoadScene(game::kLoadingSceneIndex);
-    StepUntil([] { return game::GameManager::instance().get() != nullptr; }, 10);
+    game::HeadlessGameOptions boot;
+    boot.seed = options.seed;
+    boot.dataFolder = data.path();
+    boot.sdk.ads = options.videos ? sdk::AdsAvailability::Always() : sdk::AdsAvailability::Never();
+    boot.sdk.chinaBuild = options.china;
+    boot.sdk.privacyApplies = options.privacy;
+    if (options.videoDelay) boot.sdk.ads = sdk::AdsAvailability::Delay(*options.videoDelay);
+    boot.overlays = options.overlays;
+    boot.screen = engine::Vector2{1080, 1920};
+    boot.scene.autoplay = options.autoplay;
+    boot.scene.debugLevelSlider = options.debugSlider;
+    boot.scene.developmentKeys = options.debugKeys;
+    boot.scene.loadingWait = 0.5f;  // after the remote values (0.2 s)
+    boot.configure = [&options](engine::Scene& scene) {
+        auto& platform = scene.GetSystem<engine::Platform>();
+        platform.SetCultureOverride(options.culture);
+        if (options.now)
+            platform.SetClock(
+                std::make_unique<engine::FakeSystemClock>(*options.now, &scene.time()));
+    };
+    m_game = std::make_unique<game::HeadlessGame>(std::move(boot));
+    m_game->SetFrameSeconds(kFrame);
+    m_game->Boot(10);
     Step(2);
 }
 
 GameFixture::~GameFixture() { Quit(); }
 
 void GameFixture::Quit() {
-    if (!m_scene) return;
-    m_scene->NotifyQuit();
-    m_scene.reset();
+    if (!m_game) return;
+    m_game->scene().NotifyQuit();
+    m_game.reset();
 }
 
 game::GameManager& GameFixture::gm() {
@@ -59,12 +64,12 @@ game::Player& GameFixture::ia() { return *levels().iaScript; }
 double GameFixture::coins() { return menus().monay ? menus().monay->amountValue() : 0.0; }
 
 void GameFixture::Step(int frames) {
-    for (int i = 0; i < frames; ++i) m_scene->Step(kFrame);
+    for (int i = 0; i < frames; ++i) m_game->scene().Step(kFrame);
 }
 
 void GameFixture::Tap(float x, float y) {
-    auto& input = m_scene->GetSystem<engine::Input>();
-    auto& events = m_scene->GetSystem<engine::ui::EventSystem>();
+    auto& input = m_game->scene().GetSystem<engine::Input>();
+    auto& events = m_game->scene().GetSystem<engine::ui::EventSystem>();
     // Input measures from the bottom-left, the UI from the top-left.
     input.Queue(engine::MouseButtonEvent{0, true, {x, y}});
     events.QueuePointer({x, y}, true);
@@ -75,8 +80,8 @@ void GameFixture::Tap(float x, float y) {
 }
 
 void GameFixture::QuickTap(float x, float y) {
-    auto& input = m_scene->GetSystem<engine::Input>();
-    auto& events = m_scene->GetSystem<engine::ui::EventSystem>();
+    auto& input = m_game->scene().GetSystem<engine::Input>();
+    auto& events = m_game->scene().GetSystem<engine::ui::EventSystem>();
     for (bool down : {true, false}) {
         input.Queue(engine::MouseButtonEvent{0, down, {x, y}});
         events.QueuePointer({x, y}, down);
@@ -85,10 +90,10 @@ void GameFixture::QuickTap(float x, float y) {
 }
 
 void GameFixture::Type(engine::Key key, const std::string& text) {
-    auto& input = m_scene->GetSystem<engine::Input>();
+    auto& input = m_game->scene().GetSystem<engine::Input>();
     input.Queue(engine::KeyEvent{key, true});
     input.Queue(engine::KeyEvent{key, false});
-    m_scene->GetSystem<engine::ui::EventSystem>().OnTextInput(text);
+    m_game->scene().GetSystem<engine::ui::EventSystem>().OnTextInput(text);
     Step();
 }
 

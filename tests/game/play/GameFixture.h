@@ -2,10 +2,15 @@
 // The real game scene on a temporary data folder, driven on the virtual clock: boot through the
 // loading scene, taps, stepping until a condition, and a clean quit.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <string>
+#include "engine/platform/SystemClock.h"
 
 #include "engine/core/Scene.h"
 #include "engine/input/InputEvents.h"
+#include "game/scene/HeadlessGame.h"
 #include "support/TempDir.h"
 
 namespace game {
@@ -13,6 +18,7 @@ class GameManager;
 class LevelManager;
 class MenuManager;
 class Player;
+class HeadlessGame;
 }  // namespace game
 
 namespace cctest {
@@ -26,6 +32,10 @@ struct GameOptions {
     bool debugSlider = false;  // the testers' level chooser
     bool debugKeys = false;    // the testers' shortcuts F, M, N
     bool overlays = false;     // the SDK's ad overlays are built (as in a window)
+    // The device clock starts here and runs on with the scene (unset: the real clock).
+    std::optional<engine::LocalDateTime> now;
+    std::string culture = "en-US";    // regional format of dates
+    std::optional<float> videoDelay;  // seconds until a video is ready (after start and each video)
 };
 
 class GameFixture {
@@ -33,7 +43,7 @@ public:
     explicit GameFixture(const TempDir& data, GameOptions options = {});
     ~GameFixture();
 
-    engine::Scene& scene() { return *m_scene; }
+    engine::Scene& scene() { return m_game->scene(); }
     game::GameManager& gm();
     game::LevelManager& levels();
     game::MenuManager& menus();
@@ -45,12 +55,7 @@ public:
     // Steps until `done` (true) or `seconds` of game time passed (false).
     template <class Fn>
     bool StepUntil(Fn&& done, float seconds) {
-        const double start = m_scene->time().timeAsDouble();
-        while (!done()) {
-            if (m_scene->time().timeAsDouble() - start > seconds) return false;
-            m_scene->Step(kFrame);
-        }
-        return true;
+        return m_game->StepUntil(std::forward<Fn>(done), seconds);
     }
     // A press and release at a point in screen pixels (origin top-left, 1080x1920 screen).
     void Tap(float x, float y);
@@ -66,7 +71,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
 private:
-    std::unique_ptr<engine::Scene> m_scene;
+    std::unique_ptr<game::HeadlessGame> m_game;
 };
 
 }  // namespace cctest

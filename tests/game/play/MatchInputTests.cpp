@@ -2,6 +2,7 @@
 // quick they are, and the testers' shortcuts stay out of a player's way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/scene/PlayerBot.h"
 #include "game/services/TavoryManager.h"
 
 namespace {
@@ -194,6 +196,42 @@ TEST(MatchView, AfterTheMatchmakingBothNetsAndEveryGateAreClearOfTheUi) {
                                       << size.x << "x" << size.y << " is under " << over.front();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NoviceBot, AimsAllOverTheRangeAndWaitsOneToTwoSecondsBeforeEachVolley) {
+    TempDir dir;
+    GameFixture game(dir, {.seed = 5, .autoplay = true});
+    auto* bot = game.scene().FindObjectOfType<game::PlayerBot>();
+    ASSERT_NE(bot, nullptr);
+    bot->skill = game::BotSkill::Novice;
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
+    std::vector<float> aims, waits;
+    float readyFor = 0;
+    while (game.gm().gameOn && aims.size() < 12) {
+        game::Player& p = game.player();
+        const bool ready =
+            game.gm().firstClickTimer <= 0 && p.canShoot && p.allBallReturned && !p.freeze;
+        const int before = bot->volleysFired;
+        game.Step();
+        readyFor = ready ? readyFor + GameFixture::kFrame : 0;
+        if (bot->volleysFired != before) {
+            aims.push_back(p.actualPercent);
+            waits.push_back(readyFor);
+            readyFor = 0;
+        }
+    }
+    ASSERT_GE(aims.size(), 6u);
+    for (float w : waits) {
+        EXPECT_GE(w, 0.98f);
+        EXPECT_LE(w, 2.05f);
+    }
+    const auto [lo, hi] = std::minmax_element(aims.begin(), aims.end());
+    EXPECT_GT(*hi - *lo, 0.8f) << "a new player's aim wanders";
+    EXPECT_FALSE(game.gm().massivMultiplier);
 }
 
 }  // namespace

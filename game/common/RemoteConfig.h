@@ -88,11 +88,11 @@ struct RemoteSettingBonusLevel {
 struct RemoteSettingFTUE {
     static constexpr const char* kRecordName = "RemoteSettingFTUE";
 
-    bool playerBallPowerUp = false;
-    bool degressiveIABallPower = false;
+    bool playerBallPowerUp = true;
+    bool degressiveIABallPower = true;
     bool noAds = false;
     int levelRangeNoAds = 3;
-    float ballPowerMultiplier = 1.3f;
+    float ballPowerMultiplier = 1.8f;
 
     void Read(engine::JsonReader& reader);
 };

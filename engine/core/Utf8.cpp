@@ -1,6 +1,18 @@
-#include "engine/serial/detail/Utf8.h"
+#include "engine/core/Utf8.h"
 
-namespace engine::detail {
+namespace engine {
+
+bool DecodeUtf8(std::string_view s, size_t& pos, char32_t& cp) {
+    if (pos >= s.size()) return false;
+    size_t used = 0;
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(s.data()) + pos, s.size() - pos);
+    if (!DecodeUtf8(bytes, cp, used)) {
+        ++pos;
+        return false;
+    }
+    pos += used;
+    return true;
+}
 
 bool DecodeUtf8(std::span<const uint8_t> bytes, char32_t& codePoint, size_t& used) {
     if (bytes.empty()) return false;
@@ -32,38 +44,36 @@ bool DecodeUtf8(std::span<const uint8_t> bytes, char32_t& codePoint, size_t& use
     return true;
 }
 
-bool IsValidUtf8(std::string_view text) {
-    auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        if (bytes[pos] < 0x80) {
-            ++pos;
-            continue;
-        }
-        char32_t cp;
-        size_t used;
-        if (!DecodeUtf8(bytes.subspan(pos), cp, used)) return false;
-        pos += used;
-    }
+size_t Utf8SequenceLength(std::string_view s, size_t pos) {
+    size_t at = pos;
+    char32_t cp;
+    return DecodeUtf8(s, at, cp) ? at - pos : 0;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    char32_t cp;
+    for (size_t pos = 0; pos < s.size();)
+        if (!DecodeUtf8(s, pos, cp)) return false;
     return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
+    const auto put = [&](char32_t v) { out.push_back(static_cast<char>(v)); };
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        put(cp);
     } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
     }
 }
 
-}  // namespace engine::detail
+}  // namespace engine

@@ -7,13 +7,15 @@
 namespace game {
 
 inline constexpr int kLayerDefault = 0;
-inline constexpr int kLayerWall = 8;      // side walls, central bar, end walls
-inline constexpr int kLayerMulti = 9;     // gate triggers
-inline constexpr int kLayerBall = 10;     // balls never collide with balls
-inline constexpr int kLayerTrigger = 11;  // "PlayerWall", coins, grass
-inline constexpr int kLayerObstacle = 12; // destructible blocks, destructors
+inline constexpr int kLayerWall = 8;       // side walls, central bar, end walls
+inline constexpr int kLayerMulti = 9;      // gate triggers
+inline constexpr int kLayerBall = 10;      // balls never collide with balls
+inline constexpr int kLayerTrigger = 11;   // "PlayerWall", coins, grass
+inline constexpr int kLayerObstacle = 12;  // destructible blocks, destructors
 
-inline constexpr uint32_t LayerBit(int layer) { return 1u << static_cast<uint32_t>(layer); }
+inline constexpr uint32_t LayerBit(int layer) {
+    return 1u << static_cast<uint32_t>(layer);
+}
 
 namespace Tags {
 inline constexpr const char* Ball = "Ball";

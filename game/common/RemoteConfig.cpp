@@ -1,4 +1,4 @@
-#include "game/match/RemoteConfig.h"
+#include "game/common/RemoteConfig.h"
 
 #include <fmt/format.h>
 
