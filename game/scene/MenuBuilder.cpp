@@ -177,6 +177,13 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Icon(scene, back.GetComponent<RectTransform>(), "icon/arrow", {0.5f, 0.5f}, {0, 0}, 72)
         .transform().SetLocalEulerAngles({0, 0, 180});  // the arrow points back
     menus.returnButton = &back;
+    // The level being played, top right (the coin counter has the middle).
+    auto& levelTag = looks::Panel(scene, "LevelTag", &game, Palette("ink").WithAlpha(0.7f), 30);
+    levelTag.Set({1, 1}, {1, 1}, {1, 1}, {-30, -45}, {250, 90});
+    levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    auto& levelLabel = looks::Label(scene, &levelTag, "Level 1", 48, Palette("white"));
+    levelLabel.SetRaycastTarget(false);
+    menus.gameLevelText = &levelLabel;
 
     auto& tuto = looks::Panel(scene, "Tuto", &game, Palette("ink").WithAlpha(0.6f), 40);
     tuto.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
