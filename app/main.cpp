@@ -3,6 +3,7 @@
 
 #include "AppOptions.h"
 #include "DemoScene.h"
+#include "GuardedRun.h"
 #include "HeadlessRunner.h"
 #include "LookCheckFolder.h"
 #include "SdkOptions.h"
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
     RegisterScenes(scene, options);
     scene.LoadScene(0);
 
-    if (!options.screenshot.empty()) return app::RunScreenshot(scene, options);
-    if (options.headless) return app::RunHeadless(scene, options);
-    return app::RunWindow(scene, options);
+    return app::RunGuarded(scene, [&] {
+        if (!options.screenshot.empty()) return app::RunScreenshot(scene, options);
+        if (options.headless) return app::RunHeadless(scene, options);
+        return app::RunWindow(scene, options);
+    });
 }

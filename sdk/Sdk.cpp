@@ -28,9 +28,12 @@ void Sdk::Configure(const SdkSettings& settings) {
     m_analytics.SetPath(settings.dataFolder.empty() ? std::filesystem::path()
                                                     : settings.dataFolder / "analytics.jsonl");
     std::filesystem::path remote = settings.remoteConfigFile;
-    if (remote.empty() && !settings.dataFolder.empty())
+    engine::Links links = engine::Links::Follow;  // a file the user named
+    if (remote.empty() && !settings.dataFolder.empty()) {
         remote = settings.dataFolder / "remote-config.json";
-    m_remote.Load(remote);
+        links = engine::Links::Refuse;
+    }
+    m_remote.Load(remote, links);
     m_initialized = false;
     m_remoteAt.reset();
     if (settings.remoteDelaySeconds)

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -137,15 +138,15 @@ DeviceOverrides ParseDeviceOverrides(std::string_view jsonText, std::string_view
 }
 
 DeviceOverrides LoadDeviceOverrides(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning(fmt::format(
-            "Device overrides: cannot read '{}'; using the detected device values", path));
+    std::string error;
+    auto text = ReadFileText(path, kMaxDataFileBytes, error);
+    if (!text) {
+        Log::Warning(
+            fmt::format("Device overrides: cannot read '{}' ({}); using the detected device values",
+                        path, error));
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseDeviceOverrides(text.str(), path);
+    return ParseDeviceOverrides(*text, path);
 }
 
 }  // namespace engine

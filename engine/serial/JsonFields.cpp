@@ -1,13 +1,16 @@
 #include "engine/serial/JsonFields.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -47,9 +50,71 @@ std::optional<Color> ParseHexColor(const std::string& s) {
 constexpr const char* kColorForms =
     "a colour ([r, g, b(, a)], {\"r\", \"g\", \"b\", \"a\"} or \"#RRGGBB(AA)\")";
 
+// Each byte that starts no valid UTF-8 sequence becomes U+FFFD; the count of such bytes.
+size_t RepairUtf8(std::string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size() + 16);
+    size_t repaired = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        size_t used = 0;
+        if (DecodeUtf8(std::span(bytes + i, text.size() - i), cp, used)) {
+            out.append(text.substr(i, used));
+            i += used;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            ++repaired;
+            ++i;
+        }
+    }
+    return repaired;
+}
+
 }  // namespace
 
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view asset) {
+std::string JsonPreview(const nlohmann::json& value) {
+    constexpr size_t kShownItems = 8;
+    auto scalar = [](const Json& v) {
+        if (!v.is_string()) return v.dump();
+        const auto& s = v.get_ref<const std::string&>();
+        size_t cut = std::min(s.size(), kShownChars);
+        while (cut > 0 && cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+            --cut;
+        std::string shown =
+            Json(s.substr(0, cut)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return cut < s.size() ? shown + "..." : shown;
+    };
+    if (!value.is_structured()) return scalar(value);
+    const bool small =
+        value.size() <= kShownItems &&
+        std::none_of(value.begin(), value.end(), [](const Json& v) { return v.is_structured(); });
+    if (!small)
+        return fmt::format("{} of {} {}", value.is_array() ? "an array" : "an object", value.size(),
+                           value.is_array() ? "values" : "members");
+    std::string out = value.is_array() ? "[" : "{";
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it != value.begin()) out += ",";
+        if (value.is_object()) out += scalar(Json(it.key())) + ":";
+        out += scalar(*it);
+    }
+    return out + (value.is_array() ? "]" : "}");
+}
+
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view asset,
+                                        const JsonParseOptions& options) {
+    if (text.size() > options.maxBytes) {
+        Log::Error(fmt::format("{}: {} bytes of JSON, over the {} allowed; not read", asset,
+                               text.size(), options.maxBytes));
+        return std::nullopt;
+    }
+    std::string repaired;
+    if (options.repairUtf8 && !IsValidUtf8(text)) {
+        size_t count = RepairUtf8(text, repaired);
+        Log::Warning(
+            fmt::format("{}: {} malformed UTF-8 byte(s) replaced by U+FFFD", asset, count));
+        text = repaired;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

@@ -21,13 +21,27 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/FileText.h"
 #include "engine/core/Gradient.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
+struct JsonParseOptions {
+    // Longer text is refused unparsed (a parsed value takes many times its text's memory).
+    size_t maxBytes = kMaxAssetFileBytes;
+    // Malformed UTF-8 is replaced by U+FFFD (with a warning) instead of failing the whole text,
+    // so one bad byte costs one string, not the file.
+    bool repairUtf8 = false;
+};
+
 // Parses JSON text. A parse error is logged with `asset` and the position, and gives nullopt.
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view asset);
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view asset,
+                                        const JsonParseOptions& options = {});
+
+// A value for log lines: its type, and its text when short (strings cut to a prefix); never
+// the whole of a large or deeply nested value.
+std::string JsonPreview(const nlohmann::json& value);
 
 class JsonReader {
 public:

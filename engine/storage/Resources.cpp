@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/serial/JsonFields.h"
 #include "engine/storage/DataPaths.h"
@@ -59,14 +60,10 @@ bool CheckName(std::string_view name) {
 }
 
 std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        Log::Error(fmt::format("Resources: cannot read \"{}\"", file.string()));
-        return std::nullopt;
-    }
-    return std::move(text).str();
+    std::string error;
+    auto text = ReadFileText(file, kMaxAssetFileBytes, error);
+    if (!text) Log::Error(fmt::format("Resources: cannot read \"{}\" ({})", file.string(), error));
+    return text;
 }
 
 bool HasResourcesFolder(const fs::path& assets) {

@@ -79,7 +79,11 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
     multiplicatorUsed.clear();
     deathTimer = kLifeSeconds;
     const GameManager* gm = Gm();
-    immuneFiletTimer = gm && gm->prefScript ? gm->prefScript->securityTime : 0.0f;
+    const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
+    immuneFiletTimer = prefs ? prefs->securityTime : 0.0f;
+    m_addedSpeedToBall = prefs ? prefs->addedSpeedToBall : 0.0f;
+    m_timeAddedSpeed = prefs ? prefs->TimeAddedSpeed : 0.0f;
+    m_wallMask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     // Left over from the previous use of this pooled ball otherwise.
     accelerationTimer = 0;
     immuneMultiplicatorTimer = 0;
@@ -107,16 +111,27 @@ void Ball::ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool
     const bool same =
         m_Collectible && collectible && m_Skin && m_Collectible->Id() == collectible->Id();
     if (!same) {
-        if (m_Skin) {
-            m_Skin->SetActive(false);
-            scene().Destroy(m_Skin.get());
-        }
+        // Pooled balls change sides all the time: a skin worn before is kept aside, hidden,
+        // rather than built again.
+        if (m_Skin) m_Skin->SetActive(false);
         m_Skin.reset();
         m_Collectible = collectible;
         if (!collectible) return;
-        const engine::Prefab prefab = scene().GetSystem<SkinLibrary>().Find(collectible->Prefab());
-        if (!prefab.valid()) return;
-        m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+        std::erase_if(m_keptSkins, [](const KeptSkin& k) { return !k.skin; });
+        for (const KeptSkin& kept : m_keptSkins)
+            if (kept.id == collectible->Id()) m_Skin = kept.skin;
+        if (!m_Skin) {
+            const engine::Prefab prefab =
+                scene().GetSystem<SkinLibrary>().Find(collectible->Prefab());
+            if (!prefab.valid()) return;
+            m_Skin = &scene().Instantiate(prefab, m_Parent ? m_Parent.get() : &transform());
+            if (m_keptSkins.size() >= kKeptSkins) {
+                if (m_keptSkins.front().skin) scene().Destroy(m_keptSkins.front().skin.get());
+                m_keptSkins.erase(m_keptSkins.begin());
+            }
+            m_keptSkins.push_back({collectible->Id(), m_Skin});
+        }
+        m_Skin->SetActive(true);
     }
     auto* skin = m_Skin ? m_Skin->GetComponent<BallSkin>() : nullptr;
     if (skin && m_PlayerSkinData) skin->Initialize(m_PlayerSkinData->PairFor(isIA));
@@ -168,11 +183,9 @@ void Ball::FixedUpdate() {
 
 void Ball::BallAdvance() {
     const GameManager* gm = Gm();
-    const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
     const engine::Vector2 d = direction.normalized();
     float v = speed;
-    if (prefs && prefs->TimeAddedSpeed != 0)
-        v += prefs->addedSpeedToBall * (accelerationTimer / prefs->TimeAddedSpeed);
+    if (m_timeAddedSpeed != 0) v += m_addedSpeedToBall * (accelerationTimer / m_timeAddedSpeed);
     const float speedUp = gm ? gm->actualSpeedAugmentation : 1.0f;
     const engine::Vector2 step = d * (v * time().fixedDeltaTime() * speedUp);
     engine::Transform& t = transform();
@@ -238,10 +251,9 @@ void Ball::HandleTriggerWith(uint64_t otherTag) {
 void Ball::Bounce() {
     const GameManager* gm = Gm();
     const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
-    const uint32_t mask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     const engine::Vector3 p = transform().position();
-    const engine::RaycastHit2D hit =
-        scene().GetSystem<engine::Physics2D>().Raycast(p.xy(), direction, kBounceRayLength, mask);
+    const engine::RaycastHit2D hit = scene().GetSystem<engine::Physics2D>().Raycast(
+        p.xy(), direction, kBounceRayLength, m_wallMask);
     if (!hit) return;
     const engine::Vector2 n = hit.normal;
     const engine::Vector2 r = direction - n * (2.0f * engine::Vector2::Dot(direction, n));

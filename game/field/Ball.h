@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/TagId.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/common/Layers.h"
 #include "game/match/PrefAndConst.h"
 
 namespace engine {
@@ -107,10 +108,21 @@ private:
     void ApplySideLook(bool isIA);
     void ApplySkin(Tavory::Meta::Collectibles::ICollectible* collectible, bool isIA);
 
+    // Skins this ball wore lately (the one worn among them), by collectible id.
+    static constexpr size_t kKeptSkins = 3;
+    struct KeptSkin {
+        int id = 0;
+        engine::Ref<engine::GameObject> skin;
+    };
+    std::vector<KeptSkin> m_keptSkins;
     engine::TweenHandle m_returnTween;
     bool m_inFlight = false;
     engine::Vector2 m_facing{0.0f, 0.0f};  // the direction the rotation was last made for
     bool m_faced = false;
+    // Tuning values the ball only reads, taken when it is launched.
+    float m_addedSpeedToBall = 0;
+    float m_timeAddedSpeed = 0;
+    uint32_t m_wallMask = LayerBit(kLayerWall);
     engine::ScopedHandler<int> m_qualityHandler;
 };
 

@@ -392,7 +392,7 @@ void GameManager::UpgradeBallLevel() {
 
 void GameManager::RefreshIncrementalData() {
     const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
-    if (!RemoteConfigLoader::RemoteSettings().incremental || !upgrades) return;
+    if (!IncrementalManager::Enabled() || !upgrades) return;
     ballLevel = engine::Mathf::SaturateToInt(std::nearbyint(upgrades->BallCountValue()));
     if (levelManager && levelManager->playerScript) levelManager->playerScript->RestartForGame();
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/serial/JsonFields.h"
 #include "engine/storage/Resources.h"
@@ -244,14 +245,13 @@ namespace {
 
 std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& path,
                                            const std::string& label) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("Level file '" + label + "' cannot be read (" + path.string() + ")");
+    std::string error;
+    auto text = engine::ReadFileText(path, engine::kMaxAssetFileBytes, error);
+    if (!text) {
+        engine::Log::Error("Level file '" + label + "' cannot be read (" + error + ")");
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return engine::ParseJson(text.str(), label);
+    return engine::ParseJson(*text, label);
 }
 
 std::vector<LevelTemplate> LoadSequence(const std::filesystem::path& folder,

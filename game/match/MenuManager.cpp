@@ -1,4 +1,5 @@
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalManager.h"
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -299,7 +300,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
+    const bool incremental = IncrementalManager::Enabled();
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));

@@ -15,6 +15,8 @@ namespace game {
 namespace {
 
 const std::string kEmpty;
+// U+FFFD, what malformed UTF-8 is repaired to.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Cell of each language field in an import row: English is cell 1, cell 2 is the translator's
 // note, the others follow from cell 3 in field order.
@@ -30,7 +32,13 @@ std::string Where(std::string_view asset, size_t row, size_t cell) {
 std::string CellText(const nlohmann::json& row, size_t cell, std::string_view asset,
                      size_t rowIndex) {
     if (cell >= row.size() || row[cell].is_null()) return {};
-    if (row[cell].is_string()) return row[cell].get<std::string>();
+    if (row[cell].is_string()) {
+        const auto& text = row[cell].get_ref<const std::string&>();
+        if (text.find(kReplacement) != std::string::npos)
+            engine::Log::Warning(Where(asset, rowIndex, cell) +
+                                 " holds malformed or replaced UTF-8; shown with U+FFFD");
+        return text;
+    }
     engine::Log::Warning(Where(asset, rowIndex, cell) + " is " + row[cell].type_name() +
                          ", not text; left empty");
     return {};
@@ -39,7 +47,11 @@ std::string CellText(const nlohmann::json& row, size_t cell, std::string_view as
 }  // namespace
 
 LocalizationData LocalizationData::Load(const engine::Resources& resources) {
-    auto document = resources.LoadJson(kResourceName);
+    auto text = resources.LoadText(kResourceName);
+    engine::JsonParseOptions options;
+    // A bad byte in one translation must not empty every text of the game.
+    options.repairUtf8 = true;
+    auto document = text ? engine::ParseJson(*text, kResourceName, options) : std::nullopt;
     if (!document) {
         engine::Log::Error(std::string(kResourceName) +
                            ": the table could not be read; every localised text is empty");

@@ -81,7 +81,7 @@ void ReadEnum(JsonReader& r, const Context& ctx, std::string_view field, E& out,
         out = *e;
         return;
     }
-    ctx.Warn(std::string(field) + " " + v.dump() + " is not a known value; using " +
+    ctx.Warn(std::string(field) + " " + engine::JsonPreview(v) + " is not a known value; using " +
              std::string(name(out)));
 }
 
@@ -117,7 +117,8 @@ void ReadCategories(JsonReader& r, const Context& ctx, std::string_view field,
     if (ok)
         out = std::move(cats);
     else
-        ctx.Warn(std::string(field) + " " + v.dump() + " is not a list of Show, Hide, Idle, Event");
+        ctx.Warn(std::string(field) + " " + engine::JsonPreview(v) +
+                 " is not a list of Show, Hide, Idle, Event");
 }
 
 template <class T>

@@ -220,6 +220,19 @@ SkinShopView::CellState SkinShopView::StateOf(const ICollectible& skin) const {
                : CellState::TooExpensive;
 }
 
+ICollectible* SkinShopView::CheapestAffordable() const {
+    if (m_shop == nullptr) return nullptr;
+    ICollectible* best = nullptr;
+    double bestPrice = 0;
+    for (Category* category : m_shop->fullCategoryList())
+        for (ICollectible* skin : category->Collectibles()) {
+            if (StateOf(*skin) != CellState::Affordable) continue;
+            const double price = PriceOf(*skin);
+            if (best == nullptr || price < bestPrice) best = skin, bestPrice = price;
+        }
+    return best;
+}
+
 void SkinShopView::Press(ICollectible& skin) {
     if (Category* category = CategoryOf(skin); category && m_shop) m_shop->SelectCategory(category);
     switch (StateOf(skin)) {

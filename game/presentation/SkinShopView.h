@@ -75,6 +75,8 @@ public:
     void Equip(ICollectible& skin);
 
     CellState StateOf(const ICollectible& skin) const;
+    // The cheapest locked skin the coins cover, of any category; null when none.
+    ICollectible* CheapestAffordable() const;
     // Coins the skin costs now; NaN when it has no price.
     double PriceOf(const ICollectible& skin) const;
     Category* openCategory() const { return m_shop ? m_shop->currentCategory() : nullptr; }

@@ -18,7 +18,7 @@
 namespace game {
 
 void IncrementalOfflineEarningsView::Awake() {
-    if (!RemoteConfigLoader::RemoteSettings().incremental) {
+    if (!IncrementalManager::Enabled()) {
         gameObject().SetActive(false);
         return;
     }

@@ -7,7 +7,7 @@
 namespace game {
 
 void IncrementalView::Awake() {
-    if (!RemoteConfigLoader::RemoteSettings().incremental) {
+    if (!IncrementalManager::Enabled()) {
         gameObject().SetActive(false);
         return;
     }

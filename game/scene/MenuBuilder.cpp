@@ -21,6 +21,7 @@
 #include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
+#include "game/quality/QualityChoice.h"
 #include "game/scene/Looks.h"
 #include "game/scene/ShopBuilder.h"
 #include "game/scene/UpgradeUiBuilder.h"
@@ -392,11 +393,32 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
     searching.gameObject().SetActive(false);
 }
 
+// The graphics quality row: its label on the left, the choice in a box on the right; a tap
+// moves to the next choice.
+void BuildQualityChoice(Scene& scene, RectTransform& card) {
+    auto& go = looks::Button(scene, "Quality", &card, "", Palette("blueDark"), {0.5f, 1}, {0, -650},
+                             {640, 150});
+    auto* rt = go.GetComponent<RectTransform>();
+    auto& label = Loc(Caption(scene, rt, "Text", "QUALITY", {0, 0.5f}, {150, 0}, {240, 100}, 52,
+                              Palette("white")),
+                      LocKeys::kSettingsQuality);
+    label.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
+    label.SetBestFit(true, 28, 52);
+    auto& box = looks::Panel(scene, "Box", rt, Palette("white").WithAlpha(0.2f), 24);
+    box.Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {330, 110});
+    box.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    auto& value =
+        Caption(scene, &box, "Value", "AUTO", {0.5f, 0.5f}, {0, 0}, {300, 90}, 44, Palette("gold"));
+    value.SetAlignment(engine::ui::HAlign::Center, engine::ui::VAlign::Middle);
+    value.SetBestFit(true, 24, 44);  // "SANGAT RENDAH", "ОЧЕНЬ ВЫСОКОЕ"
+    go.AddComponent<QualityChoice>().valueLabel = &value;
+}
+
 void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& settings = Screen(scene, "SettingMenu", root);
     menus.settingMenu = &settings.gameObject();
     Dimmer(scene, "Dim", &settings);
-    auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 900}, Palette("blue"));
+    auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 1100}, Palette("blue"));
     Loc(Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80, Palette("white")), LocKeys::kSettingsTitle);
     auto toggle = [&](const char* name, const char* text, std::string_view key, float y,
                       engine::Ref<engine::GameObject>& button) -> engine::ui::Image& {
@@ -412,6 +434,7 @@ void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     };
     menus.hapticIcon = &toggle("Haptic", "VIBRATION", LocKeys::kSettingsVibration, -290, menus.haptic);
     menus.soundIcon = &toggle("Sound", "SOUND", LocKeys::kSettingsSound, -470, menus.sound);
+    BuildQualityChoice(scene, card);
     // Privacy rules of the Chinese build are the store's: the whole entry goes there.
     auto& privacyHolder = RectTransform::Create(scene, "PrivacyHolder", &card);
     privacyHolder.SetAnchors({0, 0}, {1, 1});

@@ -7,9 +7,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "game/field/Player.h"
+#include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/SkinShopView.h"
 #include "game/progression/IncrementalButton.h"
+#include "game/progression/IncrementalManager.h"
 #include "game/progression/IncrementalOfflineEarningsView.h"
 #include "game/progression/IncrementalView.h"
 #include "game/progression/MiniGameManager.h"
@@ -107,13 +110,25 @@ bool PlayerBot::TendProgression() {
             popup->m_DefaultClaimButton->onClick.Invoke();
         return true;  // wait for the claim to finish
     }
+    if (sdk::Sdk::Get(scene()).rewardedVideoShowing()) return true;
     auto* view = scene().FindObjectOfType<IncrementalView>();
-    if (!view) return false;
-    for (const auto& button : view->m_IncrementalButtons) {
-        if (!button || button->rvState() || !pressable(button->m_Button)) continue;
-        button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
-        return true;
+    auto* manager = IncrementalManager::Instance();
+    auto* gm = GameManager::instance().get();
+    if (view && manager && gm && gm->menuScript && gm->menuScript->monay) {
+        const double coins = gm->menuScript->monay->amountValue();
+        for (const auto& button : view->m_IncrementalButtons) {
+            if (!button || !pressable(button->m_Button)) continue;
+            // Whatever the coins cover: a level offered for a video is watched for, like a player
+            // who takes the free one.
+            const IncrementalData* data = manager->Find(button->Type());
+            if (!data || coins < static_cast<double>(data->Price())) continue;
+            button->m_Button->onClick.Invoke();  // one purchase per pause on the menu
+            return true;
+        }
     }
+    // Then a new look: the cheapest skin the coins cover, worn at once.
+    if (auto* shop = scene().FindObjectOfType<Tavory::Meta::Shop::UI::SkinShopView>(true))
+        if (auto* skin = shop->CheapestAffordable()) return shop->Buy(*skin);
     return false;
 }
 

@@ -29,8 +29,9 @@ public:
     float thinkDelay = 0.35f;    // seconds between being allowed to fire and firing
     bool playMatches = true;     // start matches from the main menu
     bool leaveEndScreens = true; // press continue / retry / no thanks
-    // On the main menu: buy every upgrade the coins cover, and claim offline earnings through
-    // the video (the plain claim when no video comes). Off in the simulator.
+    // On the main menu: buy every upgrade the coins cover, then the cheapest skin they cover,
+    // and claim offline earnings through the video (the plain claim when no video comes). Off in
+    // the simulator.
     bool buyUpgrades = false;
     bool takeOffers = false;  // press the wheel and claim gifts on the win menu
 

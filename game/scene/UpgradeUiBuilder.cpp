@@ -151,32 +151,32 @@ void BuildOfflineEarningsPopup(engine::Scene& scene, RectTransform& root) {
 
     auto& card =
         looks::Panel(scene, "Card", &popup, Palette("blue"), looks::Style().cornerRadius("large"));
-    card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {880, 1000});
+    card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {880, 820});
     card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"),
                                                        Palette("white"));
     auto& pop = card.gameObject().AddComponent<MagicUIElement>();
     pop.SetRecords(
         MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), "ScreenCard"));
 
-    Localised(scene, Child(scene, "Title", &card, {0.5f, 1}, {0, -100}, {800, 110}),
+    Localised(scene, Child(scene, "Title", &card, {0.5f, 1}, {0, -90}, {800, 110}),
               LocKeys::kOfflineWelcomeBack, 76, Palette("white"));
-    auto& away = Child(scene, "Away", &card, {0.5f, 1}, {0, -200}, {780, 80});
+    auto& away = Child(scene, "Away", &card, {0.5f, 1}, {0, -178}, {780, 76});
     Localised(scene, away, LocKeys::kOfflineEarnedWhileAway, 44, Palette("goldLight"))
         .SetWrap(true);
-    IconImage(scene, &card, "Coin", "icon/coin", {0.5f, 0.5f}, {0, 150}, 180);
-    auto& amount = Child(scene, "Amount", &card, {0.5f, 0.5f}, {0, -20}, {700, 150});
-    view.m_AmountTxt = &looks::Label(scene, &amount, "0", 130, Palette("goldLight"));
+    IconImage(scene, &card, "Coin", "icon/coin", {0.5f, 0.5f}, {0, 112}, 140);
+    auto& amount = Child(scene, "Amount", &card, {0.5f, 0.5f}, {0, -28}, {700, 130});
+    view.m_AmountTxt = &looks::Label(scene, &amount, "0", 110, Palette("goldLight"));
 
-    auto& video = ClaimButton(scene, card, "ClaimVideo", Palette("purple"), {0, 290}, {620, 160});
+    auto& video = ClaimButton(scene, card, "ClaimVideo", Palette("purple"), {0, 225}, {620, 150});
     auto* videoRt = video.GetComponent<RectTransform>();
     auto& rvClaim = video.AddComponent<IncrementalRVClaimButton>();
     rvClaim.m_Button = video.GetComponent<engine::ui::Button>();
-    rvClaim.m_Image = &IconImage(scene, videoRt, "Icon", "icon/video", {0, 0.5f}, {90, 0}, 90);
-    auto& caption = Child(scene, "Caption", videoRt, {0.5f, 0.5f}, {50, 0}, {440, 100});
+    rvClaim.m_Image = &IconImage(scene, videoRt, "Icon", "icon/video", {0, 0.5f}, {84, 0}, 80);
+    auto& caption = Child(scene, "Caption", videoRt, {0.5f, 0.5f}, {56, 0}, {430, 100});
     view.m_RVClaimTxt = &looks::Label(scene, &caption, "CLAIM X3!", 64, Palette("white"));
     view.m_RVButton = video.GetComponent<engine::ui::Button>();
 
-    auto& plain = ClaimButton(scene, card, "Claim", Palette("green"), {0, 110}, {420, 120});
+    auto& plain = ClaimButton(scene, card, "Claim", Palette("green"), {0, 85}, {420, 110});
     plain.AddComponent<IncrementalClaimButton>();
     Localised(scene, *plain.GetComponent<RectTransform>(), LocKeys::kGenericClaim, 54,
               Palette("white"));

@@ -440,7 +440,7 @@ void BuildGiftBar(Scene& scene, RectTransform* card, SkinProgressionUnlockedView
 void BuildScores(Scene& scene, RectTransform* card, SuccessView& view) {
     auto& crown = Icon(scene, card, "CrownLeaderboard", "icon/trophy", {0.5f, 1}, {0, 10}, 150);
     view.m_CrownLeaderboard = &crown.gameObject();
-    auto& bigCrown = Icon(scene, card, "Crown", "icon/trophy", {0.5f, 1}, {0, -390}, 240);
+    auto& bigCrown = Icon(scene, card, "Crown", "icon/trophy", {0.5f, 1}, {0, -290}, 200);
     view.m_Crown = &bigCrown.gameObject();
     auto group = [&](const char* name, float x, std::string_view key,
                      engine::Ref<Text>& value) -> engine::GameObject& {

@@ -1,11 +1,10 @@
 #include "sdk/detail/RemoteConfigFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/serial/JsonFields.h"
 
@@ -19,7 +18,7 @@ void RemoteConfigFile::Clear() {
     *m_root = nlohmann::json::object();
 }
 
-void RemoteConfigFile::Load(const std::filesystem::path& path) {
+void RemoteConfigFile::Load(const std::filesystem::path& path, engine::Links links) {
     Clear();
     if (path.empty()) return;
     std::error_code ec;
@@ -28,15 +27,14 @@ void RemoteConfigFile::Load(const std::filesystem::path& path) {
                           ", no remote values");
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        engine::Log::Error("Remote configuration: cannot read " + path.string() +
-                           ", no remote values");
+    std::string error;
+    auto text = engine::ReadFileText(path, engine::kMaxDataFileBytes, error, links);
+    if (!text) {
+        engine::Log::Error("Remote configuration: cannot read " + path.string() + " (" + error +
+                           "), no remote values");
         return;
     }
-    auto parsed = engine::ParseJson(text.str(), "Remote configuration " + path.string());
+    auto parsed = engine::ParseJson(*text, "Remote configuration " + path.string());
     if (!parsed) return;  // logged by the parser
     if (!parsed->is_object()) {
         engine::Log::Error("Remote configuration: " + path.string() +

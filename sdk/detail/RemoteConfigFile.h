@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/FileText.h"
+
 namespace sdk::detail {
 
 class RemoteConfigFile {
@@ -14,7 +16,8 @@ public:
     RemoteConfigFile();
     ~RemoteConfigFile();
 
-    void Load(const std::filesystem::path& path);
+    // At most engine::kMaxDataFileBytes; `links`: Refuse for the file of the data folder.
+    void Load(const std::filesystem::path& path, engine::Links links = engine::Links::Follow);
     void Clear();
     // The record's JSON object, or null when there is none (or it is not an object). The pointer
     // stays valid until the next Load or Clear.

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "GuardedRun.h"
 #include "HeadlessRunner.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace {
@@ -34,6 +36,21 @@ TEST(HeadlessRunner, RunsTheFramesThenSendsFocusPauseQuitInOrder) {
     EXPECT_EQ(app::RunHeadless(scene, options), 0);
     EXPECT_EQ(scene.time().frameCount(), 10);
     EXPECT_EQ(log, (std::vector<std::string>{"focus lost", "pause", "quit"}));
+}
+
+TEST(GuardedRun, AnEscapingExceptionIsReportedAndTheSceneSavesAsOnQuit) {
+    std::vector<std::string> notices;
+    engine::Scene scene;
+    scene.CreateGameObject("n").AddComponent<Notices>().log = &notices;
+    scene.Step(1.0f / 60.0f);
+    EXPECT_EQ(app::RunGuarded(scene, [] { return 3; }), 3);
+    EXPECT_TRUE(notices.empty());
+    engine::LogCapture log;
+    EXPECT_EQ(app::RunGuarded(scene, []() -> int { throw std::runtime_error("boom"); }),
+              app::kExitUnexpected);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "stopped by an unexpected error (boom); saving progress and exiting"));
+    EXPECT_EQ(notices, (std::vector<std::string>{"focus lost", "pause", "quit"}));
 }
 
 TEST(CommandLine, OptionsAndErrors) {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "sdk/detail/AnalyticsLog.h"
 #include "support/TempDir.h"
 
 using namespace sdktest;
@@ -233,6 +234,34 @@ TEST(SdkAnalytics, AFailedWriteIsLoggedOnceAndTheGameGoesOn) {
     run.sdk.GameStarted("1");
     run.sdk.CustomEvent("Destructor LD");
     EXPECT_EQ(log.Count("Analytics: cannot write"), 1);
+}
+
+TEST(SdkAnalytics, TheLogRotatesAtItsLimitAndIsNeverWrittenThroughALink) {
+    namespace fs = std::filesystem;
+    cctest::TempDir dir;
+    sdk::detail::AnalyticsLog analytics;
+    analytics.SetPath(dir.path() / "analytics.jsonl");
+    analytics.SetMaxBytes(200);
+    for (int i = 0; i < 40; ++i) analytics.Append({{"event", "Level"}, {"n", i}});
+    EXPECT_EQ(analytics.written(), 40);
+    const auto current = dir.path() / "analytics.jsonl";
+    const auto old = dir.path() / "analytics.jsonl.1";
+    EXPECT_LE(fs::file_size(current), 200u);
+    EXPECT_LE(fs::file_size(old), 200u);
+    EXPECT_GT(fs::file_size(old), 150u);
+    std::ifstream in(current);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    EXPECT_EQ(last, R"({"event":"Level","n":39})");
+
+    dir.Write("elsewhere.txt", "keep");
+    fs::create_symlink(dir.path() / "elsewhere.txt", dir.path() / "linked.jsonl");
+    engine::LogCapture log;
+    analytics.SetPath(dir.path() / "linked.jsonl");
+    analytics.Append({{"event", "Level"}});
+    analytics.Append({{"event", "Level"}});
+    EXPECT_EQ(log.Count("Analytics: cannot write"), 1);
+    EXPECT_EQ(fs::file_size(dir.path() / "elsewhere.txt"), 4u);
 }
 
 TEST(SdkRemote, RecordsArriveAfterTheDelayOrNever) {

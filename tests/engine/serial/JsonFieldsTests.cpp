@@ -303,3 +303,27 @@ TEST(JsonFields, MalformedTextIsLoggedWithPositionAndGivesNothing) {
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ((*ok)["a"][1], 2);
 }
+
+TEST(JsonFields, SizeBoundsRepairAndPreviewsKeepHostileTextCheap) {
+    LogCapture log;
+    JsonParseOptions small;
+    small.maxBytes = 16;
+    EXPECT_FALSE(ParseJson(R"({"a": "0123456789"})", "Big", small).has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Big: 19 bytes of JSON, over the 16 allowed"));
+
+    JsonParseOptions repair;
+    repair.repairUtf8 = true;
+    auto fixed = ParseJson("{\"a\": \"x\xffy\", \"b\": \"fine\"}", "Table", repair);
+    ASSERT_TRUE(fixed.has_value());
+    EXPECT_EQ((*fixed)["a"], "x\xEF\xBF\xBDy");
+    EXPECT_EQ((*fixed)["b"], "fine");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Table: 1 malformed UTF-8 byte(s) replaced"));
+
+    // However deep or long a value, its preview is a short line.
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto nested = ParseJson(deep, "Deep");
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(JsonPreview(*nested), "an array of 1 values");
+    EXPECT_EQ(JsonPreview(json(std::string(5000, 'x'))), "\"" + std::string(40, 'x') + "\"...");
+    EXPECT_EQ(JsonPreview(json::parse(R"(["Show", 2, null])")), R"(["Show",2,null])");
+}

@@ -70,10 +70,11 @@ TEST(MatchFlow, BotWinsAtLevelOnePaysCoinsAdvancesTheLevelAndKeepsItAcrossRestar
         ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
         ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300)) << "the match never ended";
         ASSERT_TRUE(game.StepUntil([&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
-        const bool won = Shown(game.menus().winMenu);
+        // The run replays exactly, so the bot's win here is a fact to hold, not a chance.
+        ASSERT_TRUE(Shown(game.menus().winMenu)) << "the bot lost level one";
         const int gains = game.gm().prefScript->winGains;
-        EXPECT_EQ(game.gm().level, won ? 2 : 1);
-        EXPECT_DOUBLE_EQ(game.coins() - before, won ? gains : std::floor(gains * 0.5));
+        EXPECT_EQ(game.gm().level, 2);
+        EXPECT_DOUBLE_EQ(game.coins() - before, gains);
         EXPECT_EQ(game.gm().gamePlayed, 1);
         coinsAfter = game.coins();
         game.Quit();

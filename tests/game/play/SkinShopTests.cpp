@@ -135,11 +135,15 @@ TEST(SkinShop, TapsBuyWhatIsAffordableEquipWhatIsOwnedAndRefuseTheRest) {
         EXPECT_EQ(game.player().m_CannonCollectibleViewer->shownCollectible()->Id(), 101)
             << "the match follows";
         EXPECT_EQ(view.StateOf(Skin(101)), State::Equipped);
+        EXPECT_EQ(view.flyLayer->transform().childCount(), SkinShopView::kFlyingCoins)
+            << "coins fly in";
         const Saved saved = ReadSaved(dir, 101, kCannons);
         EXPECT_EQ(saved.coins, 200) << "a kill now keeps the purchase and the balance";
         EXPECT_EQ(saved.skin, 1);
         EXPECT_EQ(saved.used, 101);
 
+        game.Step(60);
+        EXPECT_EQ(view.flyLayer->transform().childCount(), 0) << "and are gone once landed";
         view.Press(Skin(101));  // already owned and in use: nothing spent
         view.Press(Skin(100));  // owned: put back in use, free
         EXPECT_FALSE(view.Buy(Skin(100)));
@@ -169,6 +173,20 @@ TEST(SkinShop, PricesFollowTheEconomicMultiplier) {
     balancing.economicMultiplier = 1;
     EXPECT_EQ(view.StateOf(Skin(201)), State::Affordable);
     balancing.economicMultiplier = before;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinShop, TheBotBuysTheCheapestSkinItCanAffordAndWearsIt) {
+    TempDir dir;
+    GameFixture game(dir, {.autoplay = true});
+    game.gm().ChangeMonay(300);
+    ASSERT_TRUE(game.StepUntil([] { return Skin(201).Amount() > 0; }, 5)) << "the 250-coin ball";
+    EXPECT_EQ(Skin(101).Amount(), 0);
+    EXPECT_EQ(TheShop().GetCurrentlyUsedCollectibleFor(4)->Id(), 201);
+    EXPECT_EQ(game.coins(), 50);
 }
 
 }  // namespace

@@ -318,6 +318,27 @@ TEST(LocResourceTest, LoadsTheTableByResourceNameOnce) {
     LocManager::_SetLocData(nullptr);
 }
 
+TEST(LocResourceTest, OneMalformedCellIsRepairedAloneAndEveryOtherTextStays) {
+    cctest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Resources");
+    std::ofstream(dir.path() / "Resources" / "LocalizationData.json", std::ios::binary)
+        << "{\"result\": [[\"Generic.Level\", \"Level\", \"\", \"Niv\xE9"
+           "au\"],"
+           " [\"Generic.Win\", \"Win\", \"\", \"Victoire\"]]}";
+    engine::LogCapture log;
+    engine::Scene scene;
+    scene.GetSystem<engine::Storage>().Open(dir.path() / "data",
+                                            engine::Resources(dir.path() / "Resources"));
+    scene.GetSystem<engine::Platform>().SetLanguageOverride("fr");
+    LocManager::_SetLocData(nullptr);
+    EXPECT_EQ(LocManager::Get("Generic.Level"),
+              "Niv\xEF\xBF\xBD"
+              "au");
+    EXPECT_EQ(LocManager::Get("Generic.Win"), "Victoire");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "LocalizationData: row 0 cell 3 holds"));
+    LocManager::_SetLocData(nullptr);
+}
+
 // The table the game ships: every key code asks for is there, translated in every language.
 TEST(ShippedLocTableTest, EveryKeyPresentAndEveryCellTranslated) {
     engine::LogCapture log;

@@ -437,6 +437,18 @@ TEST_F(MagicDataTest, BadValuesAreLoggedAndDefaulted) {
     }
 }
 
+TEST_F(MagicDataTest, ADeeplyNestedValueIsReportedInOneShortLine) {
+    engine::LogCapture log;
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    auto set = Read(R"({"showTweens": [{"easeType": )" + deep + R"(, "launchCategorieTarget": )" +
+                    deep + "}]}");
+    ASSERT_EQ(set.List(Cat::Show).size(), 1u);
+    EXPECT_EQ(set.List(Cat::Show)[0].infos.easeType, engine::kDefaultEase);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "easeType an array of 1 values is not a known value"));
+    for (const auto& entry : log.entries()) EXPECT_LT(entry.message.size(), 300u);
+}
+
 TEST_F(MagicDataTest, BadShapesGiveEmptyListsAndUnboundPathsAreLogged) {
     engine::LogCapture log;
     EXPECT_TRUE(Read("[1, 2]").List(Cat::Show).empty());
