@@ -17,6 +17,7 @@
 #include "game/match/MenuManager.h"
 #include "game/presentation/CardDock.h"
 #include "game/presentation/ChinaAppHideObject.h"
+#include "game/presentation/CoinFlight.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
@@ -504,7 +505,11 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildSkinShop(scene, root, menus);
     // Over every screen, under the coin counter its coins fly to.
     BuildOfflineEarningsPopup(scene, *root);
+    auto& flightLayer = RectTransform::Create(scene, "CoinFlight", root);
+    flightLayer.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& flight = flightLayer.gameObject().AddComponent<CoinFlight>();
     BuildCoinCounter(scene, root, menus);
+    flight.counter = menus.monay;
     if (menus.monay) ConnectSkinShopToCounter(scene, *menus.monay->GetComponent<RectTransform>());
 }
 

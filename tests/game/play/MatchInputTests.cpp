@@ -23,6 +23,7 @@
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/CoinFlight.h"
 #include "game/scene/PlayerBot.h"
 #include "game/services/TavoryManager.h"
 
@@ -276,6 +277,28 @@ TEST(MenuLayout, InAWideWindowThePanelsLeaveTheCannonAndEachOtherAlone) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchView, TheCoinsOfAWinFlyIntoTheCounter) {
+    TempDir dir;
+    GameFixture game(dir, {.seed = 11, .autoplay = true});
+    game.scene().FindObjectOfType<game::PlayerBot>()->leaveEndScreens = false;
+    auto* flight = game.scene().FindObjectOfType<game::CoinFlight>();
+    ASSERT_NE(flight, nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
+    ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300));
+    EXPECT_EQ(flight->coinsLaunched(), 0) << "nothing flies before the end screen";
+    ASSERT_TRUE(game.StepUntil(
+        [&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
+    game.Step(2);
+    EXPECT_GE(flight->coinsLaunched(), 3);
+    EXPECT_NE(game.scene().Find("FlyingCoin"), nullptr);
+    game.Step(120);
+    EXPECT_EQ(game.scene().Find("FlyingCoin"), nullptr) << "every coin lands and goes";
 }
 
 }  // namespace
