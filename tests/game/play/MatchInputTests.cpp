@@ -22,6 +22,8 @@
 #include "game/field/Player.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
+#include "game/match/Level.h"
+#include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/presentation/CoinFlight.h"
 #include "game/scene/PlayerBot.h"
@@ -283,7 +285,7 @@ TEST(MenuLayout, InAWideWindowThePanelsLeaveTheCannonAndEachOtherAlone) {
 
 namespace {
 
-TEST(MatchView, TheCoinsOfAWinFlyIntoTheCounter) {
+TEST(MatchView, AtTheEndScreenTheCoinsFlyIntoTheCounterAndTheConfettiIsDone) {
     TempDir dir;
     GameFixture game(dir, {.seed = 11, .autoplay = true});
     game.scene().FindObjectOfType<game::PlayerBot>()->leaveEndScreens = false;
@@ -295,6 +297,9 @@ TEST(MatchView, TheCoinsOfAWinFlyIntoTheCounter) {
     ASSERT_TRUE(game.StepUntil(
         [&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
     game.Step(2);
+    ASSERT_TRUE(Shown(game.menus().winMenu)) << "the seed gives the bot a win";
+    for (auto& confetti : game.levels().actualLevel->m_Confettis)
+        EXPECT_FALSE(confetti->activeSelf()) << "confetti rains behind the win card";
     EXPECT_GE(flight->coinsLaunched(), 3);
     EXPECT_NE(game.scene().Find("FlyingCoin"), nullptr);
     game.Step(120);
