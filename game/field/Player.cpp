@@ -347,8 +347,15 @@ void Player::OnInitialization(Tavory::Pattern::FabricRetailer& retailer) {
 
 void Player::OnViewModelsReady() {
     if (!m_Shop) return;
-    m_BallSkinCollectible = isIA ? m_Shop->GetRandomUsedCollectibleFor(mainLabel)
-                                 : m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
+    m_BallSkinCollectible = BallSkinNow();
+}
+
+Tavory::Meta::Collectibles::ICollectible* Player::BallSkinNow() const {
+    // The balls follow the cannons: the default skin while the skin features are off.
+    const GameManager* gm = Gm();
+    if (gm && !gm->skinShop) return m_Shop->GetDefaultCollectibleFor(mainLabel);
+    return isIA ? m_Shop->GetRandomUsedCollectibleFor(mainLabel)
+                : m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
 }
 
 void Player::Awake() {
@@ -376,13 +383,13 @@ void Player::OnSkinInitialized(PlayerSkin* skin) {
     engine::Transform* skinSpawn = skin ? skin->SpawnPoint() : nullptr;
     spawnPoint = skinSpawn ? skinSpawn : m_ownSpawnPoint.get();
     if (m_CannonBase) m_CannonBase->SetActive(skin ? skin->ShouldBaseBeActive() : true);
-    if (!isIA && m_Shop) m_BallSkinCollectible = m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
+    if (!isIA && m_Shop) m_BallSkinCollectible = BallSkinNow();
 }
 
 void Player::RerollIASkins() {
     if (!m_Shop || !m_Shop->IsReady()) return;
     if (m_CannonCollectibleViewer) m_CannonCollectibleViewer->ForceUpdate();
-    m_BallSkinCollectible = m_Shop->GetRandomUsedCollectibleFor(mainLabel);
+    m_BallSkinCollectible = BallSkinNow();
 }
 
 void Player::OnUpgrade() {

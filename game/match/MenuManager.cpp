@@ -230,6 +230,11 @@ void MenuManager::DebugLevelSliderChanged() {
 
 void MenuManager::OpenGameMenu() {
     ShowOnly(gameMenu);
+    if (auto* gm = Game(); gm && gameLevelText) {
+        LocManager::UpdateTMP(*gameLevelText);
+        gameLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " +
+                               std::to_string(gm->level));
+    }
     SetShown(tuto, true);
     SetShown(tutoAlternativ, false);
     SetParentShown(freezeRVButton, false);
