@@ -324,8 +324,7 @@ static void HookUpgradesToCannons(Scene& scene) {
 static IncrementalManager& BuildIncrementalManager(Scene& scene) {
     auto& go = scene.CreateGameObject("IncrementalManager");
     auto& manager = go.AddComponent<IncrementalManager>();
-    if (!RemoteConfigLoader::RemoteSettings().incremental)
-        return manager;  // it switches itself off
+    if (!IncrementalManager::LatchEnabled()) return manager;  // it switches itself off
     const auto& resources = scene.GetSystem<engine::Storage>().resources();
     for (const char* name :
          {"Incremental/BallsCount", "Incremental/BallsSpeed", "Incremental/OfflineEarnings"})
@@ -335,6 +334,8 @@ static IncrementalManager& BuildIncrementalManager(Scene& scene) {
 }
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    // Everything of this scene sees the upgrades switch as it stands now.
+    IncrementalManager::LatchEnabled();
     SetUpPhysicsLayers(scene);
     HookFrameworkToGame(scene);
     HookUpgradesToCannons(scene);
