@@ -2,21 +2,27 @@
 // trails, 40 gate labels and a full UI layer (about 60 draw commands). Prints milliseconds per
 // frame (median and 90th percentile over the timed frames). Without --size or --threads it runs
 // the three figures that matter, 540x960 on one thread, 540x960 and 1080x1920 on the automatic
-// thread count, and ends with one `ratios:` line (each median over the 8 ms frame budget).
+// thread count, then the 540x960 automatic frame under each engine quality preset (frames of all
+// presets interleaved), and ends with one `ratios:` line (each median over the 8 ms frame
+// budget, and lowest/highest: the lowest preset's median over the highest's). --no-presets
+// leaves the presets out.
 //
 //   render_bench [--frames N] [--threads N (0: automatic)] [--size WxH] [--screenshot FILE]
-//                [--sdl] [--no-trails] [--no-labels] [--no-ui] [--no-field]   (what costs what)
+//                [--sdl] [--no-presets]
+//                [--no-trails] [--no-labels] [--no-ui] [--no-field]   (what costs what)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -56,6 +62,9 @@ struct BarMover : Behaviour {
 
 struct Parts {
     bool trails = true, labels = true, ui = true, field = true;
+    // The game's ball look (white rim, shadow), for the preset figures: the switches the
+    // presets flip have something to flip.
+    bool gameBalls = false;
 };
 
 void BuildWorld(Scene& scene, const StyleGuide& style, const Parts& parts) {
@@ -92,6 +101,10 @@ void BuildWorld(Scene& scene, const StyleGuide& style, const Parts& parts) {
         shape.SetCircle(rnd.Range(0.06f, 0.1f));
         shape.SetSharedMaterial(mats[static_cast<size_t>(i) % mats.size()]);
         shape.SetSortingOrder(2);
+        if (parts.gameBalls) {
+            shape.SetOutline(0.03f, Color::white());
+            shape.SetCastsShadow(true);
+        }
         auto& trail = ball.AddComponent<TrailRenderer>();
         trail.SetEnabled(parts.trails);
         trail.SetTime(0.25f);
@@ -246,6 +259,7 @@ bool RunConfig(const Config& config, const Parts& parts, int frames, const std::
 
     // Warm up: trails fill, caches fill.
     for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
+    const RenderStats before = renderer->stats();
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
@@ -259,13 +273,68 @@ bool RunConfig(const Config& config, const Parts& parts, int frames, const std::
     out.p90 = Percentile(ms, 0.9);
     out.min = *std::min_element(ms.begin(), ms.end());
     out.threads = renderer->threads();
-    std::printf("render_bench %s %dx%d, %d thread%s: %zu objects drawn, %d frames\n",
-                renderer->software() ? "software" : "sdl-geometry", config.width, config.height,
-                out.threads, out.threads == 1 ? "" : "s",
-                static_cast<size_t>(renderer->stats().drawnObjects), frames);
+    const RenderStats after = renderer->stats();
+    std::printf(
+        "render_bench %s %dx%d, %d thread%s: %zu objects drawn, %.0f triangles and %.0f batches a "
+        "frame, %d frames\n",
+        renderer->software() ? "software" : "sdl-geometry", config.width, config.height,
+        out.threads, out.threads == 1 ? "" : "s", static_cast<size_t>(after.drawnObjects),
+        static_cast<double>(after.triangles - before.triangles) / frames,
+        static_cast<double>(after.batches - before.batches) / frames, frames);
     std::printf("  frame ms: median %.2f  p90 %.2f  min %.2f\n", out.median, out.p90, out.min);
     std::fflush(stdout);
     return screenshot.empty() || renderer->SaveScreenshot(screenshot);
+}
+
+// The bench scene on `renderer`; with `level` >= 0, under that engine quality preset.
+struct BenchScene {
+    Scene scene{1234};
+    float uiTime = 0;
+    BenchScene(Renderer& renderer, const Parts& parts, int level, float uiScale) {
+        if (level >= 0) scene.GetSystem<Platform>().quality().SetQualityLevel(level);
+        auto& render = scene.GetSystem<RenderSystem>();
+        render.Attach(&renderer);
+        BuildWorld(scene, renderer.style(), parts);
+        if (parts.ui)
+            render.AddOverlay(0, [this, &renderer, uiScale](ui::DrawList& list) {
+                BuildUi(list, renderer.style(), uiTime, uiScale);
+            });
+        // Warm up: trails fill, caches fill.
+        for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
+    }
+    double TimedFrame() {
+        uiTime += 1.0f / 60.0f;
+        auto t0 = std::chrono::steady_clock::now();
+        scene.Step(1.0f / 60.0f);
+        auto t1 = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    }
+};
+
+// Median frame time under every engine quality preset, the lowest's over the highest's returned
+// in `ratio`. Rounds of a few frames each, preset after preset, so noise hits all alike.
+bool MeasurePresets(const Config& config, Parts parts, int frames, double& ratio) {
+    parts.gameBalls = true;
+    auto renderer = Renderer::CreateOffscreen(config.width, config.height, config.options);
+    if (!renderer) return false;
+    const float k = static_cast<float>(config.width) / 540.0f;
+    const std::vector<QualityPreset> presets = QualitySettings::DefaultPresets();
+    std::vector<std::unique_ptr<BenchScene>> scenes;
+    for (size_t i = 0; i < presets.size(); ++i)
+        scenes.push_back(std::make_unique<BenchScene>(*renderer, parts, static_cast<int>(i), k));
+    std::vector<std::vector<double>> ms(presets.size());
+    constexpr int kRound = 10;
+    for (int done = 0; done < frames; done += kRound)
+        for (size_t i = 0; i < presets.size(); ++i)
+            for (int f = 0; f < kRound && done + f < frames; ++f)
+                ms[i].push_back(scenes[i]->TimedFrame());
+    std::printf("render_bench presets %dx%d, %d thread%s, frame ms (median):", config.width,
+                config.height, renderer->threads(), renderer->threads() == 1 ? "" : "s");
+    for (size_t i = 0; i < presets.size(); ++i)
+        std::printf("%s %s %.2f", i ? "," : "", presets[i].name.c_str(), Percentile(ms[i], 0.5));
+    std::printf("\n");
+    ratio = Percentile(ms.front(), 0.5) / Percentile(ms.back(), 0.5);
+    return true;
 }
 
 }  // namespace
@@ -276,6 +345,7 @@ int main(int argc, char** argv) {
     Config one;
     bool single = false;
     Parts parts;
+    bool presets = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(1, std::atoi(argv[++i]));
@@ -289,6 +359,8 @@ int main(int argc, char** argv) {
             parts.ui = false;
         else if (!std::strcmp(argv[i], "--no-field"))
             parts.field = false;
+        else if (!std::strcmp(argv[i], "--no-presets"))
+            presets = false;
         else if (!std::strcmp(argv[i], "--sdl"))
             one.options.backend = RendererOptions::Backend::SdlGeometry;
         else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
@@ -308,7 +380,14 @@ int main(int argc, char** argv) {
         }
     }
     Result r;
-    if (single) return RunConfig(one, parts, frames, screenshot, r) ? 0 : 1;
+    double presetRatio = 0;
+    if (single) {
+        if (!RunConfig(one, parts, frames, screenshot, r)) return 1;
+        if (!presets) return 0;
+        if (!MeasurePresets(one, parts, frames, presetRatio)) return 1;
+        std::printf("ratios: lowest/highest=%.2f\n", presetRatio);
+        return 0;
+    }
 
     Config oneThread = one, automatic = one, hd = one;
     oneThread.options.threads = 1;
@@ -320,9 +399,13 @@ int main(int argc, char** argv) {
         !RunConfig(automatic, parts, frames, screenshot, ra) ||
         !RunConfig(hd, parts, frames, "", rh))
         return 1;
+    // The presets on the automatic thread count, as a player's device draws.
+    if (presets && !MeasurePresets(automatic, parts, frames, presetRatio)) return 1;
     constexpr double kBudget = 8.0;
-    std::printf("ratios: one-thread/8ms=%.2f auto/8ms=%.2f hd/8ms=%.2f auto/one-thread=%.2f\n",
+    std::printf("ratios: one-thread/8ms=%.2f auto/8ms=%.2f hd/8ms=%.2f auto/one-thread=%.2f",
                 r1.median / kBudget, ra.median / kBudget, rh.median / kBudget,
                 ra.median / r1.median);
+    if (presets) std::printf(" lowest/highest=%.2f", presetRatio);
+    std::printf("\n");
     return 0;
 }

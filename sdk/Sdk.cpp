@@ -195,6 +195,10 @@ void Sdk::CloseInterstitial() {
 }
 
 void Sdk::UpdateInterstitial(double now) {
+    if (m_interstitial)
+        if (auto* text = m_interstitial->ui.countdown.get())
+            text->SetText(
+                std::to_string(static_cast<int>(std::ceil(m_interstitial->endsAt - now - 1e-6))));
     if (!m_interstitial || (now < m_interstitial->endsAt && !m_interstitial->closed)) return;
     InterstitialPlay play = std::move(*m_interstitial);
     m_interstitial.reset();

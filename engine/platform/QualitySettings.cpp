@@ -1,6 +1,7 @@
 #include "engine/platform/QualitySettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -23,10 +24,14 @@ template <class T>
 void ReadMember(const json& obj, const char* name, T& out, std::string_view where) {
     auto it = obj.find(name);
     if (it == obj.end()) return;
-    bool ok = std::is_same_v<T, bool> ? it->is_boolean() : it->is_number_integer();
+    constexpr bool isBool = std::is_same_v<T, bool>, isFloat = std::is_floating_point_v<T>;
+    bool ok = isBool ? it->is_boolean() : isFloat ? it->is_number() : it->is_number_integer();
     if (!ok) {
         Log::Warning(fmt::format("Quality presets ({}.{}): expected {}, got {}; skipped", where,
-                                 name, std::is_same_v<T, bool> ? "true or false" : "an integer",
+                                 name,
+                                 isBool    ? "true or false"
+                                 : isFloat ? "a number"
+                                           : "an integer",
                                  it->type_name()));
         return;
     }
@@ -46,8 +51,15 @@ std::optional<QualityPreset> ReadPreset(const json& p, const std::string& where)
     ReadMember(p, "antiAliasing", preset.antiAliasing, where);
     ReadMember(p, "outlineDetail", preset.outlineDetail, where);
     ReadMember(p, "shadowDetail", preset.shadowDetail, where);
+    ReadMember(p, "trailLength", preset.trailLength, where);
+    ReadMember(p, "renderScale", preset.renderScale, where);
     preset.particleBudget = std::max(preset.particleBudget, 0);
     preset.antiAliasing = std::max(preset.antiAliasing, 0);
+    preset.trailLength =
+        std::isfinite(preset.trailLength) ? std::clamp(preset.trailLength, 0.0f, 1.0f) : 1.0f;
+    // Below a quarter the picture turns to mush; above 1 it would cost without showing more.
+    preset.renderScale =
+        std::isfinite(preset.renderScale) ? std::clamp(preset.renderScale, 0.25f, 1.0f) : 1.0f;
     return preset;
 }
 
@@ -65,13 +77,11 @@ QualitySettings::QualitySettings(std::vector<QualityPreset> presets, int level)
 }
 
 std::vector<QualityPreset> QualitySettings::DefaultPresets() {
+    // name, trails, particles, AA samples, outlines, shadows, trail length, render scale.
     return {
-        {"Very Low", false, 32, 0, 0, 0},
-        {"Low", false, 96, 0, 1, 0},
-        {"Medium", true, 192, 0, 1, 1},
-        {"High", true, 384, 2, 2, 1},
-        {"Very High", true, 768, 4, 2, 2},
-        {"Ultra", true, 1536, 8, 2, 2},
+        {"Very Low", false, 32, 0, 0, 0, 0.0f, 0.5f},  {"Low", false, 96, 0, 1, 0, 0.0f, 0.75f},
+        {"Medium", true, 192, 2, 1, 1, 0.5f, 1.0f},    {"High", true, 384, 2, 2, 1, 1.0f, 1.0f},
+        {"Very High", true, 768, 4, 2, 2, 1.0f, 1.0f}, {"Ultra", true, 1536, 8, 2, 2, 1.0f, 1.0f},
     };
 }
 

@@ -16,6 +16,8 @@ struct QualityPreset {
     int antiAliasing = 0;      // samples: 0 (off), 2, 4, 8
     int outlineDetail = 1;     // 0 none, 1 simple, 2 full
     int shadowDetail = 1;      // 0 none, 1 blob, 2 soft
+    float trailLength = 1;     // share of each trail's length drawn, 0..1
+    float renderScale = 1;     // the world is drawn at this share of the screen's size, 0.25..1
 };
 
 class QualitySettings {
@@ -31,7 +33,8 @@ public:
     static constexpr int DefaultLevel() { return 3; }
 
     // Reads presets from JSON: {"default": 2, "presets": [{"name": "Low", "trails": false,
-    // "particleBudget": 64, "antiAliasing": 0, "outlineDetail": 0, "shadowDetail": 0}, ...]}.
+    // "particleBudget": 64, "antiAliasing": 0, "outlineDetail": 0, "shadowDetail": 0,
+    // "trailLength": 0.5, "renderScale": 0.75}, ...]}.
     // Missing members keep the QualityPreset defaults, wrong types are logged and skipped; a
     // preset without a name, or a file with no usable preset, is refused with a log line and
     // the current presets stay. Raises levelChanged if the level in force changes.

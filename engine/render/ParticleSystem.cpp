@@ -181,7 +181,11 @@ void ParticleSystem::Draw(render_detail::DrawContext& ctx) {
     const bool sizeCurve = sizeOverLifetime.length() > 0;
     const bool colorCurve =
         !colorOverLifetime.colorKeys().empty() || !colorOverLifetime.alphaKeys().empty();
-    for (const Particle& p : m_particles) {
+    // The frame's particle budget: the newest particles first, they are the brightest.
+    const int count = ctx.TakeParticles(static_cast<int>(m_particles.size()));
+    const size_t first = m_particles.size() - static_cast<size_t>(count);
+    for (size_t i = first; i < m_particles.size(); ++i) {
+        const Particle& p = m_particles[i];
         float t = p.age / p.lifetime;
         Vector2 px;
         float depth;

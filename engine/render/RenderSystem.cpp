@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Renderer.h"
@@ -16,6 +17,18 @@
 #include "engine/render/detail/RenderBackend.h"
 
 namespace engine {
+
+RenderQuality RenderQuality::From(const QualityPreset& preset) {
+    RenderQuality q;
+    q.trails = preset.trails && preset.trailLength > 0;
+    q.trailLength = preset.trailLength;
+    q.particleBudget = preset.particleBudget;
+    q.antiAliasing = preset.antiAliasing > 0;
+    q.outlineDetail = preset.outlineDetail;
+    q.shadowDetail = preset.shadowDetail;
+    q.renderScale = preset.renderScale;
+    return q;
+}
 
 RenderSystem::RenderSystem(Scene& scene) : SceneSystem(scene) {}
 RenderSystem::~RenderSystem() = default;
@@ -140,7 +153,7 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
         return a.sequence < b.sequence;
     });
     render_detail::DrawContext ctx(m_renderer->paths(), m_renderer->fonts(), m_renderer->sprites(),
-                                   proj);
+                                   proj, m_quality, &m_particlesLeft);
     for (const Item& it : items) {
         ctx.SetPose(it.pose);
         it.drawable->Draw(ctx);
@@ -148,18 +161,35 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
     return static_cast<int>(items.size());
 }
 
+int RenderSystem::DrawWorld(const std::vector<Camera*>& cams) {
+    // A reduced render scale draws the world into a smaller target that is then enlarged; the
+    // UI stays sharp at full size. Backends that cannot do that draw at full size.
+    const int fullW = m_renderer->width(), fullH = m_renderer->height();
+    const bool scaled = m_quality.renderScale < 0.99f &&
+                        m_renderer->backend().BeginScaledPass(m_quality.renderScale);
+    int drawn = 0;
+    bool first = true;
+    if (cams.empty()) m_renderer->Clear(Color::black());
+    for (Camera* cam : cams) {
+        drawn += DrawCamera(*cam, first);
+        first = false;
+    }
+    if (scaled) {
+        m_renderer->backend().EndScaledPass();
+        // Pointer and world conversions go through the cameras at the screen's size.
+        for (Camera* cam : cams) cam->SetTargetSize(fullW, fullH);
+    }
+    return drawn;
+}
+
 void RenderSystem::Render() {
     if (!m_renderer) return;
     try {
+        if (auto* platform = scene().FindSystem<Platform>())
+            m_quality = RenderQuality::From(platform->quality().current());
+        m_particlesLeft = m_quality.particleBudget;
         m_renderer->BeginFrame();
-        int drawn = 0;
-        bool first = true;
-        auto cams = cameras();
-        if (cams.empty()) m_renderer->Clear(Color::black());
-        for (Camera* cam : cams) {
-            drawn += DrawCamera(*cam, first);
-            first = false;
-        }
+        const int drawn = DrawWorld(cameras());
         for (const Overlay& o : m_overlays) {
             m_overlayList.Clear();
             if (o.fill) o.fill(m_overlayList);

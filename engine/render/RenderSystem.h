@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/SpriteCanvas.h"
 #include "engine/ui/DrawList.h"
 
@@ -51,6 +52,10 @@ public:
     void RegisterSprite(const std::string& name, SpritePainter painter);
     bool HasRegisteredSprite(const std::string& name) const { return m_sprites.count(name) != 0; }
 
+    // The switches of the quality preset in force (the scene's platform quality settings when it
+    // has them, else everything on), taken at the start of each frame.
+    const RenderQuality& quality() const { return m_quality; }
+
     // Present after drawing (on by default; screenshot runs may turn it off).
     void SetAutoPresent(bool on) { m_autoPresent = on; }
 
@@ -82,6 +87,7 @@ private:
         OverlayFill fill;
     };
     int DrawCamera(Camera& camera, bool clear);
+    int DrawWorld(const std::vector<Camera*>& cams);
 
     Renderer* m_renderer = nullptr;
     bool m_simulationOnly = false;
@@ -95,6 +101,8 @@ private:
     std::map<std::string, SpritePainter> m_sprites;
     int m_screenW = 1080, m_screenH = 1920;
     bool m_autoPresent = true;
+    RenderQuality m_quality;
+    int m_particlesLeft = 0;
 };
 
 }  // namespace engine

@@ -122,7 +122,7 @@ const std::vector<Vector2>& ShapeRenderer::LocalOutline(float ppu) {
 
 bool ShapeRenderer::TryDisc(render_detail::DrawContext& ctx) {
     // A small circle facing the camera is drawn as one anti-aliased disc.
-    if (m_kind != ShapeKind::Circle || m_outlineWidth > 0 || !m_antiAlias) return false;
+    if (m_kind != ShapeKind::Circle || Outlined(ctx) || !m_antiAlias) return false;
     Rgba8 color;
     Loop none;
     if (!render_detail::UniformShade(render_detail::PrepareShade(MaterialAt(0), none), color))
@@ -145,7 +145,32 @@ bool ShapeRenderer::TryDisc(render_detail::DrawContext& ctx) {
     return true;
 }
 
+void ShapeRenderer::DrawShadow(render_detail::DrawContext& ctx) {
+    // Light from the upper left of the field, whatever way the shape itself is turned: the
+    // shadow falls a little down and to the right in the world.
+    const Vector3 centre = ctx.LocalToWorld(m_offset);
+    const float rw = (ctx.LocalToWorld(m_offset + Vector2{m_radius, 0}) - centre).magnitude();
+    const Vector3 at = centre + Vector3{0.35f * rw, -0.55f * rw, 0};
+    Vector2 c, e;
+    float depth;
+    if (!ctx.ProjectWorld(at, c, depth) || !ctx.ProjectWorld(at + Vector3{rw, 0, 0}, e, depth))
+        return;
+    const float r = (e - c).magnitude();
+    if (!(r > 0.2f) || c.x + 2 * r < 0 || c.y + 2 * r < 0 || c.x - 2 * r > ctx.camera().width ||
+        c.y - 2 * r > ctx.camera().height)
+        return;
+    if (ctx.quality().shadowDetail >= 2) {
+        ctx.paths().Disc(c, 1.25f * r, ToRgba8(Color{0, 0, 0, 0.1f}));
+        ctx.paths().Disc(c, 1.05f * r, ToRgba8(Color{0, 0, 0, 0.14f}));
+        ctx.paths().Disc(c, 0.85f * r, ToRgba8(Color{0, 0, 0, 0.12f}));
+    } else {
+        ctx.paths().Disc(c, r, ToRgba8(Color{0, 0, 0, 0.3f}));
+    }
+}
+
 void ShapeRenderer::Draw(render_detail::DrawContext& ctx) {
+    if (m_castsShadow && m_kind == ShapeKind::Circle && ctx.quality().shadowDetail > 0)
+        DrawShadow(ctx);
     if (TryDisc(ctx)) return;
     const float ppu = ctx.PixelsPerLocalUnit();
     if (m_kind == ShapeKind::Ring) {
@@ -155,8 +180,16 @@ void ShapeRenderer::Draw(render_detail::DrawContext& ctx) {
     const Loop& loop = LocalOutline(ppu);
     if (loop.size() < 3) return;
     render_detail::Shade shade = render_detail::PrepareShade(MaterialAt(0), loop);
-    render_detail::FillShaded(ctx, shade, loop, m_antiAlias);
-    if (m_outlineWidth > 0) DrawOutline(ctx, loop);
+    render_detail::FillShaded(ctx, shade, loop, Smooth(ctx));
+    if (Outlined(ctx)) DrawOutline(ctx, loop);
+}
+
+bool ShapeRenderer::Smooth(const render_detail::DrawContext& ctx) const {
+    return m_antiAlias && ctx.quality().antiAliasing;
+}
+
+bool ShapeRenderer::Outlined(const render_detail::DrawContext& ctx) const {
+    return m_outlineWidth > 0 && ctx.quality().outlineDetail > 0;
 }
 
 void ShapeRenderer::DrawRing(render_detail::DrawContext& ctx, float ppu) {
@@ -170,7 +203,7 @@ void ShapeRenderer::DrawRing(render_detail::DrawContext& ctx, float ppu) {
         oc[i] = render_detail::ShadeAt(shade, m_loop[i], ctx.LocalToWorld(m_loop[i]).y);
         ic[i] = render_detail::ShadeAt(shade, m_inner[i], ctx.LocalToWorld(m_inner[i]).y);
     }
-    ctx.paths().FillBand(outer, inner, oc.data(), ic.data(), oc[0], true, m_antiAlias);
+    ctx.paths().FillBand(outer, inner, oc.data(), ic.data(), oc[0], true, Smooth(ctx));
 }
 
 void ShapeRenderer::DrawOutline(render_detail::DrawContext& ctx, const Loop& loop) {
@@ -180,7 +213,9 @@ void ShapeRenderer::DrawOutline(render_detail::DrawContext& ctx, const Loop& loo
     render_detail::OffsetLoop(ccw, -m_outlineWidth, inset);
     if (!ctx.ProjectLoopStrict(ccw, outer) || !ctx.ProjectLoopStrict(inset, inner)) return;
     Color c = sharedMaterials().size() > 1 ? MaterialAt(1).color() : m_outlineColor;
-    ctx.paths().FillBand(outer, inner, nullptr, nullptr, ToRgba8(c), true, m_antiAlias);
+    // Simple outlines (the lower presets) go without the smoothing fringe.
+    const bool smooth = Smooth(ctx) && ctx.quality().outlineDetail >= 2;
+    ctx.paths().FillBand(outer, inner, nullptr, nullptr, ToRgba8(c), true, smooth);
 }
 
 }  // namespace engine

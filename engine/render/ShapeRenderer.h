@@ -34,6 +34,10 @@ public:
     float outlineWidth() const { return m_outlineWidth; }
     Color outlineColor() const { return m_outlineColor; }
     void SetOutline(float width, Color color);
+    // A round shadow under circles, on the presets that draw shadows: one blob, or a soft
+    // two-layer one on the best presets.
+    bool castsShadow() const { return m_castsShadow; }
+    void SetCastsShadow(bool on) { m_castsShadow = on; }
     bool antiAliasing() const { return m_antiAlias; }
     void SetAntiAliasing(bool on) { m_antiAlias = on; }
 
@@ -44,6 +48,10 @@ private:
     void DrawRing(render_detail::DrawContext& ctx, float ppu);
     void DrawOutline(render_detail::DrawContext& ctx, const std::vector<Vector2>& loop);
     bool TryDisc(render_detail::DrawContext& ctx);
+    // Edge smoothing and outlines as this shape and the frame's quality switches allow.
+    bool Smooth(const render_detail::DrawContext& ctx) const;
+    bool Outlined(const render_detail::DrawContext& ctx) const;
+    void DrawShadow(render_detail::DrawContext& ctx);
 
     ShapeKind m_kind = ShapeKind::Rectangle;
     Vector2 m_size{1, 1};
@@ -55,6 +63,7 @@ private:
     float m_outlineWidth = 0;
     Color m_outlineColor = Color::black();
     bool m_antiAlias = true;
+    bool m_castsShadow = false;
 
     std::vector<Vector2> m_loop, m_inner;
     int m_loopDetail = -1;  // segment count the cached loop was built with

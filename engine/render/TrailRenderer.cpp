@@ -77,15 +77,26 @@ void TrailRenderer::LateUpdate() {
 }
 
 void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
-    if (m_time <= 0 || m_points.empty()) return;
+    const RenderQuality& quality = ctx.quality();
+    if (m_time <= 0 || m_points.empty() || !quality.trails) return;
     const double now = scene().time().timeAsDouble();
+    // Shorter trails on the lower presets: the same taper over a shorter stretch.
+    const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);
+    // Scratch kept between draws: a thousand trails a frame would otherwise allocate six
+    // lists each.
+    struct Scratch {
+        std::vector<Sample> samples, kept, skipped;
+        render_detail::Loop outer, inner;
+        std::vector<render_detail::Rgba8> colors;
+    };
+    thread_local Scratch scratch;
     // Newest first: the head at the object, then recorded points back to the oldest.
-    std::vector<Sample> samples;
-    samples.reserve(m_points.size() + 1);
+    std::vector<Sample>& samples = scratch.samples;
+    samples.clear();
     const Color tint = MaterialAt(0).color();
     auto add = [&](Vector3 world, double bornAt) {
-        float t =
-            static_cast<float>(std::clamp((now - bornAt) / static_cast<double>(m_time), 0.0, 1.0));
+        if (now - bornAt > span) return;
+        float t = static_cast<float>(std::clamp((now - bornAt) / span, 0.0, 1.0));
         Vector2 px;
         float depth;
         if (!ctx.ProjectWorld(world, px, depth)) return;
@@ -96,7 +107,10 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     for (auto it = m_points.rbegin(); it != m_points.rend(); ++it) add(it->position, it->bornAt);
     // A straight stretch of a ball's flight changes width and colour evenly along its length:
     // the points inside it add nothing, so one segment spans the whole stretch.
-    std::vector<Sample> kept, skipped;
+    std::vector<Sample>& kept = scratch.kept;
+    std::vector<Sample>& skipped = scratch.skipped;
+    kept.clear();
+    skipped.clear();
     for (const Sample& s : samples) {
         if (kept.empty()) {
             kept.push_back(s);
@@ -121,8 +135,12 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     if (kept.size() < 2) return;
 
     const size_t n = kept.size();
-    render_detail::Loop outer(n), inner(n);
-    std::vector<render_detail::Rgba8> colors(n);
+    render_detail::Loop& outer = scratch.outer;
+    render_detail::Loop& inner = scratch.inner;
+    std::vector<render_detail::Rgba8>& colors = scratch.colors;
+    outer.resize(n);
+    inner.resize(n);
+    colors.resize(n);
     for (size_t i = 0; i < n; ++i) {
         Vector2 a = kept[i == 0 ? 0 : i - 1].px, b = kept[i + 1 < n ? i + 1 : i].px;
         Vector2 dir = (b - a).normalized();
@@ -132,7 +150,8 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
         colors[i] = render_detail::ToRgba8(kept[i].color);
     }
     if (!ctx.OnScreen(outer)) return;
-    ctx.paths().FillBand(outer, inner, colors.data(), colors.data(), colors[0], false, true);
+    ctx.paths().FillBand(outer, inner, colors.data(), colors.data(), colors[0], false,
+                         quality.antiAliasing);
 }
 
 }  // namespace engine

@@ -79,7 +79,11 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
     multiplicatorUsed.clear();
     deathTimer = kLifeSeconds;
     const GameManager* gm = Gm();
-    immuneFiletTimer = gm && gm->prefScript ? gm->prefScript->securityTime : 0.0f;
+    const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
+    immuneFiletTimer = prefs ? prefs->securityTime : 0.0f;
+    m_addedSpeedToBall = prefs ? prefs->addedSpeedToBall : 0.0f;
+    m_timeAddedSpeed = prefs ? prefs->TimeAddedSpeed : 0.0f;
+    m_wallMask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     // Left over from the previous use of this pooled ball otherwise.
     accelerationTimer = 0;
     immuneMultiplicatorTimer = 0;
@@ -179,11 +183,9 @@ void Ball::FixedUpdate() {
 
 void Ball::BallAdvance() {
     const GameManager* gm = Gm();
-    const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
     const engine::Vector2 d = direction.normalized();
     float v = speed;
-    if (prefs && prefs->TimeAddedSpeed != 0)
-        v += prefs->addedSpeedToBall * (accelerationTimer / prefs->TimeAddedSpeed);
+    if (m_timeAddedSpeed != 0) v += m_addedSpeedToBall * (accelerationTimer / m_timeAddedSpeed);
     const float speedUp = gm ? gm->actualSpeedAugmentation : 1.0f;
     const engine::Vector2 step = d * (v * time().fixedDeltaTime() * speedUp);
     engine::Transform& t = transform();
@@ -249,10 +251,9 @@ void Ball::HandleTriggerWith(uint64_t otherTag) {
 void Ball::Bounce() {
     const GameManager* gm = Gm();
     const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
-    const uint32_t mask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     const engine::Vector3 p = transform().position();
-    const engine::RaycastHit2D hit =
-        scene().GetSystem<engine::Physics2D>().Raycast(p.xy(), direction, kBounceRayLength, mask);
+    const engine::RaycastHit2D hit = scene().GetSystem<engine::Physics2D>().Raycast(
+        p.xy(), direction, kBounceRayLength, m_wallMask);
     if (!hit) return;
     const engine::Vector2 n = hit.normal;
     const engine::Vector2 r = direction - n * (2.0f * engine::Vector2::Dot(direction, n));

@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/TagId.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/common/Layers.h"
 #include "game/match/PrefAndConst.h"
 
 namespace engine {
@@ -118,6 +119,10 @@ private:
     bool m_inFlight = false;
     engine::Vector2 m_facing{0.0f, 0.0f};  // the direction the rotation was last made for
     bool m_faced = false;
+    // Tuning values the ball only reads, taken when it is launched.
+    float m_addedSpeedToBall = 0;
+    float m_timeAddedSpeed = 0;
+    uint32_t m_wallMask = LayerBit(kLayerWall);
     engine::ScopedHandler<int> m_qualityHandler;
 };
 

@@ -29,6 +29,8 @@ void Moving::Start() {
 
 void Moving::Initialisation() {
     speed = RemoteConfigLoader::RemoteBalancing().obstacleSpeed;
+    const GameManager* gm = GameManager::instance().get();
+    m_wallMask = gm && gm->prefScript ? gm->prefScript->wallLayer : LayerBit(kLayerWall);
     DetermineDestinationAndTweenTo();
 }
 
@@ -36,12 +38,9 @@ void Moving::DetermineDestinationAndTweenTo() {
     if (m_ended) return;
     start = transform().position();
     m_planned = true;
-    const GameManager* gm = GameManager::instance().get();
-    const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
-    const uint32_t mask = prefs ? prefs->wallLayer : LayerBit(kLayerWall);
     const float s = static_cast<float>(sens);
     const engine::RaycastHit2D hit = scene().GetSystem<engine::Physics2D>().Raycast(
-        start.xy(), engine::Vector2::right() * s, kWallRay, mask);
+        start.xy(), engine::Vector2::right() * s, kWallRay, m_wallMask);
     if (hit) {
         const engine::Vector2 p = hit.point + engine::Vector2::left() * (s * kWallMargin);
         end = {p.x, p.y, 0};
@@ -61,6 +60,7 @@ void Moving::DetermineDestinationAndTweenTo() {
         return;
     }
     securityCounter = 0;
+    const GameManager* gm = GameManager::instance().get();
     const float speedUp = gm ? gm->actualSpeedAugmentation : 1.0f;
     engine::tween::DOMove(transform(), end, d / speed * speedUp)
         .SetEase(engine::Ease::Linear)

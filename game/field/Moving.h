@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/common/Layers.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ public:
 private:
     bool m_planned = false;  // `start` holds a real leg start
     bool m_ended = false;
+    uint32_t m_wallMask = LayerBit(kLayerWall);  // the tuning table's, taken at initialisation
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalManager.h"
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -229,6 +230,11 @@ void MenuManager::DebugLevelSliderChanged() {
 
 void MenuManager::OpenGameMenu() {
     ShowOnly(gameMenu);
+    if (auto* gm = Game(); gm && gameLevelText) {
+        LocManager::UpdateTMP(*gameLevelText);
+        gameLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " +
+                               std::to_string(gm->level));
+    }
     SetShown(tuto, true);
     SetShown(tutoAlternativ, false);
     SetParentShown(freezeRVButton, false);
@@ -294,7 +300,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
+    const bool incremental = IncrementalManager::Enabled();
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));

@@ -82,6 +82,9 @@ Built BuildParts(GameObject& root, const SkinModel& model, const Materials& mate
         const SkinPart& p = model.parts[i];
         auto& shape = BuildPart(root.scene(), root.transform(), p, base + p.order, materials[i]);
         if (p.side) built.side.push_back(&shape);
+        // A ball's first round part throws its shadow on the field (on presets that draw them).
+        if (i == 0 && model.kind != SkinModel::Kind::Cannon && p.shape == SkinPartShape::Circle)
+            shape.SetCastsShadow(true);
     }
     return built;
 }

@@ -37,14 +37,22 @@ std::string PseudoPool::GetRandomString(engine::Random& random, int min, int max
 }
 
 PseudoPool PseudoPool::Load(const engine::Resources& resources) {
-    PseudoPool pool;
+    // A short built-in list keeps the board populated when the shipped one is missing.
+    PseudoPool pool{{"ShadowFox", "Luna_77", "IronHawk", "PixelKnight", "Mateo21", "Chloe_FR",
+                     "NeonTiger", "Саня_99", "Дракон", "さくら", "ケンタ", "小龙", "星辰", "민준",
+                     "별빛", "TurboBear"}};
     auto json = resources.LoadJson("PseudoPool");
     if (!json) {
-        engine::Log::Warning("PseudoPool: resource missing or unreadable; opponents have no names");
+        engine::Log::Warning(
+            "PseudoPool: resource missing or unreadable; the built-in names are used");
         return pool;
     }
     engine::JsonReader r(*json, "PseudoPool");
-    r.Field("names", pool._strings);
+    std::vector<std::string> names;
+    if (r.Field("names", names) && !names.empty())
+        pool._strings = std::move(names);
+    else
+        engine::Log::Warning("PseudoPool: no \"names\" list; the built-in names are used");
     return pool;
 }
 

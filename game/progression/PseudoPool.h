@@ -18,7 +18,8 @@ struct PseudoPool {
     // are impossible or no name fits.
     std::string GetRandomString(engine::Random& random, int min, int max) const;
 
-    // The shipped list "PseudoPool" ({"names": [...]}); empty, logged, when missing.
+    // The shipped list "PseudoPool" ({"names": [...]}); a built-in list, logged, when it is
+    // missing, malformed or empty.
     static PseudoPool Load(const engine::Resources& resources);
 };
 

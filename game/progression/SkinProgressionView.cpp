@@ -25,6 +25,8 @@ void SkinProgressionView::OnDestroy() {
 }
 
 void SkinProgressionView::Hide() {
+    // Leaving the win menu before the bar has filled still hands out a completed gift.
+    if (m_SkinProgressionBar) m_SkinProgressionBar->m_FillTween.Complete();
     gameObject().SetActive(false);
 }
 

@@ -68,10 +68,27 @@ void AutoQuality::AssessQuality(bool refreshLoop, std::optional<int> forcedLevel
     statics().s_disposed = false;
     const AutoQualityData& settings = data();
     engine::Scene* scene = engine::Scene::Current();
+    // The engine starts on its own default preset; make it agree with the level in force before
+    // the rank moves it, so a rank-0 device draws the lowest preset (quietly: no change).
+    if (scene && settings.updateQualitySettings)
+        scene->GetSystem<engine::Platform>().quality().SetQualityLevel(QualityLevel());
     SetQualityLevel(forcedLevel ? *forcedLevel : settings.GetRank());
+    statics().s_loopAllowed = refreshLoop;
     statics().s_loopRunning = settings.useRefreshLoop && refreshLoop && !forcedLevel;
     if (scene)
         scene->GetSystem<AutoQualityLoop>().Start(statics().s_loopRunning, settings.updateFarclip,
+                                                  settings.refreshSpanMilliseconds / 1000.0);
+}
+
+void AutoQuality::ChooseLevel(std::optional<int> level) {
+    const AutoQualityData& settings = data();
+    Statics& s = statics();
+    s.s_counter = 0;
+    s.s_lastfps = 0;  // a new run starts from the next sample
+    s.s_loopRunning = !level && settings.useRefreshLoop && s.s_loopAllowed && !s.s_disposed;
+    SetQualityLevel(level ? *level : settings.GetRank());
+    if (engine::Scene* scene = engine::Scene::Current())
+        scene->GetSystem<AutoQualityLoop>().Start(s.s_loopRunning, settings.updateFarclip,
                                                   settings.refreshSpanMilliseconds / 1000.0);
 }
 

@@ -52,6 +52,10 @@ public:
     // never starts the check.
     static void AssessQuality(bool refreshLoop = true, std::optional<int> forcedLevel = {});
 
+    // The player's choice from the settings: a fixed level (the check stops), or nullopt for
+    // automatic (the device rank again, and the check resumes if the run's start-up allowed it).
+    static void ChooseLevel(std::optional<int> level);
+
     // One sample of the periodic check with the real duration of the last frame: counts it
     // when it and the previous sample are both strictly above the upper threshold (or both
     // strictly below the lower one), steps after countBeforeAction counted samples, and resets
@@ -77,6 +81,7 @@ public:
         float s_lastfps = 0;
         bool s_disposed = false;
         bool s_loopRunning = false;
+        bool s_loopAllowed = false;  // what start-up was told about this run
         // Guards one sample; the check runs on the main thread, so it is never contended.
         std::mutex sampleLock;
     };

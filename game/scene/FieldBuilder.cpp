@@ -307,6 +307,7 @@ engine::Prefab MakeBallPrefab(const Tuning& tuning, std::shared_ptr<PlayerSkinDa
         look.SetCircle(Ball::kRadius + 0.02f);
         look.SetSharedMaterial(engine::Material::Create("Unlit", Palette("white")));
         look.SetOutline(0.035f, Palette("white"));
+        look.SetCastsShadow(true);
         look.SetSortingOrder(kOrderBall);
         auto& trailGo = scene.CreateGameObject("Trail", &root.transform());
         auto& trail = trailGo.AddComponent<engine::TrailRenderer>();

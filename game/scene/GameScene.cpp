@@ -48,6 +48,7 @@
 #include "game/quality/AutoQuality.h"
 #include "game/quality/FPSDisplayer.h"
 #include "game/quality/PhysicsDeviceParameter.h"
+#include "game/quality/QualityChoice.h"
 #include "game/scene/FieldBuilder.h"
 #include "game/scene/Looks.h"
 #include "game/scene/MenuBuilder.h"
@@ -179,9 +180,15 @@ ObjectGenerator& BuildCoinGenerator(Scene& scene, const Tuning& t) {
 void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
     // The device rank becomes the first quality level once the first scene is up.
     // The physics set-up first, so a forced level reaches it through the first change.
-    scene.AddStartupHook([loop = options.autoQualityLoop, forced = options.qualityLevel] {
+    // A level from the command line wins over the player's stored choice for this run.
+    scene.AddStartupHook([&scene, options] {
+        std::optional<int> forced = options.qualityLevel;
+        if (!forced && !options.simulation)
+            forced = QualityChoice::StoredChoice(
+                scene.GetSystem<engine::Storage>().prefs(),
+                Tavory::Analysis::Optimization::AutoQuality::PresetCount());
         PhysicsDeviceParameter::Initialize();
-        Tavory::Analysis::Optimization::AutoQuality::AssessQuality(loop, forced);
+        Tavory::Analysis::Optimization::AutoQuality::AssessQuality(options.autoQualityLoop, forced);
     });
     scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
     scene.RegisterScene(kGameSceneIndex, "Game", [options](Scene& s) { BuildGameScene(s, options); });
@@ -317,8 +324,7 @@ static void HookUpgradesToCannons(Scene& scene) {
 static IncrementalManager& BuildIncrementalManager(Scene& scene) {
     auto& go = scene.CreateGameObject("IncrementalManager");
     auto& manager = go.AddComponent<IncrementalManager>();
-    if (!RemoteConfigLoader::RemoteSettings().incremental)
-        return manager;  // it switches itself off
+    if (!IncrementalManager::LatchEnabled()) return manager;  // it switches itself off
     const auto& resources = scene.GetSystem<engine::Storage>().resources();
     for (const char* name :
          {"Incremental/BallsCount", "Incremental/BallsSpeed", "Incremental/OfflineEarnings"})
@@ -328,6 +334,8 @@ static IncrementalManager& BuildIncrementalManager(Scene& scene) {
 }
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    // Everything of this scene sees the upgrades switch as it stands now.
+    IncrementalManager::LatchEnabled();
     SetUpPhysicsLayers(scene);
     HookFrameworkToGame(scene);
     HookUpgradesToCannons(scene);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/AspectLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -20,6 +21,7 @@
 #include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
 #include "game/presentation/MagicUIElement.h"
+#include "game/quality/QualityChoice.h"
 #include "game/scene/Looks.h"
 #include "game/scene/ShopBuilder.h"
 #include "game/scene/UpgradeUiBuilder.h"
@@ -106,10 +108,18 @@ engine::ui::Image& FlagImage(Scene& scene, RectTransform* parent, Vector2 anchor
     return image;
 }
 
+// Where `rt` goes in a wide window: the columns beside the field (the portrait pose is the one it
+// was built with).
+void Wide(RectTransform& rt, Vector2 anchor, Vector2 pivot, Vector2 position, float scale = 1) {
+    auto& layout = rt.gameObject().AddComponent<engine::ui::AspectLayout>();
+    layout.wide = {anchor, anchor, pivot, position, scale};
+}
+
 void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& pill = looks::Panel(scene, "CoinCounter", root, Palette("ink").WithAlpha(0.78f), 48);
     pill.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {400, 104});
     pill.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    Wide(pill, {0, 1}, {0, 1}, {30, -300});  // under the profile and the return button
     Icon(scene, &pill, "icon/coin", {0, 0.5f}, {62, 0}, 80);
     auto& textRt = RectTransform::Create(scene, "Amount", &pill);
     textRt.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {46, 0}, {-110, 0});
@@ -123,9 +133,14 @@ void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
 void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& main = Screen(scene, "MainMenu", root);
     menus.mainMenu = &main.gameObject();
-    Loc(Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -400}, {1000, 150}, 112, Palette("white")), LocKeys::kGenericGameTitle);
+    auto& title = Loc(Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -400},
+                              {1000, 150}, 112, Palette("white")),
+                      LocKeys::kGenericGameTitle);
+    Wide(*title.transform().parent()->gameObject().GetComponent<RectTransform>(), {0, 0.5f},
+         {0, 0.5f}, {30, -120}, 0.5f);
     auto& levelBox = looks::Panel(scene, "LevelCaption", &main, Palette("blue"), 40);
     levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -540}, {420, 96});
+    Wide(levelBox, {0, 0.5f}, {0, 0.5f}, {30, -260}, 0.8f);
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
     auto& tap = Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84,
@@ -135,6 +150,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
 
     auto& block = looks::Panel(scene, "BallUpgrade", &main, Palette("ink").WithAlpha(0.6f), 44);
     block.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {980, 360});
+    Wide(block, {1, 0.5f}, {1, 0.5f}, {-30, -120}, 0.5f);
     menus.ballCountText = &Caption(scene, &block, "BallCount", "4 Balls", {0.5f, 1}, {0, -56}, {900, 80}, 56,
                                    Palette("goldLight"));
     auto& buy = looks::Button(scene, "UpgradeBall", &block, "", Palette("green"), {0.5f, 0}, {-235, 120},
@@ -166,6 +182,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
                                      {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
+    Wide(*continuous.GetComponent<RectTransform>(), {1, 0.5f}, {1, 0.5f}, {-30, 140}, 0.8f);
     BuildUpgradeButtons(scene, main, block.gameObject());
 }
 
@@ -177,6 +194,13 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Icon(scene, back.GetComponent<RectTransform>(), "icon/arrow", {0.5f, 0.5f}, {0, 0}, 72)
         .transform().SetLocalEulerAngles({0, 0, 180});  // the arrow points back
     menus.returnButton = &back;
+    // The level being played, top right (the coin counter has the middle).
+    auto& levelTag = looks::Panel(scene, "LevelTag", &game, Palette("ink").WithAlpha(0.7f), 30);
+    levelTag.Set({1, 1}, {1, 1}, {1, 1}, {-30, -45}, {250, 90});
+    levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    auto& levelLabel = looks::Label(scene, &levelTag, "Level 1", 48, Palette("white"));
+    levelLabel.SetRaycastTarget(false);
+    menus.gameLevelText = &levelLabel;
 
     auto& tuto = looks::Panel(scene, "Tuto", &game, Palette("ink").WithAlpha(0.6f), 40);
     tuto.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
@@ -202,21 +226,25 @@ void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& lose = Screen(scene, "LoseMenu", root);
     menus.loseMenu = &lose.gameObject();
     Dimmer(scene, "Dim", &lose);
-    auto& loseCard = Card(scene, &lose, "Card", {0, 60}, {860, 700}, Palette("redDark"));
-    Loc(Caption(scene, &loseCard, "Title", "DEFEAT", {0.5f, 1}, {0, -110}, {800, 120}, 90, Palette("white")), LocKeys::kLoseDefeat);
-    Icon(scene, &loseCard, "icon/coin", {0.5f, 0.5f}, {-90, 20}, 90);
-    menus.loseGainText = &Caption(scene, &loseCard, "Gain", "+5", {0.5f, 0.5f}, {40, 20}, {260, 100}, 76,
-                                  Palette("goldLight"));
+    auto& loseCard = Card(scene, &lose, "Card", {0, 60}, {860, 600}, Palette("redDark"));
+    Loc(Caption(scene, &loseCard, "Title", "DEFEAT", {0.5f, 1}, {0, -95}, {800, 120}, 90,
+                Palette("white")),
+        LocKeys::kLoseDefeat);
+    Icon(scene, &loseCard, "icon/coin", {0.5f, 0.5f}, {-90, -50}, 90);
+    menus.loseGainText = &Caption(scene, &loseCard, "Gain", "+5", {0.5f, 0.5f}, {40, -50},
+                                  {260, 100}, 76, Palette("goldLight"));
     // The opponent block (shown with matchmaking): its grandparent is the block.
     auto& block = RectTransform::Create(scene, "OpponentBlock", &loseCard);
-    block.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {760, 110});
+    block.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {740, 110});
     menus.enemyFlagLoseMenu = &FlagImage(scene, &block, {0, 0.5f}, {60, 0}, {100, 68});
     menus.enemyNameLoseMenu = &Caption(scene, &block, "Name", "", {0.5f, 0.5f}, {-40, 0}, {360, 80}, 50, Palette("white"));
     Loc(Caption(scene, &block, "Wins", "WINS!", {1, 0.5f}, {-110, 0}, {220, 80}, 50, Palette("goldLight")),
         LocKeys::kLoseOpponentWins);
     block.gameObject().SetActive(false);
-    menus.loseRestartButton = &LocButton(looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
-                                             {0, 110}, {560, 150}), LocKeys::kGenericRetry);
+    menus.loseRestartButton =
+        &LocButton(looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
+                                 {0, 100}, {560, 150}),
+                   LocKeys::kGenericRetry);
 }
 
 void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -365,11 +393,32 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
     searching.gameObject().SetActive(false);
 }
 
+// The graphics quality row: its label on the left, the choice in a box on the right; a tap
+// moves to the next choice.
+void BuildQualityChoice(Scene& scene, RectTransform& card) {
+    auto& go = looks::Button(scene, "Quality", &card, "", Palette("blueDark"), {0.5f, 1}, {0, -650},
+                             {640, 150});
+    auto* rt = go.GetComponent<RectTransform>();
+    auto& label = Loc(Caption(scene, rt, "Text", "QUALITY", {0, 0.5f}, {150, 0}, {240, 100}, 52,
+                              Palette("white")),
+                      LocKeys::kSettingsQuality);
+    label.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
+    label.SetBestFit(true, 28, 52);
+    auto& box = looks::Panel(scene, "Box", rt, Palette("white").WithAlpha(0.2f), 24);
+    box.Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {330, 110});
+    box.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    auto& value =
+        Caption(scene, &box, "Value", "AUTO", {0.5f, 0.5f}, {0, 0}, {300, 90}, 44, Palette("gold"));
+    value.SetAlignment(engine::ui::HAlign::Center, engine::ui::VAlign::Middle);
+    value.SetBestFit(true, 24, 44);  // "SANGAT RENDAH", "ОЧЕНЬ ВЫСОКОЕ"
+    go.AddComponent<QualityChoice>().valueLabel = &value;
+}
+
 void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& settings = Screen(scene, "SettingMenu", root);
     menus.settingMenu = &settings.gameObject();
     Dimmer(scene, "Dim", &settings);
-    auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 900}, Palette("blue"));
+    auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 1100}, Palette("blue"));
     Loc(Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80, Palette("white")), LocKeys::kSettingsTitle);
     auto toggle = [&](const char* name, const char* text, std::string_view key, float y,
                       engine::Ref<engine::GameObject>& button) -> engine::ui::Image& {
@@ -385,6 +434,7 @@ void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     };
     menus.hapticIcon = &toggle("Haptic", "VIBRATION", LocKeys::kSettingsVibration, -290, menus.haptic);
     menus.soundIcon = &toggle("Sound", "SOUND", LocKeys::kSettingsSound, -470, menus.sound);
+    BuildQualityChoice(scene, card);
     // Privacy rules of the Chinese build are the store's: the whole entry goes there.
     auto& privacyHolder = RectTransform::Create(scene, "PrivacyHolder", &card);
     privacyHolder.SetAnchors({0, 0}, {1, 1});

@@ -224,7 +224,8 @@ LeaderboardLayoutView& BuildLeaderboard(Scene& scene, RectTransform* card) {
     const float rows = static_cast<float>(std::max(1, data.slotCount - 1));
     const float height = rows * (kRowHeight + data.margin) - data.margin + 16;
     auto& board = looks::Panel(scene, "Leaderboard", card, Palette("ink").WithAlpha(0.35f), 36);
-    board.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -265}, {880, height});
+    // In the middle of the card below the scores (the wheel takes the place once it is done).
+    board.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -860}, {880, height});
     board.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     auto& viewport = RectTransform::Create(scene, "Viewport", &board);
     viewport.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -16});
@@ -438,9 +439,9 @@ void BuildGiftBar(Scene& scene, RectTransform* card, SkinProgressionUnlockedView
 }
 
 void BuildScores(Scene& scene, RectTransform* card, SuccessView& view) {
-    auto& crown = Icon(scene, card, "CrownLeaderboard", "icon/trophy", {0.5f, 1}, {0, 10}, 150);
+    auto& crown = Icon(scene, card, "CrownLeaderboard", "icon/trophy", {0.5f, 1}, {0, -332}, 150);
     view.m_CrownLeaderboard = &crown.gameObject();
-    auto& bigCrown = Icon(scene, card, "Crown", "icon/trophy", {0.5f, 1}, {0, -390}, 240);
+    auto& bigCrown = Icon(scene, card, "Crown", "icon/trophy", {0.5f, 1}, {0, -290}, 200);
     view.m_Crown = &bigCrown.gameObject();
     auto group = [&](const char* name, float x, std::string_view key,
                      engine::Ref<Text>& value) -> engine::GameObject& {

@@ -10,7 +10,7 @@ mkdir -p "$work/data"
 "$game" --headless --frames 120 --data-dir "$work/data" >/dev/null 2>&1
 snapshot() { (cd "$work/data" && find . -type f | sort | xargs md5sum); }
 before=$(snapshot)
-for screen in win bonus; do
+for screen in win gift bonus; do
     "$game" --show-screen "$screen" --window 135x240 --screenshot "$work/$screen.png" --frames 260 --data-dir "$work/data" \
         >"$work/$screen.log" 2>&1
     test -s "$work/$screen.png"

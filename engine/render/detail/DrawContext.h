@@ -5,6 +5,7 @@
 
 #include "engine/render/CameraProjection.h"
 #include "engine/render/InterpolatedPose.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/detail/Geometry.h"
 #include "engine/render/detail/PathBuilder.h"
 
@@ -18,8 +19,25 @@ namespace engine::render_detail {
 class DrawContext {
 public:
     DrawContext(PathBuilder& paths, FontLibrary& fonts, SpriteLibrary& sprites,
-                const CameraProjection& camera)
-        : m_paths(paths), m_fonts(fonts), m_sprites(sprites), m_camera(camera) {}
+                const CameraProjection& camera, const RenderQuality& quality = {},
+                int* particlesLeft = nullptr)
+        : m_paths(paths),
+          m_fonts(fonts),
+          m_sprites(sprites),
+          m_camera(camera),
+          m_quality(quality),
+          m_particlesLeft(particlesLeft) {}
+
+    // The quality switches of this frame.
+    const RenderQuality& quality() const { return m_quality; }
+    // Takes up to `wanted` particles from the frame's particle budget; returns how many may be
+    // drawn.
+    int TakeParticles(int wanted) {
+        if (!m_particlesLeft) return wanted;
+        const int granted = wanted < *m_particlesLeft ? wanted : *m_particlesLeft;
+        *m_particlesLeft -= granted;
+        return granted;
+    }
 
     const CameraProjection& camera() const { return m_camera; }
     PathBuilder& paths() { return m_paths; }
@@ -55,6 +73,8 @@ private:
     FontLibrary& m_fonts;
     SpriteLibrary& m_sprites;
     const CameraProjection& m_camera;
+    RenderQuality m_quality;
+    int* m_particlesLeft;
     RenderPose m_pose;
     std::vector<Vector3> m_view;
     Loop m_clippedLocal;

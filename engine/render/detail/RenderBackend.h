@@ -44,6 +44,11 @@ public:
             fan.insert(fan.end(), {points[0], points[i], points[i + 1]});
         Triangles(fan.data(), fan.size(), nullptr);
     }
+    // Draws what follows, until EndScaledPass, into a target `scale` times the size, which
+    // EndScaledPass then enlarges over the whole target; width() and height() report the small
+    // size meanwhile. False (nothing changes) where the backend cannot.
+    virtual bool BeginScaledPass(float /*scale*/) { return false; }
+    virtual void EndScaledPass() {}
     virtual void EndFrame() {}
     virtual void Present() {}
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/detail/Upscale.h"
 #include "engine/render/detail/WorkerPool.h"
 
 namespace engine::render_detail {
@@ -58,7 +59,48 @@ SoftwareBackend::SoftwareBackend(SDL_Surface* surface, SDL_Window* window, int t
 
 SoftwareBackend::~SoftwareBackend() {
     m_pool.reset();
+    if (m_inScaledPass) std::swap(m_surface, m_scaled);
     if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_scaled) SDL_FreeSurface(m_scaled);
+}
+
+bool SoftwareBackend::BeginScaledPass(float scale) {
+    if (m_inScaledPass || !(scale > 0) || scale >= 1) return false;
+    Flush();
+    const int w =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(m_surface->w) * scale)));
+    const int h =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(m_surface->h) * scale)));
+    if (!m_scaled || m_scaled->w != w || m_scaled->h != h) {
+        if (m_scaled) SDL_FreeSurface(m_scaled);
+        m_scaled = MakeSurface(w, h);
+        if (!m_scaled) return false;
+    }
+    std::swap(m_surface, m_scaled);
+    m_inScaledPass = true;
+    m_clip = {0, 0, m_surface->w, m_surface->h};
+    return true;
+}
+
+void SoftwareBackend::EndScaledPass() {
+    if (!m_inScaledPass) return;
+    Flush();
+    std::swap(m_surface, m_scaled);
+    m_inScaledPass = false;
+    m_clip = {0, 0, m_surface->w, m_surface->h};
+    const PixelView small{static_cast<const uint32_t*>(m_scaled->pixels), m_scaled->w, m_scaled->h,
+                          m_scaled->pitch / 4};
+    auto* dst = static_cast<uint32_t*>(m_surface->pixels);
+    const int w = m_surface->w, h = m_surface->h, pitch = m_surface->pitch / 4;
+    const int bands = std::max(1, (h + kBandRows - 1) / kBandRows);
+    m_pool->Run(bands, [&](int band) {
+        UpscaleRows(small, dst, w, h, pitch, band * h / bands, (band + 1) * h / bands);
+    });
+}
+
+void SoftwareBackend::EndFrame() {
+    EndScaledPass();
+    Flush();
 }
 
 int SoftwareBackend::width() const {
@@ -173,7 +215,10 @@ void SoftwareBackend::Replay(int band, int bands) {
 
 void SoftwareBackend::Flush() {
     if (m_commands.empty()) return;
-    const int bands = std::max(1, (m_surface->h + kBandRows - 1) / kBandRows);
+    // One thread draws the frame as one band: a draw that crosses band edges is set up again
+    // in every band it touches, and nothing is gained from them here.
+    const int bands =
+        m_pool->threads() == 1 ? 1 : std::max(1, (m_surface->h + kBandRows - 1) / kBandRows);
     m_pool->Run(bands, [&](int band) { Replay(band, bands); });
     m_commands.clear();
     m_vertices.clear();

@@ -34,7 +34,9 @@ public:
     void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override;
     void Disc(float cx, float cy, float radius, Rgba8 color) override;
     void ConvexFill(const RVertex* points, size_t count) override;
-    void EndFrame() override { Flush(); }
+    bool BeginScaledPass(float scale) override;
+    void EndScaledPass() override;
+    void EndFrame() override;
     void Present() override;
     bool ReadPixels(std::vector<uint8_t>& rgba) override;
     BackendStats stats() const override { return m_stats; }
@@ -59,6 +61,9 @@ private:
     Command* Queue(Command::Kind kind, const RVertex* vertices, size_t count);
 
     SDL_Surface* m_surface = nullptr;
+    // The reduced-scale target; while a scaled pass runs it and m_surface are swapped.
+    SDL_Surface* m_scaled = nullptr;
+    bool m_inScaledPass = false;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<WorkerPool> m_pool;
     std::vector<Command> m_commands;

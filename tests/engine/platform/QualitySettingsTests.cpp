@@ -18,7 +18,13 @@ TEST(QualitySettings, DefaultPresetsRiseInCost) {
     for (size_t i = 1; i < p.size(); ++i) {
         EXPECT_GE(p[i].particleBudget, p[i - 1].particleBudget) << p[i].name;
         EXPECT_GE(p[i].antiAliasing, p[i - 1].antiAliasing) << p[i].name;
+        EXPECT_GE(p[i].renderScale, p[i - 1].renderScale) << p[i].name;
+        EXPECT_GE(p[i].trailLength, p[i - 1].trailLength) << p[i].name;
+        EXPECT_GE(p[i].outlineDetail, p[i - 1].outlineDetail) << p[i].name;
+        EXPECT_GE(p[i].shadowDetail, p[i - 1].shadowDetail) << p[i].name;
     }
+    EXPECT_LT(p.front().renderScale, 1.0f);
+    EXPECT_FLOAT_EQ(p.back().renderScale, 1.0f);
     EXPECT_FALSE(p.front().trails);
     EXPECT_TRUE(p.back().trails);
 }
@@ -48,11 +54,13 @@ TEST(QualitySettings, LoadsPresetsFromJson) {
     int events = 0;
     q.levelChanged.Add([&](int) { ++events; });
     ASSERT_TRUE(q.LoadFromJson(R"({"default": 1, "presets": [
-        {"name": "Low", "trails": false, "particleBudget": 50, "antiAliasing": 0},
+        {"name": "Low", "trails": false, "particleBudget": 50, "antiAliasing": 0,
+         "renderScale": 0.1, "trailLength": 0.5},
         {"name": "High", "trails": "yes", "particleBudget": 500, "antiAliasing": 4,
-         "shadowDetail": 2},
+         "shadowDetail": 2, "renderScale": 1, "trailLength": 3},
         {"trails": true}
-    ]})", "quality.json"));
+    ]})",
+                               "quality.json"));
     EXPECT_EQ(q.names(), (std::vector<std::string>{"Low", "High"}));
     EXPECT_EQ(q.GetQualityLevel(), 1);
     EXPECT_EQ(events, 1);
@@ -60,6 +68,9 @@ TEST(QualitySettings, LoadsPresetsFromJson) {
     EXPECT_EQ(q.current().particleBudget, 500);
     EXPECT_EQ(q.current().shadowDetail, 2);
     EXPECT_EQ(q.current().outlineDetail, 1) << "missing members keep the default";
+    EXPECT_FLOAT_EQ(q.current().trailLength, 1.0f) << "clamped to the whole trail";
+    EXPECT_FLOAT_EQ(q.presets()[0].renderScale, 0.25f) << "clamped to a usable scale";
+    EXPECT_FLOAT_EQ(q.presets()[0].trailLength, 0.5f);
     EXPECT_TRUE(log.Contains("Quality presets (quality.json presets[1].trails): expected true "
                              "or false, got string; skipped"));
     EXPECT_TRUE(log.Contains("Quality presets (quality.json presets[2]): a preset needs a name"));

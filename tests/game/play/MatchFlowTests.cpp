@@ -70,10 +70,11 @@ TEST(MatchFlow, BotWinsAtLevelOnePaysCoinsAdvancesTheLevelAndKeepsItAcrossRestar
         ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
         ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300)) << "the match never ended";
         ASSERT_TRUE(game.StepUntil([&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
-        const bool won = Shown(game.menus().winMenu);
+        // The run replays exactly, so the bot's win here is a fact to hold, not a chance.
+        ASSERT_TRUE(Shown(game.menus().winMenu)) << "the bot lost level one";
         const int gains = game.gm().prefScript->winGains;
-        EXPECT_EQ(game.gm().level, won ? 2 : 1);
-        EXPECT_DOUBLE_EQ(game.coins() - before, won ? gains : std::floor(gains * 0.5));
+        EXPECT_EQ(game.gm().level, 2);
+        EXPECT_DOUBLE_EQ(game.coins() - before, gains);
         EXPECT_EQ(game.gm().gamePlayed, 1);
         coinsAfter = game.coins();
         game.Quit();
@@ -136,6 +137,28 @@ TEST(MatchFlow, LastChanceOfferRunsAtATenthForFourRealSecondsOncePerMatch) {
     EXPECT_FALSE(game.menus().freezeRVButton->activeInHierarchy());
     game.Step(30);
     EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f);  // never twice in a match
+}
+
+TEST(MatchFlow, TheLastChanceWindowKeepsItsFourSecondsWhenTheBarCrossesTheNetMeanwhile) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    const float net = game.player().filet->position().y;
+    game.levels().centralBar->transform().SetPosition({0, net + 0.5f, 0});
+    game.Step(2);
+    ASSERT_TRUE(game.menus().freezeRVButton->activeInHierarchy());
+    const float realStart = game.scene().time().realtimeSinceStartup();
+    game.levels().MoveCentralBar(-1.0f);  // the AI's volley pushes it over
+    game.StepUntil([&] { return game.scene().time().realtimeSinceStartup() - realStart > 3.9f; },
+                   1);
+    EXPECT_TRUE(game.gm().gameOn) << "lost before the offer's window ended";
+    EXPECT_TRUE(game.menus().freezeRVButton->activeInHierarchy());
+    game.StepUntil([&] { return !game.gm().gameOn; }, 1);
+    EXPECT_NEAR(game.scene().time().realtimeSinceStartup() - realStart, 4.0f, 0.05f);
+    EXPECT_TRUE(Shown(game.menus().loseMenu));
+    EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f)
+        << "the lose menu never runs in slow motion";
 }
 
 TEST(MatchFlow, FreezeVideoFreezesTheAIAndEndsTheSlowMotion) {

@@ -20,6 +20,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
+#include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
 #include "game/scene/PlayerBot.h"
@@ -232,6 +233,49 @@ TEST(NoviceBot, AimsAllOverTheRangeAndWaitsOneToTwoSecondsBeforeEachVolley) {
     const auto [lo, hi] = std::minmax_element(aims.begin(), aims.end());
     EXPECT_GT(*hi - *lo, 0.8f) << "a new player's aim wanders";
     EXPECT_FALSE(game.gm().massivMultiplier);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuLayout, InAWideWindowThePanelsLeaveTheCannonAndEachOtherAlone) {
+    for (const engine::Vector2 size : {engine::Vector2{1920, 1080}, engine::Vector2{1600, 1200}}) {
+        TempDir dir;
+        GameFixture game(dir);
+        game.scene().GetSystem<engine::ui::UISystem>().SetScreenSize(size);
+        engine::Camera* camera = engine::Camera::main(game.scene());
+        camera->SetTargetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        game.Step(30);
+        auto& menus = game.menus();
+        auto rectOf = [](engine::Transform* t) {
+            return t ? t->gameObject().GetComponent<engine::ui::RectTransform>()->screenRect()
+                     : engine::Rect{};
+        };
+        engine::Transform& main = menus.mainMenu->transform();
+        const std::vector<std::pair<std::string, engine::Rect>> panels = {
+            {"upgrade block", rectOf(menus.upgradeBallButton->transform().parent())},
+            {"auto", rectOf(&menus.continuousFire->transform())},
+            {"coins", rectOf(&menus.monay->transform())},
+            {"title", rectOf(main.Find("Title"))},
+            {"tap to play", rectOf(main.Find("TapToPlay"))},
+        };
+        const engine::Vector3 c = camera->WorldToScreenPoint(game.player().transform().position());
+        const engine::Vector2 cannon{c.x, size.y - c.y};
+        for (size_t i = 0; i < panels.size(); ++i) {
+            const auto& [name, r] = panels[i];
+            EXPECT_GT(r.width, 0) << name;
+            EXPECT_FALSE(r.Contains(cannon))
+                << name << " covers the cannon in " << size.x << "x" << size.y;
+            for (size_t j = i + 1; j < panels.size(); ++j) {
+                const engine::Rect& o = panels[j].second;
+                const bool overlap = r.x < o.x + o.width && o.x < r.x + r.width &&
+                                     r.y < o.y + o.height && o.y < r.y + r.height;
+                EXPECT_FALSE(overlap) << name << " runs into " << panels[j].first << " in "
+                                      << size.x << "x" << size.y;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -165,8 +165,9 @@ void PlayWheel(GameFixture& game, float needle) {
     EXPECT_TRUE(wheel.gamePlayed);
     EXPECT_TRUE(Shown(wheel.afterMiniGameButtonParent));
     EXPECT_FALSE(Shown(wheel.miniGameButtonParent));
-    game.StepUntil([] { return false; },
-                   5.5f + game.menus().tweenGainText);  // the video, then the count-up
+    ASSERT_TRUE(game.StepUntil([&] { return wheel.multi > 1; }, 6)) << "the video's reward";
+    EXPECT_TRUE(Shown(game.menus().coinFx)) << "coins burst on the reward";
+    game.StepUntil([] { return false; }, game.menus().tweenGainText + 0.1f);  // the count-up
 }
 
 TEST(Wheel, TheVideoMultipliesTheGainOfANormalAndOfABonusLevel) {
@@ -183,7 +184,6 @@ TEST(Wheel, TheVideoMultipliesTheGainOfANormalAndOfABonusLevel) {
         EXPECT_EQ(Wheel(game).multi, 3);
         EXPECT_DOUBLE_EQ(game.coins() - before, 300) << "the wheel adds 200";
         EXPECT_EQ(Wheel(game).gainText->text(), "300");
-        EXPECT_TRUE(Shown(game.menus().coinFx) || Wheel(game).percentGainText >= 1.0f);
     }
     {
         TempDir dir;
@@ -397,6 +397,20 @@ TEST(GiftBar, AWatchedVideoUnlocksAndEquipsTheSkinARefusedOneGivesNothing) {
         EXPECT_EQ(category->UsedCollectibleId() == skin->Id(), watch);
         EXPECT_EQ(Prefs(game).GetInt("SkinProgressionIndex"), 0);
     }
+}
+
+TEST(GiftBar, LeavingTheWinMenuBeforeTheBarFilledStillOffersTheGift) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.gm().leaderboard = false;
+    Prefs(game).SetInt("SkinProgressionIndex", 4);
+    Win(game);
+    game.StepUntil([] { return false; }, 0.15f);  // the bar has started, its fill has not
+    ASSERT_TRUE(Shown(&Bar(game).gameObject()));
+    game.gm().ReturnToMainMenuAndRestartGame();
+    game.Step(2);
+    EXPECT_TRUE(Popup(game).shown());
+    EXPECT_EQ(Prefs(game).GetInt("SkinProgressionIndex"), 0);
 }
 
 TEST(GiftBar, WithEverySkinOwnedTheBarHidesAndTheStepStays) {

@@ -63,13 +63,13 @@ TEST_F(AutoQualityTest, StartUpTakesTheDeviceRankAndRankZeroStaysSilent) {
     weak.ram = 1000, weak.cpus = 2, weak.cpuMHz = 1000, weak.vram = 256, weak.multithreaded = false;
     weak.model = "Budget phone";
     platform.device().SetOverrides(weak);
-    const int presetBefore = platform.quality().GetQualityLevel();
     engine::LogCapture log;
     AutoQuality::AssessQuality(false);
     EXPECT_EQ(AutoQuality::QualityLevel(), 0);
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(log.entries().empty());
-    EXPECT_EQ(platform.quality().GetQualityLevel(), presetBefore) << "no preset selected";
+    EXPECT_EQ(platform.quality().GetQualityLevel(), 0)
+        << "the engine's preset agrees with level 0, not its own default";
 
     engine::DeviceOverrides mid;
     mid.ram = 3000, mid.cpus = 8, mid.cpuMHz = 2000, mid.vram = 3000, mid.multithreaded = true;
