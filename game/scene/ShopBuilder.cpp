@@ -4,12 +4,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/common/Layers.h"
+#include "game/field/Rotate.h"
 #include "game/framework/ShopButton.h"
 #include "game/match/MenuManager.h"
 #include "game/presentation/LocKeys.h"
@@ -33,8 +36,8 @@ using Tavory::Meta::Shop::UI::SkinShopView;
 namespace {
 
 constexpr int kCannonCategory = 10, kBallCategory = 11;
-// The preview stage: drawn over the field, under nothing else of the world.
 constexpr int kStageOrder = 100;
+constexpr float kStageX = 500;  // the stage's corner of the world, far from the field
 
 using looks::Icon;
 
@@ -92,38 +95,68 @@ RectTransform& CategoryPanel(Scene& scene, RectTransform* parent, const char* na
 
 // The world corner under the transparent part of the screen: a backdrop over the field, a
 // podium and the two previews (cannon left, ball right).
+RectTransform& AreaPart(Scene& scene, RectTransform& area, const char* name, float from, float to) {
+    auto& part = RectTransform::Create(scene, name, &area);
+    part.SetAnchors({from, 0}, {to, 1});
+    part.SetSizeDelta({0, 0});
+    return part;
+}
+
+// A spot of the stage under `area` (see ShopStage).
+engine::Transform& StageSpot(Scene& scene, engine::Transform& parent, const char* name,
+                             RectTransform& area, engine::Camera& camera) {
+    auto& spot = scene.CreateGameObject(name, &parent);
+    auto& place = spot.AddComponent<ShopStage>();
+    place.area = &area;
+    place.camera = &camera;
+    place.unitsTall = 4.2f;
+    return spot.transform();
+}
+
+// The stage under the transparent part of the screen, seen by its own camera over the field: a
+// backdrop and a podium for each preview (cannon left, ball right).
 engine::GameObject& BuildStage(Scene& scene, RectTransform& area, SkinShopView& view) {
     auto& stage = scene.CreateGameObject("ShopStage");
-    auto& place = stage.AddComponent<ShopStage>();
-    place.area = &area;
-    place.unitsTall = 4.2f;
-    auto* t = &stage.transform();
+    // Far from the field; only this camera draws the stage's layer, after the main one.
+    stage.transform().SetPosition({kStageX, 0, 0});
+    auto& cameraGo = scene.CreateGameObject("ShopStageCamera", &stage.transform());
+    cameraGo.transform().SetLocalPosition({0, 0, -10});
+    auto& camera = cameraGo.AddComponent<engine::Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5);
+    camera.SetClearFlags(engine::Camera::ClearFlags::Nothing);
+    camera.SetDepth(10);
+    camera.SetCullingMask(LayerBit(kLayerShopStage));
+    auto& back = StageSpot(scene, stage.transform(), "Backdrop", area, camera);
     auto& backdrop =
-        looks::Shape(scene, "Backdrop", t, {0, 0, 0.2f}, Palette("blueDark"), kStageOrder);
+        looks::Shape(scene, "Backdrop", &back, {0, 0, 0.2f}, Palette("blueDark"), kStageOrder);
     backdrop.SetRectangle({60, 60});
-    for (float x : {-1.6f, 1.6f}) {
-        auto& glow = looks::Shape(scene, "Glow", t, {x, 0.2f, 0.15f},
-                                  Palette("white").WithAlpha(0.2f), kStageOrder + 1);
-        glow.SetCircle(1.55f);
-        auto& podium =
-            looks::Shape(scene, "Podium", t, {x, -0.9f, 0.1f}, Palette("ink"), kStageOrder + 2);
-        podium.SetRoundedRectangle({2.3f, 0.55f}, 0.27f);
-        podium.SetOutline(0.09f, Palette("gold"));
-    }
     struct Spot {
         const char* name;
         int label;
-        float x, y, scale;
+        float from, to, y, scale;
     };
-    for (const Spot& s : {Spot{"CannonPreview", kCannonSkinLabel, -1.6f, -0.1f, 1.15f},
-                          Spot{"BallPreview", kBallSkinLabel, 1.6f, 0.15f, 4.4f}}) {
-        auto& go = scene.CreateGameObject(s.name, t);
-        go.transform().SetLocalPosition({s.x, s.y, 0});
+    for (const Spot& s : {Spot{"CannonPreview", kCannonSkinLabel, 0.05f, 0.5f, -0.1f, 1.15f},
+                          Spot{"BallPreview", kBallSkinLabel, 0.5f, 0.95f, 0.15f, 4.4f}}) {
+        auto& t = StageSpot(scene, stage.transform(), "Spot",
+                            AreaPart(scene, area, s.name, s.from, s.to), camera);
+        auto& glow = looks::Shape(scene, "Glow", &t, {0, 0.2f, 0.15f},
+                                  Palette("white").WithAlpha(0.2f), kStageOrder + 1);
+        glow.SetCircle(1.55f);
+        auto& podium = looks::Shape(scene, "Podium", &t, {0, -0.9f, 0.1f}, Palette("skyDeep"),
+                                    kStageOrder + 2);
+        podium.SetRoundedRectangle({2.3f, 0.55f}, 0.27f);
+        podium.SetOutline(0.09f, Palette("gold"));
+        auto& go = scene.CreateGameObject(s.name, &t);
+        go.transform().SetLocalPosition({0, s.y, 0});
         go.transform().SetLocalScale({s.scale, s.scale, s.scale});
         auto& preview = go.AddComponent<SkinCollectiblePreview>();
         preview.mainLabel = s.label;
         view.previews.emplace_back(&preview);
+        // The ball turns slowly on its podium, as balls do.
+        if (s.label == kBallSkinLabel) go.AddComponent<Rotate>().eulerAngles = {0, 0, -45};
     }
+    ShopStage::SetLayerRecursively(stage, kLayerShopStage);
     stage.SetActive(false);
     return stage;
 }
