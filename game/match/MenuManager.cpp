@@ -10,6 +10,7 @@
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
+#include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
@@ -230,6 +231,11 @@ void MenuManager::DebugLevelSliderChanged() {
 
 void MenuManager::OpenGameMenu() {
     ShowOnly(gameMenu);
+    if (auto* gm = Game(); gm && gameLevelText) {
+        LocManager::UpdateTMP(*gameLevelText);
+        gameLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " +
+                               std::to_string(gm->level));
+    }
     SetShown(tuto, true);
     SetShown(tutoAlternativ, false);
     SetParentShown(freezeRVButton, false);
@@ -237,6 +243,10 @@ void MenuManager::OpenGameMenu() {
 
 void MenuManager::OpenWinMenu() {
     ShowOnly(winMenu);
+    // The confetti belonged to the moment of winning; it does not rain behind the card.
+    if (auto* gm = Game(); gm && gm->levelManager && gm->levelManager->actualLevel)
+        for (auto& confetti : gm->levelManager->actualLevel->m_Confettis)
+            if (confetti) confetti->SetActive(false);
     if (winView && actualMiniGame) winView->OnLevelComplete(*actualMiniGame);
     scene().GetSystem<engine::Tweens>().Kill(MiniGameManager::kScaleTweenId, true);
     SetShown(coinFx, false);

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/ui/AspectLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -165,6 +166,9 @@ void BuildShopButton(Scene& scene, MenuManager& menus) {
     auto* main = menus.mainMenu->GetComponent<RectTransform>();
     auto& open = looks::Button(scene, "SkinShop", main, "", Palette("purple"), {0, 0}, {110, 620},
                                {170, 170}, 40);
+    // A wide window: the left column, across from the AUTO button.
+    auto& wide = open.AddComponent<engine::ui::AspectLayout>();
+    wide.wide = {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 140}, 0.8f};
     Icon(scene, open.GetComponent<RectTransform>(), "Icon_CannonSkins", {0.5f, 0.5f}, {0, 18}, 104);
     auto& captionRt = RectTransform::Create(scene, "Caption", open.GetComponent<RectTransform>());
     captionRt.Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-16, 50});
