@@ -18,6 +18,7 @@
 #include "game/match/MenuManager.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocalizerTMP.h"
+#include "game/presentation/PortraitColumn.h"
 #include "game/presentation/ShopStage.h"
 #include "game/presentation/SkinCollectiblePreview.h"
 #include "game/presentation/SkinShopView.h"
@@ -194,14 +195,19 @@ void BuildSkinShop(Scene& scene, RectTransform* root, MenuManager& menus) {
     view.root = &screen.gameObject();
     // Catches every tap the shop's controls leave: none reaches the field.
     screen.gameObject().AddComponent<engine::ui::Image>().SetColor(engine::Color::clear());
+    // The shop is laid out upright; a wide window shows it as a column.
+    auto& column = RectTransform::Create(scene, "Column", &screen);
+    column.SetAnchors({0, 0}, {1, 1});
+    column.SetSizeDelta({0, 0});
+    column.gameObject().AddComponent<PortraitColumn>();
 
-    auto& header = looks::Panel(scene, "Header", &screen, Palette("skyDeep"), 0);
+    auto& header = looks::Panel(scene, "Header", &column, Palette("skyDeep"), 0);
     header.Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 300});
     auto& titleRt = RectTransform::Create(scene, "Title", &header);
     titleRt.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 20}, {700, 110});
     looks::Localize(looks::Label(scene, &titleRt, "SKINS", 84, Palette("white")),
                     LocKeys::kShopTitle);
-    auto& close = looks::Button(scene, "Close", &screen, "", Palette("ink").WithAlpha(0.7f), {1, 1},
+    auto& close = looks::Button(scene, "Close", &column, "", Palette("ink").WithAlpha(0.7f), {1, 1},
                                 {-90, -225}, {128, 128});
     Icon(scene, close.GetComponent<RectTransform>(), "icon/close", {0.5f, 0.5f}, {0, 0}, 72);
     auto& closeButton = close.AddComponent<ShopButton>();
@@ -212,27 +218,27 @@ void BuildSkinShop(Scene& scene, RectTransform* root, MenuManager& menus) {
         if (closeRef) closeRef->HideShop();
     });
 
-    auto& body = looks::Panel(scene, "Body", &screen, Palette("skyDeep"), 0);
+    auto& body = looks::Panel(scene, "Body", &column, Palette("skyDeep"), 0);
     body.Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 1130});
-    CategoryPanel(scene, &screen, "CannonPanel", 590, LocKeys::kShopCannons, "Icon_CannonSkins",
+    CategoryPanel(scene, &column, "CannonPanel", 590, LocKeys::kShopCannons, "Icon_CannonSkins",
                   view, kCannonCategory);
-    CategoryPanel(scene, &screen, "BallPanel", 50, LocKeys::kShopBalls, "Icon_BallSkins", view,
+    CategoryPanel(scene, &column, "BallPanel", 50, LocKeys::kShopBalls, "Icon_BallSkins", view,
                   kBallCategory);
 
-    auto& area = RectTransform::Create(scene, "StageArea", &screen);
+    auto& area = RectTransform::Create(scene, "StageArea", &column);
     area.SetAnchors({0, 0}, {1, 1});
     area.SetOffsetMin({0, 1130});
     area.SetOffsetMax({0, -300});
     view.stage = &BuildStage(scene, area, view);
 
-    auto& toastRt = looks::Panel(scene, "NotEnoughCoins", &screen, Palette("redDark"), 40);
+    auto& toastRt = looks::Panel(scene, "NotEnoughCoins", &column, Palette("redDark"), 40);
     toastRt.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1190}, {760, 100});
     toastRt.GetComponent<engine::ui::Image>()->SetOutline(6, Palette("white"));
     toastRt.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     view.toast = &looks::Label(scene, &toastRt, "NOT ENOUGH COINS", 52, Palette("white"));
     view.toastRoot = &toastRt.gameObject();
     toastRt.gameObject().SetActive(false);
-    auto& fly = RectTransform::Create(scene, "CoinFlight", &screen);
+    auto& fly = RectTransform::Create(scene, "CoinFlight", &column);
     fly.SetAnchors({0, 0}, {1, 1});
     fly.SetSizeDelta({0, 0});
     view.flyLayer = &fly;
