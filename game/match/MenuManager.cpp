@@ -243,6 +243,12 @@ void MenuManager::OpenGameMenu() {
 
 void MenuManager::OpenWinMenu() {
     ShowOnly(winMenu);
+    if (auto* gm = Game(); gm && winLevelText) {
+        // The controller has already moved on to the next level (a bonus level keeps it).
+        const int won = gm->isBonusLevel ? gm->level : gm->level - 1;
+        LocManager::UpdateTMP(*winLevelText);
+        winLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " + std::to_string(won));
+    }
     // The confetti belonged to the moment of winning; it does not rain behind the card.
     if (auto* gm = Game(); gm && gm->levelManager && gm->levelManager->actualLevel)
         for (auto& confetti : gm->levelManager->actualLevel->m_Confettis)
