@@ -1,5 +1,9 @@
 #include "game/framework/DataListCodec.h"
 
+#include <map>
+#include <type_traits>
+#include <unordered_map>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -52,8 +56,24 @@ void ReadRecord(engine::JsonReader& r, Record& record) {
     }
 }
 
+// The numbers of a stored List<int> or List<double>.
+template <class T>
+std::vector<T> NumbersOf(const NrbfGraph& graph, const NrbfValue& value) {
+    std::vector<T> out;
+    if (!value.isNode()) return out;
+    for (const NrbfValue& item : graph.ListItems(value.node())) {
+        if constexpr (std::is_same_v<T, int>) {
+            if (item.kind() == engine::NrbfKind::Int32)
+                out.push_back(static_cast<int>(item.asInt64()));
+        } else {
+            if (item.kind() == engine::NrbfKind::Double) out.push_back(item.asDouble());
+        }
+    }
+    return out;
+}
+
 // A stored member into the record's field `index`, when the kinds agree.
-void ApplyMember(Record& record, size_t index, const NrbfValue& value) {
+void ApplyMember(const NrbfGraph& graph, Record& record, size_t index, const NrbfValue& value) {
     const FieldValue& slot = record.values()[index];
     if (std::holds_alternative<int>(slot) && value.kind() == engine::NrbfKind::Int32)
         record.SetAt(index, static_cast<int>(value.asInt64()));
@@ -65,6 +85,10 @@ void ApplyMember(Record& record, size_t index, const NrbfValue& value) {
         record.SetAt(index, value.asBool());
     else if (std::holds_alternative<std::string>(slot) && (value.isString() || value.isNull()))
         record.SetAt(index, value.text());
+    else if (std::holds_alternative<std::vector<int>>(slot))
+        record.SetAt(index, NumbersOf<int>(graph, value));
+    else if (std::holds_alternative<std::vector<double>>(slot))
+        record.SetAt(index, NumbersOf<double>(graph, value));
 }
 
 // For each member of a stored class, the index of the record type's field of that name or -1.
@@ -75,34 +99,69 @@ std::vector<int> FieldsOf(const engine::NrbfClass& stored, const RecordType& typ
     return fields;
 }
 
-// Every record of a List<T> node, each receiving by name the members its type also has.
+// The record type an item is made as: its own stored type when that derives from the list's
+// (a list of configs holds derived configs), the list's otherwise.
+const RecordType& ItemType(const engine::NrbfClass& stored, const RecordType& listType) {
+    const RecordType* own = DataTypes::Find(stored.fullName);
+    return own != nullptr && own->Is(listType.fullName) ? *own : listType;
+}
+
+// Every record of a List<T> node, each receiving by name the members its type also has. An
+// object the list holds twice gives the same record twice.
 std::unique_ptr<DataList> Fill(const NrbfGraph& graph, uint32_t listNode, const RecordType& type) {
     auto list = std::make_unique<DataList>(type);
+    std::vector<RecordPtr> byNode;  // records made so far, by node id
     const engine::NrbfClass* mapped = nullptr;
+    const RecordType* itemType = &type;
     std::vector<int> fields;
     for (const NrbfValue& item : graph.ListItems(listNode)) {
         const engine::NrbfObject* stored = item.isNode() ? graph.object(item.node()) : nullptr;
         if (stored == nullptr) continue;
-        if (stored->type != mapped) {
-            mapped = stored->type;
-            fields = FieldsOf(*mapped, type);
+        if (item.node() >= byNode.size()) byNode.resize(item.node() + 1);
+        RecordPtr& record = byNode[item.node()];
+        if (!record) {
+            if (stored->type != mapped) {
+                mapped = stored->type;
+                itemType = &ItemType(*mapped, type);
+                fields = FieldsOf(*mapped, *itemType);
+            }
+            record = std::make_shared<Record>(*itemType);
+            for (size_t i = 0; i < stored->members.size() && i < fields.size(); ++i)
+                if (fields[i] >= 0)
+                    ApplyMember(graph, *record, static_cast<size_t>(fields[i]), stored->members[i]);
         }
-        auto record = std::make_shared<Record>(type);
-        for (size_t i = 0; i < stored->members.size() && i < fields.size(); ++i)
-            if (fields[i] >= 0)
-                ApplyMember(*record, static_cast<size_t>(fields[i]), stored->members[i]);
-        list->Add(std::move(record));
+        list->Add(record);
     }
     return list;
 }
 
-NrbfValue ToNrbf(const Record& record, const engine::NrbfMember& member, int field) {
+template <class T>
+NrbfValue NumberList(NrbfGraph& graph, const engine::NrbfMember& member, const FieldValue* value) {
+    const engine::NrbfClass* listClass = RecordTypes::Table().Find(member.type.className);
+    if (listClass == nullptr) return {};
+    const auto* numbers = value ? std::get_if<std::vector<T>>(value) : nullptr;
+    std::vector<NrbfValue> items;
+    if (numbers)
+        for (T v : *numbers)
+            items.push_back(std::is_same_v<T, int> ? NrbfValue::Int32(static_cast<int>(v))
+                                                   : NrbfValue::Double(static_cast<double>(v)));
+    return NrbfValue::Node(graph.AddList(*listClass, std::move(items)));
+}
+
+NrbfValue ToNrbf(NrbfGraph& graph, const Record& record, const engine::NrbfMember& member,
+                 int field) {
     const FieldValue* value = field >= 0 ? &record.values()[static_cast<size_t>(field)] : nullptr;
     if (member.type.binaryType == engine::NrbfBinaryType::String) {
         const auto* text = value ? std::get_if<std::string>(value) : nullptr;
         return NrbfValue::String(text ? *text : std::string());
     }
-    if (member.type.binaryType != engine::NrbfBinaryType::Primitive) return {};
+    if (member.type.binaryType != engine::NrbfBinaryType::Primitive) {
+        const engine::NrbfClass* listClass = RecordTypes::Table().Find(member.type.className);
+        if (listClass == nullptr || !listClass->listItem) return {};
+        return listClass->listItem->primitive == NrbfPrimitive::Double
+                   ? NumberList<double>(graph, member, value)
+                   : NumberList<int>(graph, member, value);
+    }
     switch (member.type.primitive) {
         case NrbfPrimitive::Int32: {
             const int* v = value ? std::get_if<int>(value) : nullptr;
@@ -194,14 +253,15 @@ std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> byt
     const std::string& recordName = items->type->listItem->className;
     const std::string& listName = list->type->fullName;
 
-    if (listName == RecordTypes::ProgressList(recordName)) {
+    if (listName == RecordTypes::ProgressList(recordName) ||
+        listName == RecordTypes::ConfigList(recordName)) {
         const RecordType* type = DataTypes::Find(recordName);
         if (type == nullptr) return Unknown(source, "no record type " + recordName);
         result = Outcome::Read;
         return Fill(*graph, data->node(), *type);
     }
     if (listName != RecordTypes::OldProgressList(recordName))
-        return Unknown(source, "not a progress list: " + listName);
+        return Unknown(source, "not a data list: " + listName);
 
     std::string parsingName = DataTypes::ParsingName(recordName);
     engine::Log::Info("Converting " + parsingName);
@@ -219,7 +279,10 @@ std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> byt
 
 engine::NrbfResult<std::vector<uint8_t>> DataListCodec::ToBinary(const DataList& list) {
     const auto& table = RecordTypes::Table();
-    const engine::NrbfClass* listClass = table.Find(RecordTypes::ProgressList(list.fullName()));
+    const bool config = list.dataType().kind == RecordKind::Config;
+    const engine::NrbfClass* listClass =
+        table.Find(config ? RecordTypes::ConfigList(list.fullName())
+                          : RecordTypes::ProgressList(list.fullName()));
     const engine::NrbfClass* recordClass = table.Find(list.fullName());
     const engine::NrbfClass* items =
         recordClass ? table.Find(engine::NrbfTypeTable::ListName(recordClass->Ref())) : nullptr;
@@ -229,18 +292,30 @@ engine::NrbfResult<std::vector<uint8_t>> DataListCodec::ToBinary(const DataList&
     NrbfGraph graph;
     std::vector<NrbfValue> records;
     records.reserve(list.count());
-    const std::vector<int> fields = FieldsOf(*recordClass, list.dataType());
+    // Each record as its own class (a derived config keeps its own fields), mapped once per type.
+    const RecordType* mappedType = nullptr;
+    const engine::NrbfClass* stored = recordClass;
+    std::vector<int> fields;
+    std::unordered_map<const Record*, uint32_t> written;  // a record held twice is stored once
+    written.reserve(list.count());
     for (const RecordPtr& record : list.data()) {
+        if (auto it = written.find(record.get()); it != written.end()) {
+            records.push_back(NrbfValue::Node(it->second));
+            continue;
+        }
+        if (&record->type() != mappedType) {
+            mappedType = &record->type();
+            const engine::NrbfClass* own = table.Find(mappedType->fullName);
+            stored = own != nullptr ? own : recordClass;
+            fields = FieldsOf(*stored, *mappedType);
+        }
         std::vector<NrbfValue> members;
-        members.reserve(recordClass->members.size());
-        // A record of a derived type maps its own fields (rare: looked up each time).
-        const std::vector<int> own = &record->type() == &list.dataType()
-                                         ? std::vector<int>{}
-                                         : FieldsOf(*recordClass, record->type());
-        const std::vector<int>& map = own.empty() ? fields : own;
-        for (size_t i = 0; i < map.size(); ++i)
-            members.push_back(ToNrbf(*record, recordClass->members[i], map[i]));
-        records.push_back(NrbfValue::Node(graph.AddObject(*recordClass, std::move(members))));
+        members.reserve(stored->members.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            members.push_back(ToNrbf(graph, *record, stored->members[i], fields[i]));
+        uint32_t node = graph.AddObject(*stored, std::move(members));
+        written.emplace(record.get(), node);
+        records.push_back(NrbfValue::Node(node));
     }
     uint32_t itemsNode = graph.AddList(*items, std::move(records));
     graph.SetRoot(NrbfValue::Node(graph.AddObject(*listClass, {NrbfValue::Node(itemsNode)})));
