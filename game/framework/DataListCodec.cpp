@@ -198,11 +198,12 @@ std::unique_ptr<DataList> Unknown(std::string_view source, std::string_view reas
 
 }  // namespace
 
-std::unique_ptr<DataList> DataListCodec::FromJson(std::string_view text, const RecordType& type,
-                                                  std::string_view asset) {
-    auto json = engine::ParseJson(text, asset);
-    if (!json) return nullptr;
-    engine::JsonReader r(*json, std::string(asset));
+namespace {
+
+// The list of `type` in a JSON value {"data": [records]}; nullptr, logged, without the array.
+std::unique_ptr<DataList> ListFromJson(const nlohmann::json& json, const RecordType& type,
+                                       std::string_view asset) {
+    engine::JsonReader r(json, std::string(asset));
     if (!r.RequireObject()) return nullptr;
     auto list = std::make_unique<DataList>(type);
     bool isList = r.Elements("data", [&](engine::JsonReader& element, size_t) {
@@ -220,7 +221,7 @@ std::unique_ptr<DataList> DataListCodec::FromJson(std::string_view text, const R
     return list;
 }
 
-std::string DataListCodec::ToJson(const DataList& list) {
+nlohmann::ordered_json ListToJson(const DataList& list) {
     nlohmann::ordered_json root;
     auto& data = root["data"] = nlohmann::ordered_json::array();
     for (const RecordPtr& record : list.data()) {
@@ -230,25 +231,75 @@ std::string DataListCodec::ToJson(const DataList& list) {
             object[fields[i].name] = ToJsonValue(record->values()[i]);
         data.push_back(std::move(object));
     }
+    return root;
+}
+
+// A list type an atlas of `baseFullname` may hold; nullptr, logged, otherwise.
+const RecordType* AtlasListType(std::string_view fullName, std::string_view baseFullname,
+                                std::string_view asset) {
+    const RecordType* type = DataTypes::Find(fullName);
+    if (type != nullptr && type->Is(baseFullname)) return type;
+    engine::Log::Warning(std::string(asset) + ": a list of " +
+                         engine::JsonPreview(nlohmann::json(std::string(fullName))) +
+                         " has no place in this registry; left out");
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<DataList> DataListCodec::FromJson(std::string_view text, const RecordType& type,
+                                                  std::string_view asset) {
+    auto json = engine::ParseJson(text, asset);
+    return json ? ListFromJson(*json, type, asset) : nullptr;
+}
+
+std::optional<DataListCodec::Lists> DataListCodec::AtlasFromJson(std::string_view text,
+                                                                 std::string_view baseFullname,
+                                                                 std::string_view asset) {
+    auto json = engine::ParseJson(text, asset);
+    if (!json) return std::nullopt;
+    engine::JsonReader r(*json, std::string(asset));
+    Lists lists;
+    bool isAtlas = r.Elements("lists", [&](engine::JsonReader& entry, size_t) {
+        std::string fullName;
+        if (!entry.RequireObject() || !entry.Field("fullName", fullName)) return;
+        if (const RecordType* type = AtlasListType(fullName, baseFullname, asset))
+            if (auto list = ListFromJson(entry.json(), *type, asset))
+                lists.push_back(std::move(list));
+    });
+    if (!isAtlas) {
+        engine::Log::Error(std::string(asset) + ": no \"lists\" array; the registry is not read");
+        return std::nullopt;
+    }
+    return lists;
+}
+
+std::string DataListCodec::AtlasToJson(const std::vector<const DataList*>& lists) {
+    nlohmann::ordered_json root;
+    auto& entries = root["lists"] = nlohmann::ordered_json::array();
+    for (const DataList* list : lists) {
+        nlohmann::ordered_json entry = ListToJson(*list);
+        entry["fullName"] = list->fullName();
+        entries.push_back(std::move(entry));
+    }
     return root.dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> bytes,
-                                                    std::string_view source, Outcome* outcome) {
-    Outcome ignored;
-    Outcome& result = outcome ? *outcome : ignored;
+std::string DataListCodec::ToJson(const DataList& list) {
+    return ListToJson(list).dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+namespace {
+
+using Outcome = DataListCodec::Outcome;
+
+// The data list object at `root` of a read graph (see FromBinary).
+std::unique_ptr<DataList> ListFromGraph(const NrbfGraph& graph, const NrbfValue& root,
+                                        std::string_view source, Outcome& result) {
     result = Outcome::Damaged;
-    if (bytes.empty()) {
-        result = Outcome::Empty;
-        return nullptr;
-    }
-    auto graph = engine::NrbfReader::Read(bytes, RecordTypes::Table());
-    if (!graph) return Unknown(source, graph.error());
-    const NrbfValue& root = graph->root();
-    const engine::NrbfObject* list = root.isNode() ? graph->object(root.node()) : nullptr;
-    const NrbfValue* data = list ? graph->Member(root.node(), "data") : nullptr;
-    const engine::NrbfObject* items =
-        data && data->isNode() ? graph->object(data->node()) : nullptr;
+    const engine::NrbfObject* list = root.isNode() ? graph.object(root.node()) : nullptr;
+    const NrbfValue* data = list ? graph.Member(root.node(), "data") : nullptr;
+    const engine::NrbfObject* items = data && data->isNode() ? graph.object(data->node()) : nullptr;
     if (items == nullptr || !items->type->listItem) return Unknown(source, "not a data list");
     const std::string& recordName = items->type->listItem->className;
     const std::string& listName = list->type->fullName;
@@ -258,7 +309,7 @@ std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> byt
         const RecordType* type = DataTypes::Find(recordName);
         if (type == nullptr) return Unknown(source, "no record type " + recordName);
         result = Outcome::Read;
-        return Fill(*graph, data->node(), *type);
+        return Fill(graph, data->node(), *type);
     }
     if (listName != RecordTypes::OldProgressList(recordName))
         return Unknown(source, "not a data list: " + listName);
@@ -271,13 +322,14 @@ std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> byt
         engine::Log::Warning("Failed To convert " + parsingName);
         return nullptr;
     }
-    auto converted = Fill(*graph, data->node(), *successor);
+    auto converted = Fill(graph, data->node(), *successor);
     if (converted->count() == 0) return nullptr;
     result = Outcome::Read;
     return converted;
 }
 
-engine::NrbfResult<std::vector<uint8_t>> DataListCodec::ToBinary(const DataList& list) {
+// A data list as objects of `graph`; the node of the list object.
+engine::NrbfResult<uint32_t> ListIntoGraph(NrbfGraph& graph, const DataList& list) {
     const auto& table = RecordTypes::Table();
     const bool config = list.dataType().kind == RecordKind::Config;
     const engine::NrbfClass* listClass =
@@ -289,7 +341,6 @@ engine::NrbfResult<std::vector<uint8_t>> DataListCodec::ToBinary(const DataList&
     if (listClass == nullptr || items == nullptr)
         return engine::NrbfError{"no binary form for lists of " + list.fullName()};
 
-    NrbfGraph graph;
     std::vector<NrbfValue> records;
     records.reserve(list.count());
     // Each record as its own class (a derived config keeps its own fields), mapped once per type.
@@ -318,7 +369,73 @@ engine::NrbfResult<std::vector<uint8_t>> DataListCodec::ToBinary(const DataList&
         records.push_back(NrbfValue::Node(node));
     }
     uint32_t itemsNode = graph.AddList(*items, std::move(records));
-    graph.SetRoot(NrbfValue::Node(graph.AddObject(*listClass, {NrbfValue::Node(itemsNode)})));
+    return graph.AddObject(*listClass, {NrbfValue::Node(itemsNode)});
+}
+
+}  // namespace
+
+std::unique_ptr<DataList> DataListCodec::FromBinary(std::span<const uint8_t> bytes,
+                                                    std::string_view source, Outcome* outcome) {
+    Outcome ignored;
+    Outcome& result = outcome ? *outcome : ignored;
+    result = Outcome::Damaged;
+    if (bytes.empty()) {
+        result = Outcome::Empty;
+        return nullptr;
+    }
+    auto graph = engine::NrbfReader::Read(bytes, RecordTypes::Table());
+    if (!graph) return Unknown(source, graph.error());
+    return ListFromGraph(*graph, graph->root(), source, result);
+}
+
+engine::NrbfResult<std::vector<uint8_t>> DataListCodec::ToBinary(const DataList& list) {
+    NrbfGraph graph;
+    auto node = ListIntoGraph(graph, list);
+    if (!node) return engine::NrbfError{node.error()};
+    graph.SetRoot(NrbfValue::Node(*node));
+    return engine::NrbfWriter::Write(graph);
+}
+
+std::optional<DataListCodec::Lists> DataListCodec::AtlasFromBinary(std::span<const uint8_t> bytes,
+                                                                   std::string_view baseFullname,
+                                                                   std::string_view source) {
+    auto graph = bytes.empty() ? engine::NrbfResult<NrbfGraph>(engine::NrbfError{"empty file"})
+                               : engine::NrbfReader::Read(bytes, RecordTypes::Table());
+    const engine::NrbfObject* atlas =
+        graph && graph->root().isNode() ? graph->object(graph->root().node()) : nullptr;
+    const NrbfValue* member = atlas && atlas->type->fullName == RecordTypes::kDataAtlas
+                                  ? graph->Member(graph->root().node(), "lists")
+                                  : nullptr;
+    const engine::NrbfArray* entries =
+        member && member->isNode() ? graph->array(member->node()) : nullptr;
+    if (entries == nullptr) {
+        engine::Log::Error(std::string(source) + ": not a registry file (" +
+                           (graph ? std::string("no list array") : graph.error()) + ")");
+        return std::nullopt;
+    }
+    Lists lists;
+    for (const NrbfValue& entry : entries->items) {
+        Outcome outcome;
+        auto list = ListFromGraph(*graph, entry, source, outcome);
+        if (list && AtlasListType(list->fullName(), baseFullname, source))
+            lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+engine::NrbfResult<std::vector<uint8_t>> DataListCodec::AtlasToBinary(
+    const std::vector<const DataList*>& lists) {
+    const engine::NrbfClass* atlas = RecordTypes::Table().Find(RecordTypes::kDataAtlas);
+    if (atlas == nullptr) return engine::NrbfError{"no registry class"};
+    NrbfGraph graph;
+    std::vector<NrbfValue> nodes;
+    for (const DataList* list : lists) {
+        auto node = ListIntoGraph(graph, *list);
+        if (!node) return engine::NrbfError{node.error()};
+        nodes.push_back(NrbfValue::Node(*node));
+    }
+    uint32_t array = graph.AddArray(engine::NrbfTypeRef::Object(), std::move(nodes));
+    graph.SetRoot(NrbfValue::Node(graph.AddObject(*atlas, {NrbfValue::Node(array)})));
     return engine::NrbfWriter::Write(graph);
 }
 

@@ -101,6 +101,7 @@ NrbfTypeTable Build() {
     NrbfTypeTable table;
     for (const RecordType* type : DataTypes::All())
         if (type->kind == RecordKind::Config) AddConfig(table, *type);
+    AddClass(table, RecordTypes::kDataAtlas, {{"lists", NrbfTypeRef::ObjectArray()}});
     for (const char* config :
          {RecordTypes::kCollectibleConfig, RecordTypes::kPackConfig,
           RecordTypes::kWeightedRandomCollectibleConfig, RecordTypes::kCompositeCollectibleConfig})

@@ -25,6 +25,8 @@ public:
         "Tavory.Meta.Collectibles.CompositeCollectibleConfig";
     static constexpr const char* kCategoryProgress = "Tavory.Meta.Collectibles.CategoryProgress";
     static constexpr const char* kShopProgress = "Tavory.Meta.Shop.ShopProgress";
+    // A registry kept whole in one file: its lists in the object array "lists".
+    static constexpr const char* kDataAtlas = "Tavory.Data.DataAtlas";
 
     // Previous generation.
     static constexpr const char* kOldCollectibleConfig =
