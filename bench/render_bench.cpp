@@ -259,6 +259,7 @@ bool RunConfig(const Config& config, const Parts& parts, int frames, const std::
 
     // Warm up: trails fill, caches fill.
     for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
+    const RenderStats before = renderer->stats();
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
@@ -272,10 +273,14 @@ bool RunConfig(const Config& config, const Parts& parts, int frames, const std::
     out.p90 = Percentile(ms, 0.9);
     out.min = *std::min_element(ms.begin(), ms.end());
     out.threads = renderer->threads();
-    std::printf("render_bench %s %dx%d, %d thread%s: %zu objects drawn, %d frames\n",
-                renderer->software() ? "software" : "sdl-geometry", config.width, config.height,
-                out.threads, out.threads == 1 ? "" : "s",
-                static_cast<size_t>(renderer->stats().drawnObjects), frames);
+    const RenderStats after = renderer->stats();
+    std::printf(
+        "render_bench %s %dx%d, %d thread%s: %zu objects drawn, %.0f triangles and %.0f batches a "
+        "frame, %d frames\n",
+        renderer->software() ? "software" : "sdl-geometry", config.width, config.height,
+        out.threads, out.threads == 1 ? "" : "s", static_cast<size_t>(after.drawnObjects),
+        static_cast<double>(after.triangles - before.triangles) / frames,
+        static_cast<double>(after.batches - before.batches) / frames, frames);
     std::printf("  frame ms: median %.2f  p90 %.2f  min %.2f\n", out.median, out.p90, out.min);
     std::fflush(stdout);
     return screenshot.empty() || renderer->SaveScreenshot(screenshot);

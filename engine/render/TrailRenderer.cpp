@@ -82,9 +82,17 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     const double now = scene().time().timeAsDouble();
     // Shorter trails on the lower presets: the same taper over a shorter stretch.
     const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);
+    // Scratch kept between draws: a thousand trails a frame would otherwise allocate six
+    // lists each.
+    struct Scratch {
+        std::vector<Sample> samples, kept, skipped;
+        render_detail::Loop outer, inner;
+        std::vector<render_detail::Rgba8> colors;
+    };
+    thread_local Scratch scratch;
     // Newest first: the head at the object, then recorded points back to the oldest.
-    std::vector<Sample> samples;
-    samples.reserve(m_points.size() + 1);
+    std::vector<Sample>& samples = scratch.samples;
+    samples.clear();
     const Color tint = MaterialAt(0).color();
     auto add = [&](Vector3 world, double bornAt) {
         if (now - bornAt > span) return;
@@ -99,7 +107,10 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     for (auto it = m_points.rbegin(); it != m_points.rend(); ++it) add(it->position, it->bornAt);
     // A straight stretch of a ball's flight changes width and colour evenly along its length:
     // the points inside it add nothing, so one segment spans the whole stretch.
-    std::vector<Sample> kept, skipped;
+    std::vector<Sample>& kept = scratch.kept;
+    std::vector<Sample>& skipped = scratch.skipped;
+    kept.clear();
+    skipped.clear();
     for (const Sample& s : samples) {
         if (kept.empty()) {
             kept.push_back(s);
@@ -124,8 +135,12 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     if (kept.size() < 2) return;
 
     const size_t n = kept.size();
-    render_detail::Loop outer(n), inner(n);
-    std::vector<render_detail::Rgba8> colors(n);
+    render_detail::Loop& outer = scratch.outer;
+    render_detail::Loop& inner = scratch.inner;
+    std::vector<render_detail::Rgba8>& colors = scratch.colors;
+    outer.resize(n);
+    inner.resize(n);
+    colors.resize(n);
     for (size_t i = 0; i < n; ++i) {
         Vector2 a = kept[i == 0 ? 0 : i - 1].px, b = kept[i + 1 < n ? i + 1 : i].px;
         Vector2 dir = (b - a).normalized();

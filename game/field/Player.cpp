@@ -74,7 +74,7 @@ void Player::RestartForGame() {
     ballRecolted = 0;
     ballNumber = (isIA ? GetIABalls() : (gm ? gm->ballLevel : 0)) + baseBalls;
 
-    if (RemoteConfigLoader::RemoteSettings().incremental) {
+    if (IncrementalManager::Enabled()) {
         const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
         const float maxValue = upgrades ? upgrades->BallCountMax() : 0.0f;
         const float t = maxValue != 0 ? static_cast<float>(ballNumber) / maxValue : 0.0f;
@@ -265,8 +265,7 @@ Ball* Player::CreateBall(engine::Vector3 pos, engine::Vector3 dir, Ball* origin,
 
 float Player::GetBallSpeedFactor(bool /*_IA*/) const {
     const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
-    if (RemoteConfigLoader::RemoteSettings().incremental && upgrades)
-        return upgrades->BallSpeedValue();
+    if (IncrementalManager::Enabled() && upgrades) return upgrades->BallSpeedValue();
     return 1.0f;
 }
 
@@ -322,7 +321,7 @@ void Player::CheckIfAllBallReturned() {
 }
 
 int Player::GetIABalls() {
-    if (RemoteConfigLoader::RemoteSettings().incremental) {
+    if (IncrementalManager::Enabled()) {
         const IUpgradeValues* upgrades = Seams::Current().upgrades.get();
         const float value = upgrades ? upgrades->BallCountValue() : 0.0f;
         const float r = random().Range(1.0f, 1.4f);
@@ -348,8 +347,15 @@ void Player::OnInitialization(Tavory::Pattern::FabricRetailer& retailer) {
 
 void Player::OnViewModelsReady() {
     if (!m_Shop) return;
-    m_BallSkinCollectible = isIA ? m_Shop->GetRandomUsedCollectibleFor(mainLabel)
-                                 : m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
+    m_BallSkinCollectible = BallSkinNow();
+}
+
+Tavory::Meta::Collectibles::ICollectible* Player::BallSkinNow() const {
+    // The balls follow the cannons: the default skin while the skin features are off.
+    const GameManager* gm = Gm();
+    if (gm && !gm->skinShop) return m_Shop->GetDefaultCollectibleFor(mainLabel);
+    return isIA ? m_Shop->GetRandomUsedCollectibleFor(mainLabel)
+                : m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
 }
 
 void Player::Awake() {
@@ -377,13 +383,13 @@ void Player::OnSkinInitialized(PlayerSkin* skin) {
     engine::Transform* skinSpawn = skin ? skin->SpawnPoint() : nullptr;
     spawnPoint = skinSpawn ? skinSpawn : m_ownSpawnPoint.get();
     if (m_CannonBase) m_CannonBase->SetActive(skin ? skin->ShouldBaseBeActive() : true);
-    if (!isIA && m_Shop) m_BallSkinCollectible = m_Shop->GetCurrentlyUsedCollectibleFor(mainLabel);
+    if (!isIA && m_Shop) m_BallSkinCollectible = BallSkinNow();
 }
 
 void Player::RerollIASkins() {
     if (!m_Shop || !m_Shop->IsReady()) return;
     if (m_CannonCollectibleViewer) m_CannonCollectibleViewer->ForceUpdate();
-    m_BallSkinCollectible = m_Shop->GetRandomUsedCollectibleFor(mainLabel);
+    m_BallSkinCollectible = BallSkinNow();
 }
 
 void Player::OnUpgrade() {

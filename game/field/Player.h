@@ -135,6 +135,8 @@ private:
     void AimAdaptive();
     void AimSimple();
     void SetPivotAngle(float degrees);
+    // The ball skin this cannon wears now (the shop is known).
+    Tavory::Meta::Collectibles::ICollectible* BallSkinNow() const;
     engine::Vector3 PivotUp() const;
     engine::TweenHandle m_aimTween;
     bool m_warnedScreenWidth = false;

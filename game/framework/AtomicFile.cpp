@@ -26,6 +26,16 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
+// The file's bytes and what reading them back needs (its size): all a new file's content
+// asks; its name is the folder's, synced apart.
+int SyncData(int fd) {
+#if defined(__linux__)
+    return ::fdatasync(fd);
+#else
+    return ::fsync(fd);
+#endif
+}
+
 }  // namespace
 
 bool AtomicFile::SyncFolder(const std::filesystem::path& folder, std::string& error) {
@@ -42,7 +52,15 @@ bool AtomicFile::SyncFolder(const std::filesystem::path& folder, std::string& er
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                        std::string& error, bool syncFolder) {
-    std::filesystem::path temp = path;
+    if (!WriteThrough(path.parent_path(), path, bytes, error)) return false;
+    // The rename is only durable once the folder's entry is on disk too.
+    return !syncFolder || SyncFolder(path.parent_path(), error);
+}
+
+bool AtomicFile::WriteThrough(const std::filesystem::path& scratchFolder,
+                              const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                              std::string& error) {
+    std::filesystem::path temp = scratchFolder / path.filename();
     temp += kTempSuffix;
     // A scratch file left by a killed write, or a link planted in its place: unlink removes
     // the entry itself, and O_EXCL | O_NOFOLLOW refuse anything that reappears.
@@ -58,7 +76,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_
     const char* failed = nullptr;
     if (!WriteAll(fd, bytes)) {
         failed = "cannot write";
-    } else if (::fsync(fd) != 0) {
+    } else if (SyncData(fd) != 0) {
         failed = "cannot sync";
     }
     if (::close(fd) != 0 && !failed) failed = "cannot close";
@@ -68,8 +86,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_
         ::unlink(temp.c_str());
         return false;
     }
-    // The rename is only durable once the folder's entry is on disk too.
-    return !syncFolder || SyncFolder(path.parent_path(), error);
+    return true;
 }
 
 std::optional<std::vector<uint8_t>> AtomicFile::Read(const std::filesystem::path& path,

@@ -27,6 +27,11 @@ public:
     // link at `path` rather than writing through it.
     static bool Write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                       std::string& error, bool syncFolder = true);
+    // The same with the scratch file in `scratchFolder` (on the same file system), renamed
+    // straight into `path`; neither folder is synced: the caller syncs both.
+    static bool WriteThrough(const std::filesystem::path& scratchFolder,
+                             const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                             std::string& error);
     // The whole regular file, at most `maxBytes` long; nullopt with `error` set otherwise, also
     // for a link (refused, never followed).
     static std::optional<std::vector<uint8_t>> Read(const std::filesystem::path& path,

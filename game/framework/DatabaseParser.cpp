@@ -1,6 +1,8 @@
 #include "game/framework/DatabaseParser.h"
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/FileText.h"
 #include "engine/core/Log.h"
@@ -157,6 +159,18 @@ std::unique_ptr<DataList> DatabaseParser::ReadFile(const fs::path& file, bool bi
 
 void DatabaseParser::WriteRegistry(DataRegistry& registry, int options) const {
     const DataRegistryInfo& info = *registry.info;
+    // Each folder is flushed once, after all its files are in place.
+    std::vector<fs::path> unsynced;
+    struct SyncAtEnd {
+        std::vector<fs::path>& folders;
+        ~SyncAtEnd() {
+            std::string error;
+            for (const fs::path& folder : folders)
+                if (!AtomicFile::SyncFolder(folder, error))
+                    engine::Log::Error("Database: could not flush " + folder.string() + ": " +
+                                       error);
+        }
+    } syncAtEnd{unsynced};
     for (int w : info.parsingInfo.writingParams) {
         int mask = w | (options & ~Any);
         if (mask == 0 || !Matches(w & (options | Runtime))) continue;
@@ -172,12 +186,14 @@ void DatabaseParser::WriteRegistry(DataRegistry& registry, int options) const {
         }
         for (const auto& list : registry.GetEnumerable()) {
             bool dirty = list->info() != nullptr && list->info()->isDirty;
-            if (dirty || (mask & Force) != 0) WriteList(*list, info.parsingInfo.path, mask);
+            if (dirty || (mask & Force) != 0)
+                WriteList(*list, info.parsingInfo.path, mask, unsynced);
         }
     }
 }
 
-void DatabaseParser::WriteList(DataList& list, const std::string& path, int mask) const {
+void DatabaseParser::WriteList(DataList& list, const std::string& path, int mask,
+                               std::vector<fs::path>& unsynced) const {
     std::string fileName = list.parsingName() + ((mask & Json) ? kJsonExtension : kBinaryExtension);
     if ((mask & isPersistent) == 0) {
         engine::Log::Warning("Database: shipped resources are read-only, " + fileName +
@@ -208,25 +224,41 @@ void DatabaseParser::WriteList(DataList& list, const std::string& path, int mask
     fs::path releaseFolder = m_persistentDataPath / (path + kRelease);
     std::error_code ec;
     fs::create_directories(tempFolder, ec);
+    auto note = [&unsynced](const fs::path& folder) {
+        if (std::find(unsynced.begin(), unsynced.end(), folder) == unsynced.end())
+            unsynced.push_back(folder);
+    };
     std::string error;
     const bool publish = (mask & asTempVersion) == 0;
-    // A published file's Temp entry is synced with the rename below.
-    if (!AtomicFile::Write(tempFolder / fileName, bytes, error, !publish)) {
-        engine::Log::Error("Database: could not write " + fileName + ": " + error);
-        return;
-    }
-    if (publish) {
-        // The rename replaces the Release file in one step: until it happens, the complete new
-        // content in Temp/ is what the next start reads.
-        fs::create_directories(releaseFolder, ec);
-        fs::rename(tempFolder / fileName, releaseFolder / fileName, ec);
-        if (ec) {
-            engine::Log::Error("Database: could not publish " + fileName + ": " + ec.message());
+    if (publish) fs::create_directories(releaseFolder, ec);
+    // A Temp copy, newer than the Release file and read before it, must keep standing until the
+    // new content is whole: then the list goes through it (written, then moved). Otherwise the
+    // scratch file in Temp/ is moved straight over the Release file: one write, one move.
+    const bool viaTemp = !publish || fs::symlink_status(tempFolder / fileName, ec).type() !=
+                                         fs::file_type::not_found;
+    if (!viaTemp) {
+        if (!AtomicFile::WriteThrough(tempFolder, releaseFolder / fileName, bytes, error)) {
+            engine::Log::Error("Database: could not write " + fileName + ": " + error);
             return;
         }
-        AtomicFile::SyncFolder(releaseFolder, error);
-        AtomicFile::SyncFolder(tempFolder, error);
+    } else {
+        if (!AtomicFile::Write(tempFolder / fileName, bytes, error, false)) {
+            engine::Log::Error("Database: could not write " + fileName + ": " + error);
+            return;
+        }
+        if (publish) {
+            // The rename replaces the Release file in one step: until it happens, the complete
+            // new content in Temp/ is what the next start reads.
+            fs::rename(tempFolder / fileName, releaseFolder / fileName, ec);
+            if (ec) {
+                engine::Log::Error("Database: could not publish " + fileName + ": " + ec.message());
+                note(tempFolder);
+                return;
+            }
+        }
     }
+    if (publish) note(releaseFolder);
+    note(tempFolder);
     if (list.info() != nullptr) list.info()->isDirty = false;
 }
 

@@ -49,7 +49,9 @@ private:
     // A saved list; a damaged or empty one is logged and moved aside.
     std::unique_ptr<DataList> ReadSaved(const std::filesystem::path& file, bool binary,
                                         const DataListInfo& list) const;
-    void WriteList(DataList& list, const std::string& path, int mask) const;
+    // Writes one list; the folders whose entries it changed join `unsynced`.
+    void WriteList(DataList& list, const std::string& path, int mask,
+                   std::vector<std::filesystem::path>& unsynced) const;
 
     const engine::Resources& m_resources;
     const std::filesystem::path& m_persistentDataPath;

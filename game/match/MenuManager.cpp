@@ -1,4 +1,5 @@
 #include "game/match/MenuManager.h"
+#include "game/progression/IncrementalManager.h"
 
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -9,6 +10,7 @@
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
+#include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
@@ -229,6 +231,11 @@ void MenuManager::DebugLevelSliderChanged() {
 
 void MenuManager::OpenGameMenu() {
     ShowOnly(gameMenu);
+    if (auto* gm = Game(); gm && gameLevelText) {
+        LocManager::UpdateTMP(*gameLevelText);
+        gameLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " +
+                               std::to_string(gm->level));
+    }
     SetShown(tuto, true);
     SetShown(tutoAlternativ, false);
     SetParentShown(freezeRVButton, false);
@@ -236,6 +243,16 @@ void MenuManager::OpenGameMenu() {
 
 void MenuManager::OpenWinMenu() {
     ShowOnly(winMenu);
+    if (auto* gm = Game(); gm && winLevelText) {
+        // The controller has already moved on to the next level (a bonus level keeps it).
+        const int won = gm->isBonusLevel ? gm->level : gm->level - 1;
+        LocManager::UpdateTMP(*winLevelText);
+        winLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " + std::to_string(won));
+    }
+    // The confetti belonged to the moment of winning; it does not rain behind the card.
+    if (auto* gm = Game(); gm && gm->levelManager && gm->levelManager->actualLevel)
+        for (auto& confetti : gm->levelManager->actualLevel->m_Confettis)
+            if (confetti) confetti->SetActive(false);
     if (winView && actualMiniGame) winView->OnLevelComplete(*actualMiniGame);
     scene().GetSystem<engine::Tweens>().Kill(MiniGameManager::kScaleTweenId, true);
     SetShown(coinFx, false);
@@ -294,7 +311,7 @@ void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
     if (!gm) return;
-    const bool incremental = RemoteConfigLoader::RemoteSettings().incremental;
+    const bool incremental = IncrementalManager::Enabled();
     const int price = gm->GetBallPrice();
     const double coins = monay ? monay->amountValue() : 0.0;
     if (ballPriceText) ballPriceText->SetText(std::to_string(price));

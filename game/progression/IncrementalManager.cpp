@@ -22,8 +22,19 @@ namespace game {
 
 using Tavory::Meta::Collectibles::CollectibleCounter;
 
+bool IncrementalManager::Enabled() {
+    const auto& latched = statics().enabled;
+    return latched ? *latched : RemoteConfigLoader::RemoteSettings().incremental;
+}
+
+bool IncrementalManager::LatchEnabled() {
+    auto& latched = statics().enabled;
+    if (!latched) latched = RemoteConfigLoader::RemoteSettings().incremental;
+    return *latched;
+}
+
 void IncrementalManager::Awake() {
-    if (!RemoteConfigLoader::RemoteSettings().incremental) {
+    if (!LatchEnabled()) {
         gameObject().SetActive(false);
         return;
     }

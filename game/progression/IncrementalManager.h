@@ -40,6 +40,8 @@ public:
         engine::Event<double, int> EventOnOfflineEarnings;
         // Kinds without a record already warned about (once per game).
         std::set<EIncrementalType> warnedMissing;
+        // The remote switch as the game scene first read it (see Enabled).
+        std::optional<bool> enabled;
     };
     static Statics& statics() { return ClassWide<Statics>(); }
     static auto& EventOnIncrementalDataInitialization() {
@@ -50,6 +52,13 @@ public:
     static engine::Event<double, int>& EventOnOfflineEarnings() {
         return statics().EventOnOfflineEarnings;
     }
+
+    // Whether the upgrades are in this game: the remote switch `incremental` as it stood when
+    // the game scene was assembled (LatchEnabled), so a remote answer arriving during the build
+    // cannot leave the manager on and its buttons off, or the other way round. Before any
+    // latch (no game scene), the switch as it is.
+    static bool Enabled();
+    static bool LatchEnabled();
 
     // Editor list, one per kind, in button order.
     std::vector<std::shared_ptr<IncrementalConfig>> m_IncrementalConfigs;

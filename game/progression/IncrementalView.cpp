@@ -1,13 +1,12 @@
 #include "game/progression/IncrementalView.h"
 
-#include "game/match/RemoteConfigLoader.h"
 #include "game/progression/IncrementalButton.h"
 #include "game/progression/IncrementalManager.h"
 
 namespace game {
 
 void IncrementalView::Awake() {
-    if (!RemoteConfigLoader::RemoteSettings().incremental) {
+    if (!IncrementalManager::Enabled()) {
         gameObject().SetActive(false);
         return;
     }

@@ -113,6 +113,7 @@ CameraManager& BuildCamera(Scene& scene, const Tuning& t) {
     go.transform().SetEulerAngles(t.menuPose.rotation);
     auto& camera = go.AddComponent<engine::Camera>();
     camera.SetFieldOfView(t.menuPose.fov);
+    camera.SetCullingMask(~LayerBit(kLayerShopStage));
     camera.SetBackgroundColor(Palette("sky"));
     auto& manager = go.AddComponent<CameraManager>();
     manager.thisCamera = &camera;
@@ -324,8 +325,7 @@ static void HookUpgradesToCannons(Scene& scene) {
 static IncrementalManager& BuildIncrementalManager(Scene& scene) {
     auto& go = scene.CreateGameObject("IncrementalManager");
     auto& manager = go.AddComponent<IncrementalManager>();
-    if (!RemoteConfigLoader::RemoteSettings().incremental)
-        return manager;  // it switches itself off
+    if (!IncrementalManager::LatchEnabled()) return manager;  // it switches itself off
     const auto& resources = scene.GetSystem<engine::Storage>().resources();
     for (const char* name :
          {"Incremental/BallsCount", "Incremental/BallsSpeed", "Incremental/OfflineEarnings"})
@@ -335,6 +335,8 @@ static IncrementalManager& BuildIncrementalManager(Scene& scene) {
 }
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    // Everything of this scene sees the upgrades switch as it stands now.
+    IncrementalManager::LatchEnabled();
     SetUpPhysicsLayers(scene);
     HookFrameworkToGame(scene);
     HookUpgradesToCannons(scene);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/detail/PixelBatch.h"
+
 namespace engine::render_detail {
 
 namespace {
@@ -94,6 +96,53 @@ struct Span {
     Run a, r, g, b, cov, cov2, u, v;
 };
 
+// The premultiplied source of pixel i of a span, and its coverage (255 when none).
+template <bool kTexture, bool kFlat>
+inline uint32_t SourceAt(const Span& sp, int i, uint32_t flat, const Image* tex) {
+    if constexpr (kTexture) {
+        const uint32_t t = SampleBilinear(*tex, sp.u.At(i), sp.v.At(i));
+        if constexpr (kFlat) {
+            if (flat == 0xFFFFFFFFu) return t;
+            return Modulate(t, flat >> 24, (flat >> 16) & 255, (flat >> 8) & 255, flat & 255);
+        } else {
+            return Modulate(
+                t, static_cast<uint32_t>(sp.a.At(i) >> 16), static_cast<uint32_t>(sp.r.At(i) >> 16),
+                static_cast<uint32_t>(sp.g.At(i) >> 16), static_cast<uint32_t>(sp.b.At(i) >> 16));
+        }
+    } else if constexpr (kFlat) {
+        return flat;
+    } else {
+        return PackArgb(
+            static_cast<uint32_t>(sp.a.At(i) >> 16), static_cast<uint32_t>(sp.r.At(i) >> 16),
+            static_cast<uint32_t>(sp.g.At(i) >> 16), static_cast<uint32_t>(sp.b.At(i) >> 16));
+    }
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+// Four pixels of a span from i on: the same bytes as four single ones.
+template <bool kTexture, bool kFlat, bool kCoverage>
+inline void PaintFour(const Span& sp, int i, uint32_t flat, const Image* tex) {
+    U32x4 src;
+    if constexpr (kTexture) {
+        for (int j = 0; j < 4; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
+    } else if constexpr (kFlat) {
+        src = Splat4(flat);
+    } else {
+        auto channel = [i](const Run& run) {
+            return reinterpret_cast<U32x4>(Iota4(run.At(i), run.step) >> 16);
+        };
+        src = (channel(sp.a) << 24) | (channel(sp.r) << 16) | (channel(sp.g) << 8) | channel(sp.b);
+    }
+    if constexpr (kCoverage) {
+        const I32x4 k = Min4(CoverageByte4(Iota4(sp.cov.At(i), sp.cov.step)),
+                             CoverageByte4(Iota4(sp.cov2.At(i), sp.cov2.step)));
+        src = ScalePixel4(src, reinterpret_cast<U32x4>(k));
+    }
+    uint32_t* out = sp.out + i;
+    Store4(out, BlendOver4(Load4(out), src));
+}
+#endif
+
 template <bool kTexture, bool kFlat, bool kCoverage>
 void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) {
     if (i0 >= i1) return;
@@ -101,43 +150,17 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
     if constexpr (!kTexture && kFlat && !kCoverage) {
         if ((flat >> 24) == 255) {
             std::fill(out + i0, out + i1, flat);
-        } else {
-            for (int i = i0; i < i1; ++i) out[i] = BlendOver(out[i], flat);
+            return;
         }
-        return;
     }
-    int32_t a = sp.a.At(i0), r = sp.r.At(i0), g = sp.g.At(i0), b = sp.b.At(i0);
-    int32_t cov = sp.cov.At(i0), cov2 = sp.cov2.At(i0), tu = sp.u.At(i0), tv = sp.v.At(i0);
-    const uint32_t fa = flat >> 24, fr = (flat >> 16) & 255, fg = (flat >> 8) & 255,
-                   fb = flat & 255;
-    for (int i = i0; i < i1; ++i) {
-        uint32_t src;
-        if constexpr (kTexture) {
-            uint32_t t = SampleBilinear(*tex, tu, tv);
-            tu += sp.u.step;
-            tv += sp.v.step;
-            if constexpr (kFlat) {
-                src = flat == 0xFFFFFFFFu ? t : Modulate(t, fa, fr, fg, fb);
-            } else {
-                src = Modulate(t, static_cast<uint32_t>(a >> 16), static_cast<uint32_t>(r >> 16),
-                               static_cast<uint32_t>(g >> 16), static_cast<uint32_t>(b >> 16));
-            }
-        } else if constexpr (kFlat) {
-            src = flat;
-        } else {
-            src = PackArgb(static_cast<uint32_t>(a >> 16), static_cast<uint32_t>(r >> 16),
-                           static_cast<uint32_t>(g >> 16), static_cast<uint32_t>(b >> 16));
-        }
-        if constexpr (!kFlat) {
-            a += sp.a.step;
-            r += sp.r.step;
-            g += sp.g.step;
-            b += sp.b.step;
-        }
+    int i = i0;
+#if defined(__GNUC__) || defined(__clang__)
+    for (; i + 4 <= i1; i += 4) PaintFour<kTexture, kFlat, kCoverage>(sp, i, flat, tex);
+#endif
+    for (; i < i1; ++i) {
+        uint32_t src = SourceAt<kTexture, kFlat>(sp, i, flat, tex);
         if constexpr (kCoverage) {
-            uint32_t k = std::min(CoverageByte(cov), CoverageByte(cov2));
-            cov += sp.cov.step;
-            cov2 += sp.cov2.step;
+            const uint32_t k = std::min(CoverageByte(sp.cov.At(i)), CoverageByte(sp.cov2.At(i)));
             if (k < 255) src = ScalePixel(src, k);
         }
         out[i] = BlendOver(out[i], src);
@@ -391,14 +414,23 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
         int at, step;
         const RVertex* pts;
         int n;
-        int Next() const { return (at + step + n) % n; }
+        int slopeOf = -1;  // the edge whose slope is held
+        float slope = 0;
+        int Next() const {  // without a division: this runs twice a row
+            const int j = at + step;
+            return j >= n ? j - n : j < 0 ? j + n : j;
+        }
         // x where this chain crosses the row at py; the chain only moves downwards.
         bool Edge(float py, float& x) {
             for (int guard = 0; guard < n; ++guard) {
                 const RVertex& a = pts[at];
                 const RVertex& b = pts[Next()];
                 if (b.y > py) {
-                    x = a.x + (py - a.y) * ((b.x - a.x) / (b.y - a.y));
+                    if (slopeOf != at) {
+                        slopeOf = at;
+                        slope = (b.x - a.x) / (b.y - a.y);
+                    }
+                    x = a.x + (py - a.y) * slope;
                     return true;
                 }
                 at = Next();
@@ -451,7 +483,12 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
                 if ((src >> 24) == 255) {
                     std::fill(row + fs, row + fe, src);
                 } else {
-                    for (int i = fs; i < fe; ++i) row[i] = BlendOver(row[i], src);
+                    int i = fs;
+#if defined(__GNUC__) || defined(__clang__)
+                    for (; i + 4 <= fe; i += 4)
+                        Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
+#endif
+                    for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
                 }
                 x = fe - 1;
                 continue;

@@ -215,7 +215,10 @@ void SoftwareBackend::Replay(int band, int bands) {
 
 void SoftwareBackend::Flush() {
     if (m_commands.empty()) return;
-    const int bands = std::max(1, (m_surface->h + kBandRows - 1) / kBandRows);
+    // One thread draws the frame as one band: a draw that crosses band edges is set up again
+    // in every band it touches, and nothing is gained from them here.
+    const int bands =
+        m_pool->threads() == 1 ? 1 : std::max(1, (m_surface->h + kBandRows - 1) / kBandRows);
     m_pool->Run(bands, [&](int band) { Replay(band, bands); });
     m_commands.clear();
     m_vertices.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/detail/PathBuilder.h"
+#include "engine/render/detail/PixelBatch.h"
 #include "engine/render/detail/Rasterizer.h"
 #include "engine/render/detail/SoftwareBackend.h"
 
@@ -160,3 +161,37 @@ TEST(Raster, TranslucentShapesHaveNoSeamsBetweenInsideAndEdge) {
         }
     EXPECT_GT(seamPixels, 20);  // the check above did cover the seam
 }
+
+#if defined(__GNUC__) || defined(__clang__)
+// The span loops blend four pixels at once; the picture must not change by a single byte.
+TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    // Premultiplied pixels: each colour channel at most the alpha, the extremes included.
+    auto pixel = [&] {
+        const uint32_t pick = next() % 8;
+        const uint32_t a = pick == 0 ? 0 : pick == 1 ? 255 : next() >> 24;
+        auto ch = [&] { return a == 0 ? 0 : (next() >> 8) % (a + 1); };
+        return PackArgb(a, ch(), ch(), ch());
+    };
+    for (int round = 0; round < 20000; ++round) {
+        uint32_t dst[4], src[4], k[4];
+        for (int j = 0; j < 4; ++j) {
+            dst[j] = next() | 0xFF000000u;  // an opaque framebuffer
+            if (j == 3) dst[j] = pixel();   // and a see-through one
+            src[j] = pixel();
+            k[j] = next() % 3 == 0 ? 255u : next() % 256;
+        }
+        const U32x4 blended = BlendOver4(Load4(dst), Load4(src));
+        const U32x4 scaled = ScalePixel4(Load4(src), Load4(k));
+        for (int j = 0; j < 4; ++j) {
+            ASSERT_EQ(blended[j], BlendOver(dst[j], src[j])) << std::hex << dst[j] << " " << src[j];
+            ASSERT_EQ(scaled[j], k[j] < 255 ? ScalePixel(src[j], k[j]) : src[j])
+                << std::hex << src[j] << " k " << std::dec << k[j];
+        }
+    }
+}
+#endif

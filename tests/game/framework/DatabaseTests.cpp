@@ -157,9 +157,18 @@ TEST(Database, TempFileOfAnInterruptedSaveWinsOverRelease) {
                    ProgressFile(data.path(), "Temp", DataTypes::ParsingName(kCoinProgress)));
         WriteBytes(release, saved);
     }
+    {
+        Session s(data.path());
+        s.db.Initialize();
+        EXPECT_EQ(s.db.GetDataList(kCoinProgress)->At(0)->GetDouble("amount"), 2.0);
+        // The next save replaces that Temp copy too: it must not shadow the new Release file.
+        s.db.GetDataList(kCoinProgress)->At(0)->Set("amount", 3.0);
+        s.db.Write(Database::kSaveAll);
+        EXPECT_TRUE(fs::is_empty(data.path() / "Database/Progress/Temp"));
+    }
     Session s(data.path());
     s.db.Initialize();
-    EXPECT_EQ(s.db.GetDataList(kCoinProgress)->At(0)->GetDouble("amount"), 2.0);
+    EXPECT_EQ(s.db.GetDataList(kCoinProgress)->At(0)->GetDouble("amount"), 3.0);
 }
 
 TEST(Database, LifecycleCallbacksIdsAndDispose) {

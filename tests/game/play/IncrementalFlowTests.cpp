@@ -11,7 +11,9 @@
 #include "game/field/Player.h"
 #include "game/framework/BinaryPrefs.h"
 #include "game/match/GameManager.h"
+#include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
+#include "game/match/RemoteConfigLoader.h"
 #include "game/progression/IncrementalButton.h"
 #include "game/progression/IncrementalManager.h"
 #include "game/progression/IncrementalView.h"
@@ -160,6 +162,21 @@ TEST(UpgradeButtons, OffTheRowIsHiddenAndTheSimpleBallUpgradeStays) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->gameObject().activeInHierarchy());
     EXPECT_TRUE(view->m_ReplacedBlock->activeInHierarchy());
+}
+
+// A remote answer that lands after the scene was assembled must not split the game: the
+// manager, its buttons and the cannons keep the switch they were built with.
+TEST(UpgradeButtons, ASwitchFlippedAfterAssemblyChangesNothingForThisRun) {
+    TempDir dir;
+    dir.Write("remote-config.json", kIncrementalOn);
+    GameFixture game(dir);
+    game::RemoteConfigLoader::RemoteSettings().incremental = false;
+    EXPECT_TRUE(IncrementalManager::Enabled());
+    game.menus().UpdateBallUpgrade();
+    EXPECT_FALSE(game.menus().ballCountText->gameObject().activeSelf());
+    auto* view = game.scene().FindObjectOfType<game::IncrementalView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->m_ReplacedBlock->activeInHierarchy());
 }
 
 TEST(UpgradeButtons, TitlesPricesColoursAndPressableStatesFollowTheCoinsAndTheVideoRule) {

@@ -139,6 +139,28 @@ TEST(MatchFlow, LastChanceOfferRunsAtATenthForFourRealSecondsOncePerMatch) {
     EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f);  // never twice in a match
 }
 
+TEST(MatchFlow, TheLastChanceWindowKeepsItsFourSecondsWhenTheBarCrossesTheNetMeanwhile) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    const float net = game.player().filet->position().y;
+    game.levels().centralBar->transform().SetPosition({0, net + 0.5f, 0});
+    game.Step(2);
+    ASSERT_TRUE(game.menus().freezeRVButton->activeInHierarchy());
+    const float realStart = game.scene().time().realtimeSinceStartup();
+    game.levels().MoveCentralBar(-1.0f);  // the AI's volley pushes it over
+    game.StepUntil([&] { return game.scene().time().realtimeSinceStartup() - realStart > 3.9f; },
+                   1);
+    EXPECT_TRUE(game.gm().gameOn) << "lost before the offer's window ended";
+    EXPECT_TRUE(game.menus().freezeRVButton->activeInHierarchy());
+    game.StepUntil([&] { return !game.gm().gameOn; }, 1);
+    EXPECT_NEAR(game.scene().time().realtimeSinceStartup() - realStart, 4.0f, 0.05f);
+    EXPECT_TRUE(Shown(game.menus().loseMenu));
+    EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f)
+        << "the lose menu never runs in slow motion";
+}
+
 TEST(MatchFlow, FreezeVideoFreezesTheAIAndEndsTheSlowMotion) {
     TempDir dir;
     GameFixture game(dir);

@@ -17,6 +17,7 @@
 #include "game/framework/Fabric.h"
 #include "game/framework/Shop.h"
 #include "game/match/GameManager.h"
+#include "game/presentation/BallCollectibleViewer.h"
 #include "game/presentation/BallSkin.h"
 #include "game/presentation/CannonCollectibleViewer.h"
 #include "game/presentation/PlayerSkin.h"
@@ -105,12 +106,16 @@ TEST(Skins, ViewerChoiceFollowsTheSwitchTheForcedSkinAndTheSide) {
     }
     EXPECT_EQ(worn, (std::set<int>{100, 101, 105}));
 
+    Equip(kBalls, 203);
     game.gm().skinShop = false;
     for (CannonCollectibleViewer* viewer : {&Viewer(game.player()), &Viewer(game.ia())}) {
         viewer->UpdatePrefab(&Skin(102));
         EXPECT_EQ(viewer->shownCollectible()->Id(), 100)
             << "switched off: the default, forced or not";
     }
+    game.gm().RestartForGame();
+    for (game::Player* cannon : {&game.player(), &game.ia()})
+        EXPECT_EQ(cannon->m_BallSkinCollectible->Id(), 200) << "and the balls follow";
 }
 
 TEST(Skins, BallsWearTheirSidesSkinAndTheAIRedrawsEachLevel) {
@@ -145,6 +150,33 @@ TEST(Skins, BallsWearTheirSidesSkinAndTheAIRedrawsEachLevel) {
         worn.insert(Viewer(game.ia()).shownCollectible()->Id());
     }
     EXPECT_EQ(worn, (std::set<int>{100, 200, 203, 206})) << "only owned skins, cannon and ball";
+}
+
+TEST(Skins, BallViewerShowsItsOwnSkinOrTheOneInUseInItsSidesColours) {
+    TempDir dir;
+    GameFixture game(dir);
+    Equip(kBalls, 204);
+    auto sides = Viewer(game.player()).m_PlayerSkinData;
+    auto& go = game.scene().CreateGameObject("BallViewer");
+    auto& viewer = go.AddComponent<Tavory::Meta::Shop::UI::BallCollectibleViewer>();
+    viewer.mainLabel = kBallLabel;
+    viewer.m_PlayerSkinData = sides;
+    game.Step(2);  // binds and shows
+    const struct {
+        int own;  // 0: none
+        bool ia;
+        int shown;
+    } cases[] = {{0, false, 204}, {207, false, 207}, {207, true, 207}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        viewer.collectible = c.own ? &Skin(c.own) : nullptr;
+        viewer.m_IsIA = c.ia;
+        viewer.ForceUpdate();
+        ASSERT_TRUE(viewer.prefabInstance);
+        EXPECT_EQ(viewer.shownCollectible()->Id(), c.shown);
+        EXPECT_EQ(viewer.prefabInstance->GetComponent<game::BallSkin>()->m_BaseMesh->sharedMaterial(),
+                  sides->PairFor(c.ia).ballMat);
+    }
 }
 
 TEST(Skins, ACannonWithoutTemplateLeavesTheViewerEmptyAndTheCannonWhole) {

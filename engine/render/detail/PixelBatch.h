@@ -1,0 +1,69 @@
+#pragma once
+// Four pixels at a time for the rasteriser's span loops, through the compiler's vector types
+// (SSE2 on desktops, NEON on phones). Every operation is the integer arithmetic of Pixel.h lane
+// by lane, so a batch gives exactly the bytes the one-pixel functions give. Without vector
+// types (other compilers) nothing is declared and the callers keep to their one-pixel loops.
+#include <cstdint>
+#include <cstring>
+
+#include "engine/render/detail/Pixel.h"
+
+namespace engine::render_detail {
+
+#if defined(__GNUC__) || defined(__clang__)
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+
+inline U32x4 Load4(const uint32_t* p) {
+    U32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store4(uint32_t* p, U32x4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+inline U32x4 Splat4(uint32_t v) {
+    return U32x4{v, v, v, v};
+}
+inline I32x4 Iota4(int32_t start, int32_t step) {
+    return I32x4{start, start + step, start + 2 * step, start + 3 * step};
+}
+
+// Both 8-bit channels held in the 16-bit halves of each lane (0x00XX00YY), times k / 255 with
+// Div255's rounding; `k16` holds k in both halves.
+inline U32x4 ScaleHalves(U32x4 halves, U32x4 k16) {
+    U16x8 t = reinterpret_cast<U16x8>(halves) * reinterpret_cast<U16x8>(k16);
+    t += U16x8{128, 128, 128, 128, 128, 128, 128, 128};
+    t = (t + (t >> 8)) >> 8;
+    return reinterpret_cast<U32x4>(t);
+}
+
+// ScalePixel lane by lane: every channel of premultiplied pixels times k / 255, k in [0, 255].
+inline U32x4 ScalePixel4(U32x4 p, U32x4 k) {
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    const U32x4 k16 = k | (k << 16);
+    return ScaleHalves(p & lo, k16) | (ScaleHalves((p >> 8) & lo, k16) << 8);
+}
+
+// BlendOver lane by lane. Its shortcuts (opaque source, empty source) give the same bytes as
+// the arithmetic, so there are none here.
+inline U32x4 BlendOver4(U32x4 dst, U32x4 src) {
+    return ScalePixel4(dst, Splat4(255u) - (src >> 24)) + src;
+}
+
+// CoverageByte lane by lane: a 16.16 coverage run to [0, 255].
+inline I32x4 CoverageByte4(I32x4 cov) {
+    I32x4 k = cov >> 8;
+    k &= ~(k < 0);
+    const I32x4 over = k > 255;
+    return (k & ~over) | (I32x4{255, 255, 255, 255} & over);
+}
+
+inline I32x4 Min4(I32x4 a, I32x4 b) {
+    const I32x4 less = a < b;
+    return (a & less) | (b & ~less);
+}
+#endif
+
+}  // namespace engine::render_detail
