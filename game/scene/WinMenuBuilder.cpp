@@ -27,6 +27,7 @@
 #include "game/progression/SkinProgressionUnlockedView.h"
 #include "game/progression/SkinProgressionView.h"
 #include "game/progression/SuccessView.h"
+#include "game/progression/WinMenuTuning.h"
 #include "game/scene/Looks.h"
 
 namespace game {
@@ -39,72 +40,6 @@ using engine::ui::Text;
 using looks::Palette;
 
 namespace {
-
-struct SectorTuning {
-    float angle = 0;
-    int gain = 2;
-};
-
-// Editor values of the win menu.
-struct WinMenuTuning {
-    float maxAngle = 60;
-    float tweenTimeGame = 1.2f;
-    float tweenGainText = 0.8f;
-    float tweenScaleMultiplierTime = 0.3f;
-    float tweenScaleValue = 1.35f;
-    std::vector<SectorTuning> angleLimits{{0.75f, 2}, {0.45f, 3}, {0.17f, 4}};
-    int giftLabel = 3;
-    int giftCategory = 10;
-    int successLabel = 10;
-    SkinProgressionBarData bar;
-
-    static WinMenuTuning Load(const engine::Resources& resources) {
-        WinMenuTuning t;
-        auto json = resources.LoadJson("WinMenu");
-        if (!json) {
-            engine::Log::Warning("WinMenu: resource missing or unreadable; built-in values used");
-            return t;
-        }
-        engine::JsonReader r(*json, "WinMenu");
-        r.Object("wheel", [&](engine::JsonReader& w) {
-            w.Field("maxAngle", t.maxAngle);
-            w.Field("tweenTimeGame", t.tweenTimeGame);
-            w.Field("tweenGainText", t.tweenGainText);
-            w.Field("tweenScaleMultiplierTime", t.tweenScaleMultiplierTime);
-            w.Field("tweenScaleValue", t.tweenScaleValue);
-            w.Objects("angleLimits", t.angleLimits, [](engine::JsonReader& e, SectorTuning& s) {
-                e.Field("angle", s.angle);
-                e.Field("gain", s.gain);
-            });
-        });
-        r.Object("gift", [&](engine::JsonReader& g) {
-            g.Field("label", t.giftLabel);
-            g.Field("category", t.giftCategory);
-            g.Field("successLabel", t.successLabel);
-            g.Field("unCollectedSprite", t.bar.unCollectedSprite);
-            g.Field("baseSprite", t.bar.baseSprite);
-            g.Field("unCollectedText", t.bar.unCollectedText);
-            g.Field("collectedText", t.bar.collectedText);
-        });
-        t.Validate();
-        return t;
-    }
-
-    void Validate() {
-        if (angleLimits.empty()) {
-            engine::Log::Warning("WinMenu: the wheel has no sectors; using the built-in ones");
-            angleLimits = WinMenuTuning().angleLimits;
-        }
-        if (!(tweenTimeGame > 0.05f)) {
-            engine::Log::Warning("WinMenu: tweenTimeGame must be above 0.05 s; using 1.2");
-            tweenTimeGame = 1.2f;
-        }
-        if (!(maxAngle > 0 && maxAngle <= 90)) {
-            engine::Log::Warning("WinMenu: maxAngle must be in (0, 90]; using 60");
-            maxAngle = 60;
-        }
-    }
-};
 
 Text& Loc(Text& label, std::string_view key) {
     auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
@@ -480,6 +415,11 @@ void BuildWinMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -115}, {760, 110}, 74,
                 Palette("white")),
         LocKeys::kWinLevelComplete);
+    // The level just won, in the card's corner.
+    auto& levelTag = looks::Panel(scene, "LevelTag", &card, Palette("ink").WithAlpha(0.45f), 26);
+    levelTag.Set({0, 1}, {0, 1}, {0, 1}, {28, -20}, {230, 54});
+    levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    menus.winLevelText = &looks::Label(scene, &levelTag, "Level 1", 38, Palette("white"));
     auto& view = win.gameObject().AddComponent<SuccessView>();
     view.m_Label = tuning.successLabel;
     menus.winView = &view;
