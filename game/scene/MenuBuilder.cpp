@@ -1,5 +1,7 @@
 #include "game/scene/MenuBuilder.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Storage.h"
@@ -17,6 +19,7 @@
 #include "game/match/MenuManager.h"
 #include "game/presentation/CardDock.h"
 #include "game/presentation/ChinaAppHideObject.h"
+#include "game/presentation/CoinFlight.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
@@ -73,6 +76,17 @@ engine::ui::Text& Caption(Scene& scene, RectTransform* parent, const char* name,
 
 RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vector2 pos, Vector2 size, Color color,
                     bool pop = true) {
+    // A card taller than a wide window shrinks to its height there (a holder scales, so the
+    // card's own pop-in keeps its scale).
+    constexpr float kWideHeight = 960;  // canvas units a card may take in a wide window
+    const float tall = size.y + 2 * std::fabs(pos.y);
+    if (tall > kWideHeight) {
+        auto& fit = RectTransform::Create(scene, "Fit", parent);
+        fit.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto& layout = fit.gameObject().AddComponent<engine::ui::AspectLayout>();
+        layout.wide = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kWideHeight / tall};
+        parent = &fit;
+    }
     auto& card = looks::Panel(scene, name, parent, color, looks::Style().cornerRadius("large"));
     card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"), Palette("white"));
@@ -504,7 +518,11 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildSkinShop(scene, root, menus);
     // Over every screen, under the coin counter its coins fly to.
     BuildOfflineEarningsPopup(scene, *root);
+    auto& flightLayer = RectTransform::Create(scene, "CoinFlight", root);
+    flightLayer.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& flight = flightLayer.gameObject().AddComponent<CoinFlight>();
     BuildCoinCounter(scene, root, menus);
+    flight.counter = menus.monay;
     if (menus.monay) ConnectSkinShopToCounter(scene, *menus.monay->GetComponent<RectTransform>());
 }
 

@@ -415,6 +415,11 @@ void BuildWinMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -115}, {760, 110}, 74,
                 Palette("white")),
         LocKeys::kWinLevelComplete);
+    // The level just won, in the card's corner.
+    auto& levelTag = looks::Panel(scene, "LevelTag", &card, Palette("ink").WithAlpha(0.45f), 26);
+    levelTag.Set({0, 1}, {0, 1}, {0, 1}, {28, -20}, {230, 54});
+    levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    menus.winLevelText = &looks::Label(scene, &levelTag, "Level 1", 38, Palette("white"));
     auto& view = win.gameObject().AddComponent<SuccessView>();
     view.m_Label = tuning.successLabel;
     menus.winView = &view;

@@ -22,7 +22,10 @@
 #include "game/field/Player.h"
 #include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
+#include "game/match/Level.h"
+#include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/CoinFlight.h"
 #include "game/scene/PlayerBot.h"
 #include "game/services/TavoryManager.h"
 
@@ -276,6 +279,33 @@ TEST(MenuLayout, InAWideWindowThePanelsLeaveTheCannonAndEachOtherAlone) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchView, TheLevelIsShownAndAtTheEndTheCoinsFlyIntoTheCounterAndTheConfettiIsDone) {
+    TempDir dir;
+    GameFixture game(dir, {.seed = 11, .autoplay = true});
+    game.scene().FindObjectOfType<game::PlayerBot>()->leaveEndScreens = false;
+    auto* flight = game.scene().FindObjectOfType<game::CoinFlight>();
+    ASSERT_NE(flight, nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
+    EXPECT_EQ(game.menus().gameLevelText->text(), "Level 1") << "the match shows its level";
+    ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300));
+    EXPECT_EQ(flight->coinsLaunched(), 0) << "nothing flies before the end screen";
+    ASSERT_TRUE(game.StepUntil(
+        [&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
+    game.Step(2);
+    ASSERT_TRUE(Shown(game.menus().winMenu)) << "the seed gives the bot a win";
+    EXPECT_EQ(game.menus().winLevelText->text(), "Level 1") << "the level just won, not the next";
+    for (auto& confetti : game.levels().actualLevel->m_Confettis)
+        EXPECT_FALSE(confetti->activeSelf()) << "confetti rains behind the win card";
+    EXPECT_GE(flight->coinsLaunched(), 3);
+    EXPECT_NE(game.scene().Find("FlyingCoin"), nullptr);
+    game.Step(120);
+    EXPECT_EQ(game.scene().Find("FlyingCoin"), nullptr) << "every coin lands and goes";
 }
 
 }  // namespace
