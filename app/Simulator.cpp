@@ -4,9 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -54,11 +57,13 @@ struct MatchResult {
     int peakLiveBalls = 0;
     double simulated = 0;  // game seconds the game ran, boot included
     double cpuSeconds = 0;
+    std::chrono::steady_clock::time_point started, ended;  // wall clock
 };
 
 MatchResult PlayMatch(int level, uint32_t seed, const AppOptions& options) {
     const double cpuStart = ThreadCpuSeconds();
     MatchResult out;
+    out.started = std::chrono::steady_clock::now();
     game::HeadlessGameOptions boot;
     boot.seed = seed;
     boot.simulationOnly = true;
@@ -108,20 +113,8 @@ MatchResult PlayMatch(int level, uint32_t seed, const AppOptions& options) {
     }
     out.simulated = game.scene().time().timeAsDouble();
     out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    out.ended = std::chrono::steady_clock::now();
     return out;
-}
-
-// Runs task(i) for every i in [0, count) on `jobs` threads (the calling one among them).
-template <class Task>
-void ParallelFor(int count, int jobs, Task&& task) {
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) task(i);
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min(jobs, count); ++t) threads.emplace_back(worker);
-    worker();
-    for (auto& t : threads) t.join();
 }
 
 // Everything but the timings; `simulated` gets the game seconds of all the level's games.
@@ -173,17 +166,50 @@ int SimulationJobs(const AppOptions& options) {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptions& options) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    std::vector<MatchResult> results(static_cast<size_t>(std::max(0, matches)));
-    ParallelFor(matches, SimulationJobs(options), [&](int m) {
-        results[static_cast<size_t>(m)] = PlayMatch(level, MatchSeed(seed, level, m), options);
-    });
-    double simulated = 0;
-    LevelSummary out = Summarise(level, results, simulated);
-    out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    out.speedup = out.wallSeconds > 0 ? simulated / out.wallSeconds : 0;
-    return out;
+void SimulateLevels(int levelFrom, int levelTo, int matches, uint32_t seed,
+                    const AppOptions& options,
+                    const std::function<void(const LevelSummary&)>& onLevel) {
+    const int levels = std::max(0, levelTo - levelFrom + 1);
+    matches = std::max(0, matches);
+    const int tasks = levels * matches;
+    std::vector<MatchResult> results(static_cast<size_t>(tasks));
+    // One queue of every match of every level, level by level, so no thread waits for the end of
+    // a level; each level is reported as soon as its last match is in.
+    std::vector<int> remaining(static_cast<size_t>(levels), matches);
+    std::mutex lock;
+    std::condition_variable levelDone;
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int t = next.fetch_add(1); t < tasks; t = next.fetch_add(1)) {
+            const int level = levelFrom + t / matches;
+            results[static_cast<size_t>(t)] =
+                PlayMatch(level, MatchSeed(seed, level, t % matches), options);
+            std::lock_guard hold(lock);
+            if (--remaining[static_cast<size_t>(t / matches)] == 0) levelDone.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::min(SimulationJobs(options), std::max(tasks, 1)); ++i)
+        threads.emplace_back(worker);
+    for (int l = 0; l < levels; ++l) {
+        {
+            std::unique_lock hold(lock);
+            levelDone.wait(hold, [&] { return remaining[static_cast<size_t>(l)] == 0; });
+        }
+        const auto first = results.begin() + static_cast<std::ptrdiff_t>(l) * matches;
+        const std::vector<MatchResult> level(first, first + matches);
+        double simulated = 0;
+        LevelSummary out = Summarise(levelFrom + l, level, simulated);
+        if (!level.empty()) {
+            auto start = level.front().started, end = level.front().ended;
+            for (const MatchResult& m : level)
+                start = std::min(start, m.started), end = std::max(end, m.ended);
+            out.wallSeconds = std::chrono::duration<double>(end - start).count();
+        }
+        out.speedup = out.wallSeconds > 0 ? simulated / out.wallSeconds : 0;
+        onLevel(out);
+    }
+    for (auto& t : threads) t.join();
 }
 
 std::string ToJson(const LevelSummary& s) {
@@ -210,10 +236,10 @@ int RunSimulation(const AppOptions& options) {
     // The AI's aim diagnostics would drown the summary (and cost time): warnings and errors only.
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     const uint32_t seed = options.seed.value_or(0x5eed1234u);
-    for (int level = options.levelFrom; level <= options.levelTo; ++level) {
-        LevelSummary s = SimulateLevel(level, options.simulate, seed, options);
-        std::cout << (options.json ? ToJson(s) : ToText(s)) << std::endl;
-    }
+    SimulateLevels(options.levelFrom, options.levelTo, options.simulate, seed, options,
+                   [&](const LevelSummary& s) {
+                       std::cout << (options.json ? ToJson(s) : ToText(s)) << std::endl;
+                   });
     return 0;
 }
 

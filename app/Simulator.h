@@ -1,5 +1,7 @@
 #pragma once
 // --simulate: matches played headless by the bot on the virtual clock, summarised per level.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,14 @@ struct LevelSummary {
     double cpuSpeedup = 0;
 };
 
-// Plays `matches` matches at `level`, each in a game of its own seeded by MatchSeed(seed, level,
-// match), on SimulationJobs(options) threads. Everything but the timings is the same for any
-// number of threads.
-LevelSummary SimulateLevel(int level, int matches, uint32_t seed, const AppOptions& options);
+// Plays `matches` matches of each level from levelFrom to levelTo, each in a game of its own seeded
+// by MatchSeed(seed, level, match), on SimulationJobs(options) threads, and hands over each level's
+// summary in level order as soon as its matches are done (on the calling thread). Everything but
+// the timings is the same for any number of threads; a level's wall time runs from the start of
+// its first match to the end of its last, so with several threads levels overlap.
+void SimulateLevels(int levelFrom, int levelTo, int matches, uint32_t seed,
+                    const AppOptions& options,
+                    const std::function<void(const LevelSummary&)>& onLevel);
 // The seed of one match: a mix of the run's seed, the level and the match index.
 uint32_t MatchSeed(uint32_t seed, int level, int match);
 // --jobs, or the machine's processor count.

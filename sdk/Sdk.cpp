@@ -120,7 +120,8 @@ void Sdk::ShowRewardedVideo(ResultCallback callback, std::string placement) {
         Post(std::move(callback), false);
         return;
     }
-    VideoPlay& play = m_video.emplace();
+    // From a value: clang refuses emplace() of a nested struct with member initialisers.
+    VideoPlay& play = m_video.emplace(VideoPlay{});
     play.callbacks.push_back(std::move(callback));
     play.placements.push_back(placement);
     play.placement = std::move(placement);
@@ -182,7 +183,7 @@ void Sdk::ShowInterstitial(ResultCallback callback, bool /*ignoreConditions*/,
         Post(std::move(callback), false);
         return;
     }
-    InterstitialPlay& play = m_interstitial.emplace();
+    InterstitialPlay& play = m_interstitial.emplace(InterstitialPlay{});
     play.callback = std::move(callback);
     play.endsAt = Now() + std::max(0.0f, m_settings.interstitialSeconds);
     if (!m_settings.headless)
@@ -194,6 +195,10 @@ void Sdk::CloseInterstitial() {
 }
 
 void Sdk::UpdateInterstitial(double now) {
+    if (m_interstitial)
+        if (auto* text = m_interstitial->ui.countdown.get())
+            text->SetText(
+                std::to_string(static_cast<int>(std::ceil(m_interstitial->endsAt - now - 1e-6))));
     if (!m_interstitial || (now < m_interstitial->endsAt && !m_interstitial->closed)) return;
     InterstitialPlay play = std::move(*m_interstitial);
     m_interstitial.reset();

@@ -6,22 +6,24 @@
 //
 // How a class keeps class-wide state (the one pattern to follow):
 //
-//     class ScoringManager {
+//     class GameManager : public engine::Behaviour {
 //     public:
 //         // Class-wide members, one set per scene (GameContext).
 //         struct Statics {
-//             int32_t s_TotalScore = 0;
-//             engine::Event<> EventOnScore;
+//             engine::Ref<GameManager> instance;
+//             engine::Event<> EventOnGameRestart;
 //         };
-//         static Statics& statics() { return game::ClassWide<Statics>(); }
+//         static Statics& statics() { return ClassWide<Statics>(); }
 //         // Thin accessors under the declared names.
-//         static int32_t& s_TotalScore() { return statics().s_TotalScore; }
-//         static engine::Event<>& EventOnScore() { return statics().EventOnScore; }
+//         static engine::Ref<GameManager>& instance() { return statics().instance; }
+//         static engine::Event<>& EventOnGameRestart() { return statics().EventOnGameRestart; }
 //     };
 //
-// so `ScoringManager::EventOnScore().Add(...)` and `GameManager::instance()->level` read as the
-// game names them. A Statics block is made with its defaults the first time its scene asks for
-// it. Blocks are destroyed after every object of the scene, newest first.
+// so `GameManager::EventOnGameRestart().Add(...)` and `GameManager::instance()->level` read as
+// the game names them; private members are reached as `statics().s_x`. Injected interfaces
+// (what one part reads from another) go in game/common/Seams.h the same way. A Statics block is
+// made with its defaults the first time its scene asks for it. Blocks are destroyed after every
+// object of the scene, newest first.
 //
 // The current scene is per thread (engine::Scene::Current()). Code that runs outside any scene
 // (unit tests of plain classes, tools) gets this thread's stand-alone context, which lives until

@@ -160,7 +160,7 @@ void GameManager::RestartForGame() {
     ScoringManager::Reset();
     for (auto* c : m_restartForGameComp) c->RestartForGame();
     gameTime = 0;
-    multiRVShowed = massivMultiplier = freezeRVShowed = gameOn = false;
+    multiRVShowed = massivMultiplier = freezeRVShowed = gameOn = lastChanceOpen = false;
     shotNumber = 0;
     if (diamondGenerator) diamondGenerator->DestroyObjects();
     collected = 1;
@@ -258,10 +258,16 @@ void GameManager::SetFreezeButtonShown(bool shown) {
 engine::Sequence GameManager::ShowLastChanceRV() {
     SetTimeScale(kLastChanceTimeScale);
     freezeRVShowed = true;
+    lastChanceOpen = true;
     SetFreezeButtonShown(true);
     co_await engine::WaitRealtime(kLastChanceSeconds);
+    // A video taken from the offer decides the match: it plays out before anything else does.
+    co_await engine::WaitUntil([this] { return !sdk::Sdk::Get(scene()).rewardedVideoShowing(); });
     SetTimeScale(1.0f);
     SetFreezeButtonShown(false);
+    lastChanceOpen = false;
+    // The bar may have crossed the net meanwhile.
+    if (gameOn && levelManager) levelManager->CheckGameCondition();
 }
 
 void GameManager::FreezeAI() {

@@ -73,6 +73,9 @@ public:
     bool movingMulti = false;
     bool massivMultiplier = false;
     bool freezeRVShowed = false;
+    // The last-chance offer is on screen (or the video taken from it plays): the match is not lost
+    // before the player had the whole window, however fast the bar crosses the net.
+    bool lastChanceOpen = false;
     bool multiRVShowed = false;
     engine::Ref<BubbleRV> bubbleGameobject;
     float multiTimer = 0;

@@ -227,7 +227,8 @@ void LevelManager::CheckGameCondition() {
     GameManager* gm = Game();
     if (!gm || !gm->gameOn || !centralBar) return;
     const float y = centralBar->transform().position().y;
-    if (playerScript && playerScript->filet && y < playerScript->filet->position().y)
+    if (playerScript && playerScript->filet && y < playerScript->filet->position().y &&
+        !gm->lastChanceOpen)
         gm->GameLose();
     if (iaScript && iaScript->filet && y > iaScript->filet->position().y) {
         if (gm->leaderboard && !gm->isBonusLevel) {

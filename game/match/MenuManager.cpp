@@ -10,6 +10,7 @@
 #include "game/framework/CollectibleCounter.h"
 #include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
+#include "game/match/Level.h"
 #include "game/match/LevelManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
@@ -213,7 +214,7 @@ void MenuManager::FlagInitialisation() {
                 ? names[static_cast<size_t>(i)]
                 : sprite;
         if (auto* second = row.transform().childCount() > 1 ? row.transform().GetChild(1) : nullptr)
-            if (auto* label = second->gameObject().GetComponentInChildren<engine::ui::Text>())
+            if (auto* label = second->gameObject().GetComponentInChildren<engine::ui::Text>(true))
                 label->SetText(shown);
     }
     if (auto* rect = content.gameObject().GetComponent<engine::ui::RectTransform>())
@@ -230,6 +231,11 @@ void MenuManager::DebugLevelSliderChanged() {
 
 void MenuManager::OpenGameMenu() {
     ShowOnly(gameMenu);
+    if (auto* gm = Game(); gm && gameLevelText) {
+        LocManager::UpdateTMP(*gameLevelText);
+        gameLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " +
+                               std::to_string(gm->level));
+    }
     SetShown(tuto, true);
     SetShown(tutoAlternativ, false);
     SetParentShown(freezeRVButton, false);
@@ -237,6 +243,16 @@ void MenuManager::OpenGameMenu() {
 
 void MenuManager::OpenWinMenu() {
     ShowOnly(winMenu);
+    if (auto* gm = Game(); gm && winLevelText) {
+        // The controller has already moved on to the next level (a bonus level keeps it).
+        const int won = gm->isBonusLevel ? gm->level : gm->level - 1;
+        LocManager::UpdateTMP(*winLevelText);
+        winLevelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " + std::to_string(won));
+    }
+    // The confetti belonged to the moment of winning; it does not rain behind the card.
+    if (auto* gm = Game(); gm && gm->levelManager && gm->levelManager->actualLevel)
+        for (auto& confetti : gm->levelManager->actualLevel->m_Confettis)
+            if (confetti) confetti->SetActive(false);
     if (winView && actualMiniGame) winView->OnLevelComplete(*actualMiniGame);
     scene().GetSystem<engine::Tweens>().Kill(MiniGameManager::kScaleTweenId, true);
     SetShown(coinFx, false);

@@ -56,6 +56,8 @@ public:
     GameObjectRef bonusVideoButton;
     GameObjectRef bonusNoThanksButton;
     engine::Ref<engine::ui::Text> levelText;
+    engine::Ref<engine::ui::Text> gameLevelText;  // the level, shown during the match
+    engine::Ref<engine::ui::Text> winLevelText;   // the level just won, on the win card
     engine::Ref<engine::ui::Text> ballPriceText;
     engine::Ref<engine::ui::Text> ballCountText;
     engine::Ref<engine::ui::Text> resultText;

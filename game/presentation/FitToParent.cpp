@@ -27,11 +27,12 @@ void FitToParent::Fit() {
                        : nullptr;
     if (!m_started || !rt || !parent) return;
     const engine::Rect own = rt->rect(), room = parent->rect();
-    const float width = room.width - 2 * padSides, height = room.height - padTop - padBottom;
+    const float top = room.height > 0 && room.width / room.height >= wideAspect ? padTopWide : padTop;
+    const float width = room.width - 2 * padSides, height = room.height - top - padBottom;
     if (own.width <= 0 || own.height <= 0 || width <= 0 || height <= 0) return;
     const float scale = std::min({1.0f, width / own.width, height / own.height});
     transform().SetLocalScale({scale, scale, 1});
-    rt->SetAnchoredPosition(scale < 1.0f ? engine::Vector2{0, (padBottom - padTop) * 0.5f}
+    rt->SetAnchoredPosition(scale < 1.0f ? engine::Vector2{0, (padBottom - top) * 0.5f}
                                          : m_designedPosition);
 }
 

@@ -12,6 +12,10 @@ public:
     float padTop = 0;     // canvas units kept clear above (a counter, a notch)
     float padBottom = 0;  // and below (a banner)
     float padSides = 0;
+    // From this canvas width / height on, the menus move the counters beside the field (see
+    // engine::ui::AspectLayout), so the top padding shrinks to padTopWide.
+    float wideAspect = 0.9f;
+    float padTopWide = 20;
 
     void Start() override;
     void LateUpdate() override;

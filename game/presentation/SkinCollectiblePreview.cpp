@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/framework/Fabric.h"
+#include "game/presentation/ShopStage.h"
 #include "game/presentation/SkinLibrary.h"
 
 namespace Tavory::Meta::Shop::UI {
@@ -45,6 +46,8 @@ void SkinCollectiblePreview::OnSelectedCollectibleChanged(ICollectible* /*obj*/)
     if (!prefab.valid()) return;
     engine::GameObject& copy = scene().Instantiate(prefab, &transform());
     prefabInstance = &copy;
+    // The copy is seen by whichever camera sees the preview.
+    game::ShopStage::SetLayerRecursively(copy, gameObject().layer());
     const engine::Vector3 own = copy.transform().localScale();
     copy.transform().SetLocalScale(engine::Vector3::zero());
     m_pop =

@@ -7,8 +7,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/framework/ShortString.h"
 #include "game/match/GameManager.h"
-#include "game/match/RemoteConfigLoader.h"
 #include "game/presentation/HapticManager.h"
+#include "game/presentation/LocKeys.h"
 #include "game/presentation/LocManager.h"
 #include "game/progression/IncrementalClaimButton.h"
 #include "game/progression/IncrementalManager.h"
@@ -70,8 +70,8 @@ void IncrementalOfflineEarningsView::Show(double amount, int factor) {
     m_RVFactor = factor;
     if (m_RVClaimTxt) {
         LocManager::UpdateTMP(*m_RVClaimTxt);
-        m_RVClaimTxt->SetText(LocManager::Get("Generic.Claim") + " X" + std::to_string(factor) +
-                              "!");
+        m_RVClaimTxt->SetText(LocManager::Get(LocKeys::kGenericClaim) + " X" +
+                              std::to_string(factor) + "!");
     }
     HideButtons();
     m_sequence = scene()

@@ -1,6 +1,5 @@
 #include "game/progression/IncrementalView.h"
 
-#include "game/match/RemoteConfigLoader.h"
 #include "game/progression/IncrementalButton.h"
 #include "game/progression/IncrementalManager.h"
 

@@ -113,6 +113,7 @@ CameraManager& BuildCamera(Scene& scene, const Tuning& t) {
     go.transform().SetEulerAngles(t.menuPose.rotation);
     auto& camera = go.AddComponent<engine::Camera>();
     camera.SetFieldOfView(t.menuPose.fov);
+    camera.SetCullingMask(~LayerBit(kLayerShopStage));
     camera.SetBackgroundColor(Palette("sky"));
     auto& manager = go.AddComponent<CameraManager>();
     manager.thisCamera = &camera;

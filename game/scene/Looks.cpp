@@ -96,7 +96,11 @@ engine::GameObject& Button(engine::Scene& scene, const std::string& name, engine
     rt.GetComponent<engine::ui::Image>()->SetOutline(Style().outlineWidth("thick"), Palette("white"));
     rt.gameObject().AddComponent<engine::ui::Button>();
     rt.gameObject().AddComponent<ClickSound>();
-    Label(scene, &rt, text, fontSize, Palette("white"));
+    // Inside the thick outline and the round corners, so a long word shrinks instead of touching
+    // them.
+    auto& label = Label(scene, &rt, text, fontSize, Palette("white"));
+    label.GetComponent<engine::ui::RectTransform>()->SetSizeDelta(
+        {-2 * Style().outlineWidth("thick") - 16, 0});
     return rt.gameObject();
 }
 

@@ -1,8 +1,11 @@
 #include "game/scene/MenuBuilder.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/AspectLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -16,6 +19,7 @@
 #include "game/match/MenuManager.h"
 #include "game/presentation/CardDock.h"
 #include "game/presentation/ChinaAppHideObject.h"
+#include "game/presentation/CoinFlight.h"
 #include "game/presentation/LocKeys.h"
 #include "game/presentation/LocalizerTMP.h"
 #include "game/presentation/MagicRecordSet.h"
@@ -72,6 +76,17 @@ engine::ui::Text& Caption(Scene& scene, RectTransform* parent, const char* name,
 
 RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vector2 pos, Vector2 size, Color color,
                     bool pop = true) {
+    // A card taller than a wide window shrinks to its height there (a holder scales, so the
+    // card's own pop-in keeps its scale).
+    constexpr float kWideHeight = 960;  // canvas units a card may take in a wide window
+    const float tall = size.y + 2 * std::fabs(pos.y);
+    if (tall > kWideHeight) {
+        auto& fit = RectTransform::Create(scene, "Fit", parent);
+        fit.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto& layout = fit.gameObject().AddComponent<engine::ui::AspectLayout>();
+        layout.wide = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kWideHeight / tall};
+        parent = &fit;
+    }
     auto& card = looks::Panel(scene, name, parent, color, looks::Style().cornerRadius("large"));
     card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
     card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"), Palette("white"));
@@ -107,10 +122,18 @@ engine::ui::Image& FlagImage(Scene& scene, RectTransform* parent, Vector2 anchor
     return image;
 }
 
+// Where `rt` goes in a wide window: the columns beside the field (the portrait pose is the one it
+// was built with).
+void Wide(RectTransform& rt, Vector2 anchor, Vector2 pivot, Vector2 position, float scale = 1) {
+    auto& layout = rt.gameObject().AddComponent<engine::ui::AspectLayout>();
+    layout.wide = {anchor, anchor, pivot, position, scale};
+}
+
 void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& pill = looks::Panel(scene, "CoinCounter", root, Palette("ink").WithAlpha(0.78f), 48);
     pill.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {400, 104});
     pill.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    Wide(pill, {0, 1}, {0, 1}, {30, -300});  // under the profile and the return button
     Icon(scene, &pill, "icon/coin", {0, 0.5f}, {62, 0}, 80);
     auto& textRt = RectTransform::Create(scene, "Amount", &pill);
     textRt.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {46, 0}, {-110, 0});
@@ -124,9 +147,14 @@ void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
 void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& main = Screen(scene, "MainMenu", root);
     menus.mainMenu = &main.gameObject();
-    Loc(Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -400}, {1000, 150}, 112, Palette("white")), LocKeys::kGenericGameTitle);
+    auto& title = Loc(Caption(scene, &main, "Title", "CANNON CLASH", {0.5f, 1}, {0, -400},
+                              {1000, 150}, 112, Palette("white")),
+                      LocKeys::kGenericGameTitle);
+    Wide(*title.transform().parent()->gameObject().GetComponent<RectTransform>(), {0, 0.5f},
+         {0, 0.5f}, {30, -120}, 0.5f);
     auto& levelBox = looks::Panel(scene, "LevelCaption", &main, Palette("blue"), 40);
     levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -540}, {420, 96});
+    Wide(levelBox, {0, 0.5f}, {0, 0.5f}, {30, -260}, 0.8f);
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
     auto& tap = Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84,
@@ -136,6 +164,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
 
     auto& block = looks::Panel(scene, "BallUpgrade", &main, Palette("ink").WithAlpha(0.6f), 44);
     block.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {980, 360});
+    Wide(block, {1, 0.5f}, {1, 0.5f}, {-30, -120}, 0.5f);
     menus.ballCountText = &Caption(scene, &block, "BallCount", "4 Balls", {0.5f, 1}, {0, -56}, {900, 80}, 56,
                                    Palette("goldLight"));
     auto& buy = looks::Button(scene, "UpgradeBall", &block, "", Palette("green"), {0.5f, 0}, {-235, 120},
@@ -167,6 +196,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
                                      {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
+    Wide(*continuous.GetComponent<RectTransform>(), {1, 0.5f}, {1, 0.5f}, {-30, 140}, 0.8f);
     BuildUpgradeButtons(scene, main, block.gameObject());
 }
 
@@ -178,11 +208,21 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Icon(scene, back.GetComponent<RectTransform>(), "icon/arrow", {0.5f, 0.5f}, {0, 0}, 72)
         .transform().SetLocalEulerAngles({0, 0, 180});  // the arrow points back
     menus.returnButton = &back;
+    // The level being played, top right (the coin counter has the middle).
+    auto& levelTag = looks::Panel(scene, "LevelTag", &game, Palette("ink").WithAlpha(0.7f), 30);
+    levelTag.Set({1, 1}, {1, 1}, {1, 1}, {-30, -45}, {280, 90});
+    levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    auto& levelLabel = looks::Label(scene, &levelTag, "Level 1", 48, Palette("white"));
+    levelLabel.SetRaycastTarget(false);
+    menus.gameLevelText = &levelLabel;
 
     auto& tuto = looks::Panel(scene, "Tuto", &game, Palette("ink").WithAlpha(0.6f), 40);
     tuto.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
     tuto.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
-    Loc(looks::Label(scene, &tuto, "DRAG TO AIM - RELEASE TO FIRE", 50, Palette("white")), LocKeys::kTutorialDragToAim);
+    Loc(looks::Label(scene, &tuto, "DRAG TO AIM - RELEASE TO FIRE", 50, Palette("white")),
+        LocKeys::kTutorialDragToAim)
+        .GetComponent<RectTransform>()
+        ->SetSizeDelta({-60, 0});  // clear of the rounded ends
     menus.tuto = &tuto.gameObject();
     auto& alt = RectTransform::Create(scene, "TutoAlternativ", &game);
     menus.tutoAlternativ = &alt.gameObject();
@@ -203,21 +243,25 @@ void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& lose = Screen(scene, "LoseMenu", root);
     menus.loseMenu = &lose.gameObject();
     Dimmer(scene, "Dim", &lose);
-    auto& loseCard = Card(scene, &lose, "Card", {0, 60}, {860, 700}, Palette("redDark"));
-    Loc(Caption(scene, &loseCard, "Title", "DEFEAT", {0.5f, 1}, {0, -110}, {800, 120}, 90, Palette("white")), LocKeys::kLoseDefeat);
-    Icon(scene, &loseCard, "icon/coin", {0.5f, 0.5f}, {-90, 20}, 90);
-    menus.loseGainText = &Caption(scene, &loseCard, "Gain", "+5", {0.5f, 0.5f}, {40, 20}, {260, 100}, 76,
-                                  Palette("goldLight"));
+    auto& loseCard = Card(scene, &lose, "Card", {0, 60}, {860, 600}, Palette("redDark"));
+    Loc(Caption(scene, &loseCard, "Title", "DEFEAT", {0.5f, 1}, {0, -95}, {800, 120}, 90,
+                Palette("white")),
+        LocKeys::kLoseDefeat);
+    Icon(scene, &loseCard, "icon/coin", {0.5f, 0.5f}, {-90, -50}, 90);
+    menus.loseGainText = &Caption(scene, &loseCard, "Gain", "+5", {0.5f, 0.5f}, {40, -50},
+                                  {260, 100}, 76, Palette("goldLight"));
     // The opponent block (shown with matchmaking): its grandparent is the block.
     auto& block = RectTransform::Create(scene, "OpponentBlock", &loseCard);
-    block.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {760, 110});
+    block.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {740, 110});
     menus.enemyFlagLoseMenu = &FlagImage(scene, &block, {0, 0.5f}, {60, 0}, {100, 68});
     menus.enemyNameLoseMenu = &Caption(scene, &block, "Name", "", {0.5f, 0.5f}, {-40, 0}, {360, 80}, 50, Palette("white"));
     Loc(Caption(scene, &block, "Wins", "WINS!", {1, 0.5f}, {-110, 0}, {220, 80}, 50, Palette("goldLight")),
         LocKeys::kLoseOpponentWins);
     block.gameObject().SetActive(false);
-    menus.loseRestartButton = &LocButton(looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
-                                             {0, 110}, {560, 150}), LocKeys::kGenericRetry);
+    menus.loseRestartButton =
+        &LocButton(looks::Button(scene, "Retry", &loseCard, "RETRY", Palette("orange"), {0.5f, 0},
+                                 {0, 100}, {560, 150}),
+                   LocKeys::kGenericRetry);
 }
 
 void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
@@ -332,6 +376,9 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
         auto& dock = holder.gameObject().AddComponent<CardDock>();
         dock.opponent = std::string_view(name) == "EnemyCard";
         dock.side = dock.opponent ? 1.0f : -1.0f;  // away from each cannon's ball count
+        dock.wideHome = {pos.x,
+                         dock.opponent ? -230.0f : 300.0f};  // above and below the search panel
+        dock.hasWideHome = true;
         auto& panel = looks::Panel(scene, "Card", &holder, color.WithAlpha(0.88f), 36);
         panel.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 88});
         panel.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"), Palette("white"));
@@ -477,7 +524,11 @@ void BuildMenus(Scene& scene, MenuManager& menus, bool debugLevelSlider) {
     BuildSkinShop(scene, root, menus);
     // Over every screen, under the coin counter its coins fly to.
     BuildOfflineEarningsPopup(scene, *root);
+    auto& flightLayer = RectTransform::Create(scene, "CoinFlight", root);
+    flightLayer.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& flight = flightLayer.gameObject().AddComponent<CoinFlight>();
     BuildCoinCounter(scene, root, menus);
+    flight.counter = menus.monay;
     if (menus.monay) ConnectSkinShopToCounter(scene, *menus.monay->GetComponent<RectTransform>());
 }
 

@@ -60,6 +60,7 @@ void ScreenPoser::Update() {
             gm->leaderboard = false;
         }
         gm->gameFinished = true;
+        menus.OpenGameMenu();  // a win ends a match: its menu is the one up, as in play
         gm->gameOn = true;
         gm->GameWin();
         gm->gameFinished = true;  // no balls to wait for

@@ -81,7 +81,12 @@ Tuning Tuning::Load(const engine::Resources& resources) {
         engine::Log::Warning("Tuning: resource \"Tuning\" missing or unreadable; built-in values used");
         return t;
     }
-    engine::JsonReader r(*json, "Tuning");
+    return FromJson(*json);
+}
+
+Tuning Tuning::FromJson(const nlohmann::json& json) {
+    Tuning t;
+    engine::JsonReader r(json, "Tuning");
     r.Object("prefAndConst", [&](engine::JsonReader& p) { ReadPrefAndConst(p, t); });
     r.Object("gameManager", [&](engine::JsonReader& g) {
         g.Field("packRV", t.packRV);

@@ -3,6 +3,8 @@
 // default here, so a missing or damaged file still gives a playable game (with a log line).
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.h"
 #include "game/match/PrefAndConst.h"
 
@@ -64,6 +66,7 @@ struct Tuning {
     Tuning();
     // Reads "Tuning" from `resources`; missing members keep the defaults above.
     static Tuning Load(const engine::Resources& resources);
+    static Tuning FromJson(const nlohmann::json& json);
 };
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "game/progression/SkinProgressionUnlockedView.h"
 #include "game/progression/SkinProgressionView.h"
 #include "game/progression/SuccessView.h"
+#include "game/progression/WinMenuTuning.h"
 #include "game/scene/Looks.h"
 
 namespace game {
@@ -39,72 +40,6 @@ using engine::ui::Text;
 using looks::Palette;
 
 namespace {
-
-struct SectorTuning {
-    float angle = 0;
-    int gain = 2;
-};
-
-// Editor values of the win menu.
-struct WinMenuTuning {
-    float maxAngle = 60;
-    float tweenTimeGame = 1.2f;
-    float tweenGainText = 0.8f;
-    float tweenScaleMultiplierTime = 0.3f;
-    float tweenScaleValue = 1.35f;
-    std::vector<SectorTuning> angleLimits{{0.75f, 2}, {0.45f, 3}, {0.17f, 4}};
-    int giftLabel = 3;
-    int giftCategory = 10;
-    int successLabel = 10;
-    SkinProgressionBarData bar;
-
-    static WinMenuTuning Load(const engine::Resources& resources) {
-        WinMenuTuning t;
-        auto json = resources.LoadJson("WinMenu");
-        if (!json) {
-            engine::Log::Warning("WinMenu: resource missing or unreadable; built-in values used");
-            return t;
-        }
-        engine::JsonReader r(*json, "WinMenu");
-        r.Object("wheel", [&](engine::JsonReader& w) {
-            w.Field("maxAngle", t.maxAngle);
-            w.Field("tweenTimeGame", t.tweenTimeGame);
-            w.Field("tweenGainText", t.tweenGainText);
-            w.Field("tweenScaleMultiplierTime", t.tweenScaleMultiplierTime);
-            w.Field("tweenScaleValue", t.tweenScaleValue);
-            w.Objects("angleLimits", t.angleLimits, [](engine::JsonReader& e, SectorTuning& s) {
-                e.Field("angle", s.angle);
-                e.Field("gain", s.gain);
-            });
-        });
-        r.Object("gift", [&](engine::JsonReader& g) {
-            g.Field("label", t.giftLabel);
-            g.Field("category", t.giftCategory);
-            g.Field("successLabel", t.successLabel);
-            g.Field("unCollectedSprite", t.bar.unCollectedSprite);
-            g.Field("baseSprite", t.bar.baseSprite);
-            g.Field("unCollectedText", t.bar.unCollectedText);
-            g.Field("collectedText", t.bar.collectedText);
-        });
-        t.Validate();
-        return t;
-    }
-
-    void Validate() {
-        if (angleLimits.empty()) {
-            engine::Log::Warning("WinMenu: the wheel has no sectors; using the built-in ones");
-            angleLimits = WinMenuTuning().angleLimits;
-        }
-        if (!(tweenTimeGame > 0.05f)) {
-            engine::Log::Warning("WinMenu: tweenTimeGame must be above 0.05 s; using 1.2");
-            tweenTimeGame = 1.2f;
-        }
-        if (!(maxAngle > 0 && maxAngle <= 90)) {
-            engine::Log::Warning("WinMenu: maxAngle must be in (0, 90]; using 60");
-            maxAngle = 60;
-        }
-    }
-};
 
 Text& Loc(Text& label, std::string_view key) {
     auto& localizer = label.gameObject().AddComponent<LocalizerTMP>();
@@ -224,7 +159,8 @@ LeaderboardLayoutView& BuildLeaderboard(Scene& scene, RectTransform* card) {
     const float rows = static_cast<float>(std::max(1, data.slotCount - 1));
     const float height = rows * (kRowHeight + data.margin) - data.margin + 16;
     auto& board = looks::Panel(scene, "Leaderboard", card, Palette("ink").WithAlpha(0.35f), 36);
-    board.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -265}, {880, height});
+    // In the middle of the card below the scores (the wheel takes the place once it is done).
+    board.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -860}, {880, height});
     board.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     auto& viewport = RectTransform::Create(scene, "Viewport", &board);
     viewport.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, -16});
@@ -327,8 +263,8 @@ MiniGameManager& BuildWheel(Scene& scene, RectTransform* card, MenuManager& menu
     auto& video = looks::Button(scene, "Claim", &videoGroup, "CLAIM", Palette("green"), {0.5f, 0},
                                 {0, 280}, {600, 170}, 64);
     if (auto* label = video.GetComponentInChildren<Text>()) {
-        Loc(*label, LocKeys::kGenericClaim);
-        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-140, 0});
+        wheel.miniGameButtonText = label;  // the wheel writes it, localised
+        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {65, 0}, {-190, 0});
     }
     Icon(scene, video.GetComponent<RectTransform>(), "Video", "icon/video", {0, 0.5f}, {90, 0}, 90);
     wheel.miniGameButtonParent = &videoGroup.gameObject();
@@ -338,7 +274,7 @@ MiniGameManager& BuildWheel(Scene& scene, RectTransform* card, MenuManager& menu
     auto& continueHolder = Group(scene, &noThanks, "Holder");
     auto& skip =
         looks::Button(scene, "Continue", &continueHolder, "No thanks",
-                      Palette("greyDark").WithAlpha(0.8f), {0.5f, 0}, {0, 110}, {400, 100}, 46);
+                      Palette("greyDark").WithAlpha(0.8f), {0.5f, 0}, {0, 110}, {480, 100}, 46);
     if (auto* label = skip.GetComponentInChildren<Text>()) Loc(*label, LocKeys::kGenericNoThanks);
     wheel.m_NoThanksButton = &noThanks.gameObject();
     wheel.continueButton = &skip;
@@ -387,12 +323,12 @@ SkinProgressionUnlockedView& BuildGiftPopup(Scene& scene, RectTransform* root,
                              {0, 250}, {600, 170}, 64);
     if (auto* label = rv.GetComponentInChildren<Text>()) {
         Loc(*label, LocKeys::kGiftUnlock);
-        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-140, 0});
+        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {65, 0}, {-190, 0});
     }
     Icon(scene, rv.GetComponent<RectTransform>(), "Video", "icon/video", {0, 0.5f}, {90, 0}, 90);
     auto& decline =
         looks::Button(scene, "NoThanks", &card, "No thanks", Palette("greyDark").WithAlpha(0.8f),
-                      {0.5f, 0}, {0, 90}, {400, 100}, 46);
+                      {0.5f, 0}, {0, 90}, {480, 100}, 46);
     if (auto* label = decline.GetComponentInChildren<Text>())
         Loc(*label, LocKeys::kGenericNoThanks);
     auto& view = popup.gameObject().AddComponent<SkinProgressionUnlockedView>();
@@ -438,7 +374,7 @@ void BuildGiftBar(Scene& scene, RectTransform* card, SkinProgressionUnlockedView
 }
 
 void BuildScores(Scene& scene, RectTransform* card, SuccessView& view) {
-    auto& crown = Icon(scene, card, "CrownLeaderboard", "icon/trophy", {0.5f, 1}, {0, 10}, 150);
+    auto& crown = Icon(scene, card, "CrownLeaderboard", "icon/trophy", {0.5f, 1}, {0, -332}, 150);
     view.m_CrownLeaderboard = &crown.gameObject();
     auto& bigCrown = Icon(scene, card, "Crown", "icon/trophy", {0.5f, 1}, {0, -290}, 200);
     view.m_Crown = &bigCrown.gameObject();
@@ -479,6 +415,11 @@ void BuildWinMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Loc(Caption(scene, &card, "Title", "LEVEL COMPLETE!", {0.5f, 1}, {0, -115}, {760, 110}, 74,
                 Palette("white")),
         LocKeys::kWinLevelComplete);
+    // The level just won, in the card's corner.
+    auto& levelTag = looks::Panel(scene, "LevelTag", &card, Palette("ink").WithAlpha(0.45f), 26);
+    levelTag.Set({0, 1}, {0, 1}, {0, 1}, {28, -20}, {230, 54});
+    levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+    menus.winLevelText = &looks::Label(scene, &levelTag, "Level 1", 38, Palette("white"));
     auto& view = win.gameObject().AddComponent<SuccessView>();
     view.m_Label = tuning.successLabel;
     menus.winView = &view;

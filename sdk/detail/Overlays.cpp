@@ -83,9 +83,10 @@ OverlayUi BuildVideoOverlay(engine::Scene& scene, const std::string& placement,
     ui::RectTransform& title = ui::RectTransform::Create(scene, "Title", &root);
     title.Set({0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 420}, {-120, 160});
     Label(scene, title, "Rewarded video", 80);
-    ui::RectTransform& what = ui::RectTransform::Create(scene, "Placement", &root);
+    // The placement names the game's internal reward; a player sees what watching brings.
+    ui::RectTransform& what = ui::RectTransform::Create(scene, "Placement " + placement, &root);
     what.Set({0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 280}, {-120, 100});
-    Label(scene, what, placement, 48, kAccent);
+    Label(scene, what, "Watch to the end for your reward", 48, kAccent);
     ui::RectTransform& ring = Box(scene, "Countdown", root, kPanel, 160);
     ring.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320});
     ring.GetComponent<ui::Image>()->SetOutline(10, kAccent);
@@ -107,9 +108,17 @@ OverlayUi BuildInterstitial(engine::Scene& scene, std::function<void()> onTap) {
     ui::RectTransform& card = Box(scene, "Card", root, kPanel, 40);
     card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 600});
     card.GetComponent<ui::Image>()->SetRaycastTarget(false);  // the whole screen is the button
-    Label(scene, card, "Advertisement\n\ntap to close", 64);
+    ui::RectTransform& title = ui::RectTransform::Create(scene, "Title", &card);
+    title.Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -60}, {-80, 120});
+    Label(scene, title, "Advertisement", 72);
+    // It closes by itself: the countdown says when (a tap closes it sooner).
+    ui::RectTransform& ring = Box(scene, "Countdown", card, kBackdrop, 90);
+    ring.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {180, 180});
+    ring.GetComponent<ui::Image>()->SetOutline(8, kAccent);
+    ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    ui::Text& countdown = Label(scene, ring, "", 90);
     scene.EndBuild();
-    return {&root.gameObject(), {}};
+    return {&root.gameObject(), &countdown};
 }
 
 OverlayUi BuildBanner(engine::Scene& scene) {

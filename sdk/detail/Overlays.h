@@ -27,7 +27,7 @@ constexpr int kFullScreenAdOrder = 30400;
 
 struct OverlayUi {
     engine::Ref<engine::GameObject> root;
-    engine::Ref<engine::ui::Text> countdown;  // rewarded video only
+    engine::Ref<engine::ui::Text> countdown;  // seconds left of a video or an interstitial
     bool shown() const { return static_cast<bool>(root); }
 };
 

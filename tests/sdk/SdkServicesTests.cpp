@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "SdkFixture.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "sdk/detail/AnalyticsLog.h"
 #include "support/TempDir.h"
 
@@ -91,6 +93,24 @@ TEST(SdkInterstitial, ClosesItselfOrOnATapAndRefusesASecondOneMeanwhile) {
         EXPECT_EQ(run.sdk.interstitialRequests(), 2);
         EXPECT_TRUE(run.sdk.IsRewardedVideoAvailable(false));
     }
+}
+
+TEST(SdkInterstitial, ItsOverlayCountsDownToItsOwnClosing) {
+    SdkRun run(sdk::SdkSettings{});
+    run.scene.Step(kFrame);
+    run.sdk.ShowInterstitial([](bool) {});
+    run.scene.Step(kFrame);
+    engine::GameObject* overlay = run.scene.Find("SdkInterstitial");
+    ASSERT_NE(overlay, nullptr);
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (auto* t : overlay->GetComponentsInChildren<engine::ui::Text>())
+            out.push_back(t->text());
+        return out;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Advertisement", "2"}));
+    run.StepFor(1.2);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Advertisement", "1"}));
 }
 
 TEST(SdkScreens, BannerPromoAndPrivacyScreensOpenAndCloseAsOverlays) {

@@ -130,7 +130,9 @@ TEST(SdkVideo, TheOverlayTakesTapsAndItsCloseButtonEndsTheVideoUnrewarded) {
             out.push_back(t->text());
         return out;
     };
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Rewarded video", "MultiplyGain", "5", "X"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Rewarded video",
+                                                 "Watch to the end for your reward", "5", "X"}))
+        << "the placement is the game's own word, not the player's";
     run.StepFor(2.5);
     EXPECT_EQ(texts()[2], "3");
 

@@ -6,6 +6,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "engine/core/Log.h"
+#include "game/framework/DataListCodec.h"
 
 using namespace dbtest;
 using Tavory::Data::RecordPtr;
@@ -271,4 +272,51 @@ TEST(Database, ProgressMasksPickFormatAndFolder) {
         EXPECT_EQ(shop->At(0)->GetInt("rewardedVideoWatched"), 6);
         EXPECT_EQ(shop->At(0)->id(), 50);
     }
+}
+
+TEST(DatabaseCodec, ConfigListsRoundTripInBinaryWithDerivedAndSharedRecords) {
+    using Tavory::Data::DataList;
+    using Tavory::Data::DataListCodec;
+    using Tavory::Data::Record;
+    cctest::TempDir data;
+    Session s(data.path());
+    s.db.Initialize();
+    int lists = 0;
+    for (const auto* type : DataTypes::All()) {
+        if (type->kind != Tavory::Data::RecordKind::Config) continue;
+        const DataList* shipped = s.db.GetDataList(type->fullName);
+        if (shipped == nullptr) continue;
+        ++lists;
+        auto bytes = DataListCodec::ToBinary(*shipped);
+        ASSERT_TRUE(bytes.ok()) << type->fullName << ": " << bytes.error();
+        auto read = DataListCodec::FromBinary(*bytes, type->fullName);
+        ASSERT_TRUE(read) << type->fullName;
+        ASSERT_EQ(read->count(), shipped->count()) << type->fullName;
+        for (size_t i = 0; i < read->count(); ++i)
+            EXPECT_EQ(read->At(i)->values(), shipped->At(i)->values())
+                << type->fullName << " " << i;
+    }
+    EXPECT_EQ(lists, 5) << "every shipped config list";
+
+    // A list of collectibles holding a category (derived) twice, and a plain one.
+    DataList list(*DataTypes::Find(RecordTypes::kCollectibleConfig));
+    auto plain = std::make_shared<Record>(list.dataType());
+    plain->Set("labels", std::vector<int>{2});
+    auto category = std::make_shared<Record>(*DataTypes::Find(DataTypes::kCategoryConfig));
+    category->Set("name", std::string("Balls"));
+    category->Set("row", 4);
+    category->Set("labels", std::vector<int>{3, 7});
+    for (const auto& record : {plain, category, category}) list.Add(record);
+    auto bytes = DataListCodec::ToBinary(list);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    auto read = DataListCodec::FromBinary(*bytes, "mixed");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->count(), 3u);
+    EXPECT_EQ(read->At(0)->type().fullName, RecordTypes::kCollectibleConfig);
+    EXPECT_EQ(read->At(0)->GetIntList("labels"), std::vector<int>{2});
+    EXPECT_EQ(read->At(1)->type().fullName, DataTypes::kCategoryConfig);
+    EXPECT_EQ(read->At(1)->GetInt("row"), 4);
+    EXPECT_EQ(read->At(1)->GetString("name"), "Balls");
+    EXPECT_EQ(read->At(1)->GetIntList("labels"), (std::vector<int>{3, 7}));
+    EXPECT_EQ(read->At(1).get(), read->At(2).get()) << "one object held twice stays one record";
 }

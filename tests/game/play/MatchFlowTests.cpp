@@ -14,6 +14,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/common/Seams.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
@@ -137,6 +138,28 @@ TEST(MatchFlow, LastChanceOfferRunsAtATenthForFourRealSecondsOncePerMatch) {
     EXPECT_FALSE(game.menus().freezeRVButton->activeInHierarchy());
     game.Step(30);
     EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f);  // never twice in a match
+}
+
+TEST(MatchFlow, TheLastChanceWindowKeepsItsFourSecondsWhenTheBarCrossesTheNetMeanwhile) {
+    TempDir dir;
+    GameFixture game(dir);
+    game.Tap(540, 1100);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
+    const float net = game.player().filet->position().y;
+    game.levels().centralBar->transform().SetPosition({0, net + 0.5f, 0});
+    game.Step(2);
+    ASSERT_TRUE(game.menus().freezeRVButton->activeInHierarchy());
+    const float realStart = game.scene().time().realtimeSinceStartup();
+    game.levels().MoveCentralBar(-1.0f);  // the AI's volley pushes it over
+    game.StepUntil([&] { return game.scene().time().realtimeSinceStartup() - realStart > 3.9f; },
+                   1);
+    EXPECT_TRUE(game.gm().gameOn) << "lost before the offer's window ended";
+    EXPECT_TRUE(game.menus().freezeRVButton->activeInHierarchy());
+    game.StepUntil([&] { return !game.gm().gameOn; }, 1);
+    EXPECT_NEAR(game.scene().time().realtimeSinceStartup() - realStart, 4.0f, 0.05f);
+    EXPECT_TRUE(Shown(game.menus().loseMenu));
+    EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f)
+        << "the lose menu never runs in slow motion";
 }
 
 TEST(MatchFlow, FreezeVideoFreezesTheAIAndEndsTheSlowMotion) {
@@ -319,6 +342,19 @@ TEST(Profile, FlagListHasARowPerFlagAndAChoiceIsStored) {
     auto& menus = game.menus();
     ASSERT_TRUE(menus.flagScrollContent);
     EXPECT_EQ(menus.flagScrollContent->childCount(), game.gm().prefScript->flagCount);
+    // Rows name their countries (the table's first entry is Andorra).
+    auto* firstRow = menus.flagScrollContent->GetChild(0);
+    ASSERT_NE(firstRow, nullptr);
+    auto* name = firstRow->gameObject().GetComponentInChildren<engine::ui::Text>(true);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Andorra");
+    // The list's own close button closes it.
+    menus.flagScroll->SetActive(true);
+    game.Step();
+    const auto close =
+        GameFixture::ScreenCentre(menus.flagScroll->transform().Find("Close")->gameObject());
+    game.Tap(close.x, close.y);
+    EXPECT_FALSE(Shown(menus.flagScroll));
     menus.ButtonFlagClicked(33);
     EXPECT_EQ(game.gm().flagNumber, 33);
     EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("FlagNumber"), 33);

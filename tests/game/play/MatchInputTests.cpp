@@ -20,8 +20,12 @@
 #include "engine/ui/UISystem.h"
 #include "game/field/Multiplicator.h"
 #include "game/field/Player.h"
+#include "game/framework/CollectibleCounter.h"
 #include "game/match/GameManager.h"
+#include "game/match/Level.h"
+#include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
+#include "game/presentation/CoinFlight.h"
 #include "game/scene/PlayerBot.h"
 #include "game/services/TavoryManager.h"
 
@@ -232,6 +236,76 @@ TEST(NoviceBot, AimsAllOverTheRangeAndWaitsOneToTwoSecondsBeforeEachVolley) {
     const auto [lo, hi] = std::minmax_element(aims.begin(), aims.end());
     EXPECT_GT(*hi - *lo, 0.8f) << "a new player's aim wanders";
     EXPECT_FALSE(game.gm().massivMultiplier);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuLayout, InAWideWindowThePanelsLeaveTheCannonAndEachOtherAlone) {
+    for (const engine::Vector2 size : {engine::Vector2{1920, 1080}, engine::Vector2{1600, 1200}}) {
+        TempDir dir;
+        GameFixture game(dir);
+        game.scene().GetSystem<engine::ui::UISystem>().SetScreenSize(size);
+        engine::Camera* camera = engine::Camera::main(game.scene());
+        camera->SetTargetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        game.Step(30);
+        auto& menus = game.menus();
+        auto rectOf = [](engine::Transform* t) {
+            return t ? t->gameObject().GetComponent<engine::ui::RectTransform>()->screenRect()
+                     : engine::Rect{};
+        };
+        engine::Transform& main = menus.mainMenu->transform();
+        const std::vector<std::pair<std::string, engine::Rect>> panels = {
+            {"upgrade block", rectOf(menus.upgradeBallButton->transform().parent())},
+            {"auto", rectOf(&menus.continuousFire->transform())},
+            {"coins", rectOf(&menus.monay->transform())},
+            {"title", rectOf(main.Find("Title"))},
+            {"tap to play", rectOf(main.Find("TapToPlay"))},
+        };
+        const engine::Vector3 c = camera->WorldToScreenPoint(game.player().transform().position());
+        const engine::Vector2 cannon{c.x, size.y - c.y};
+        for (size_t i = 0; i < panels.size(); ++i) {
+            const auto& [name, r] = panels[i];
+            EXPECT_GT(r.width, 0) << name;
+            EXPECT_FALSE(r.Contains(cannon))
+                << name << " covers the cannon in " << size.x << "x" << size.y;
+            for (size_t j = i + 1; j < panels.size(); ++j) {
+                const engine::Rect& o = panels[j].second;
+                const bool overlap = r.x < o.x + o.width && o.x < r.x + r.width &&
+                                     r.y < o.y + o.height && o.y < r.y + r.height;
+                EXPECT_FALSE(overlap) << name << " runs into " << panels[j].first << " in "
+                                      << size.x << "x" << size.y;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatchView, TheLevelIsShownAndAtTheEndTheCoinsFlyIntoTheCounterAndTheConfettiIsDone) {
+    TempDir dir;
+    GameFixture game(dir, {.seed = 11, .autoplay = true});
+    game.scene().FindObjectOfType<game::PlayerBot>()->leaveEndScreens = false;
+    auto* flight = game.scene().FindObjectOfType<game::CoinFlight>();
+    ASSERT_NE(flight, nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
+    EXPECT_EQ(game.menus().gameLevelText->text(), "Level 1") << "the match shows its level";
+    ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300));
+    EXPECT_EQ(flight->coinsLaunched(), 0) << "nothing flies before the end screen";
+    ASSERT_TRUE(game.StepUntil(
+        [&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
+    game.Step(2);
+    ASSERT_TRUE(Shown(game.menus().winMenu)) << "the seed gives the bot a win";
+    EXPECT_EQ(game.menus().winLevelText->text(), "Level 1") << "the level just won, not the next";
+    for (auto& confetti : game.levels().actualLevel->m_Confettis)
+        EXPECT_FALSE(confetti->activeSelf()) << "confetti rains behind the win card";
+    EXPECT_GE(flight->coinsLaunched(), 3);
+    EXPECT_NE(game.scene().Find("FlyingCoin"), nullptr);
+    game.Step(120);
+    EXPECT_EQ(game.scene().Find("FlyingCoin"), nullptr) << "every coin lands and goes";
 }
 
 }  // namespace
