@@ -22,9 +22,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     std::string window;
     cli.add_option("--window", window, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (desktop resolution)");
-    cli.add_option("--screenshot", o.screenshot,
-                   "Render offscreen (no display needed), write the last frame to this PNG and quit; "
-                   "use with --frames (default 60)");
+    cli.add_option(
+        "--screenshot", o.screenshot,
+        "Render offscreen (no display needed), write the last frame to this PNG and quit; "
+        "use with --frames (default 60, or 240 with --show-screen: time for the screen to open)");
     cli.add_flag("--demo", o.demo, "Show the engine demo scene");
     cli.add_option("--lang", o.lang, "Language code to use instead of the system's (en, fr, ja, zh-TW...)");
     cli.add_option(
@@ -155,7 +156,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
             << "Run 'cannon-clash --help' for the list of options.\n";
         return {std::nullopt, 2};
     }
-    if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    // A look check needs the game up and the screen open (about 2.5 s) before the frame is taken.
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = o.showScreen.empty() ? 60 : 240;
     return {o, 0};
 }
 

@@ -1,11 +1,16 @@
-// The database's save and load with the shipped content and 1,000 progress records, and the
-// MS-NRBF codec on a 10 MB progress list. Google Benchmark; each case repeats and reports its
-// median (wall time; the save includes its disk flushes).
+// The database's save of the shipped content alone and with 1,000 more progress records, its
+// load, and the MS-NRBF codec on a 10 MB progress list. Google Benchmark; each case repeats and
+// reports its median (wall time; the save includes its disk flushes). The last line,
+// `ratios:`, sets the save medians against the 2.5 ms a save may take.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/serial/NrbfReader.h"
@@ -44,15 +49,15 @@ const engine::Resources& Shipped() {
     return resources;
 }
 
-// A data folder holding the shipped content's progress plus 1,000 more records, saved once.
-void Populate(const fs::path& data) {
+// A data folder holding the shipped content's progress plus `extra` more records, saved once.
+void Populate(const fs::path& data, int extra = 1000) {
     engine::PlayerPrefs prefs(data);
     Database db(Shipped(), prefs, data);
     db.Initialize();
     db.FillProgressData(kCoinProgress, RecordTypes::kCollectibleConfig);
     db.FillProgressData(RecordTypes::kCategoryProgress, DataTypes::kCategoryConfig);
     db.FillProgressData(RecordTypes::kShopProgress, DataTypes::kShopConfig);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < extra; ++i) {
         RecordPtr record = db.InstantiateProgress(kCoinProgress);
         record->Set("configName", "Collectible" + std::to_string(i));
         record->Set("amount", i * 1.5);
@@ -69,6 +74,17 @@ void BM_Write131(benchmark::State& state) {
     for (auto _ : state) db.Write(Database::kSaveAll);
 }
 BENCHMARK(BM_Write131)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+
+// The save a player's progress costs with the shipped content.
+void BM_SaveShipped(benchmark::State& state) {
+    ScratchFolder data;
+    Populate(data.path(), 0);
+    engine::PlayerPrefs prefs(data.path());
+    Database db(Shipped(), prefs, data.path());
+    db.Initialize();
+    for (auto _ : state) db.Write(Database::kSaveAll);
+}
+BENCHMARK(BM_SaveShipped)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
 
 void BM_Initialize(benchmark::State& state) {
     ScratchFolder data;
@@ -143,13 +159,43 @@ BENCHMARK(BM_NrbfReaderOnly10MB)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
+// The console report, keeping the save medians (milliseconds) for the ratios line.
+class MedianKeeper : public benchmark::ConsoleReporter {
+public:
+    MedianKeeper() : ConsoleReporter(OO_Tabular) {}
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median" && run.time_unit == benchmark::kMillisecond)
+                medians[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Median(const std::string& prefix) const {
+        for (const auto& [name, ms] : medians)
+            if (name.rfind(prefix, 0) == 0) return ms;
+        return 0;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    MedianKeeper report;
+    benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
+    constexpr double kBudgetMs = 2.5;
+    std::string ratios;
+    for (const auto& [name, label] :
+         {std::pair{"BM_SaveShipped", "save-shipped"}, std::pair{"BM_Write131", "save-1000-more"}})
+        if (const double ms = report.Median(name); ms > 0) {
+            char figure[64];
+            std::snprintf(figure, sizeof figure, "%s%s/2.5ms=%.2f", ratios.empty() ? "" : " ",
+                          label, ms / kBudgetMs);
+            ratios += figure;
+        }
+    if (!ratios.empty()) std::printf("ratios: %s\n", ratios.c_str());
     return 0;
 }

@@ -4,6 +4,7 @@
 // and the game's record table only. Lists of the previous generation are converted when read.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +35,22 @@ public:
     static std::unique_ptr<DataList> FromBinary(std::span<const uint8_t> bytes,
                                                 std::string_view source,
                                                 Outcome* outcome = nullptr);
-    // Fails for a list whose record type has no binary form (the shipped configs).
     static engine::NrbfResult<std::vector<uint8_t>> ToBinary(const DataList& list);
+
+    // A registry kept whole in one file (an atlas): as JSON {"lists": [{"fullName": type,
+    // "data": [records]}...]}, in binary a Tavory.Data.DataAtlas whose "lists" member is an
+    // object array of data lists. Reading gives every list whose type is known and accepted by
+    // `baseFullname`, others logged and left out; nullopt (logged) for a file that is not an
+    // atlas at all.
+    using Lists = std::vector<std::unique_ptr<DataList>>;
+    static std::optional<Lists> AtlasFromJson(std::string_view text, std::string_view baseFullname,
+                                              std::string_view asset);
+    static std::string AtlasToJson(const std::vector<const DataList*>& lists);
+    static std::optional<Lists> AtlasFromBinary(std::span<const uint8_t> bytes,
+                                                std::string_view baseFullname,
+                                                std::string_view source);
+    static engine::NrbfResult<std::vector<uint8_t>> AtlasToBinary(
+        const std::vector<const DataList*>& lists);
 };
 
 }  // namespace Tavory::Data

@@ -64,8 +64,7 @@ std::unique_ptr<DataRegistry> DatabaseParser::ReadRegistry(DataRegistryInfo& inf
         return registry;
     }
     if ((*mask & isAtlas) != 0) {
-        engine::Log::Warning("Database: single-file registries are not supported, " +
-                             info.baseFullname + " is left empty");
+        ReadAtlas(info, *mask, *registry);
         return registry;
     }
     for (DataListInfo& list : info.dataLists) {
@@ -134,12 +133,134 @@ std::unique_ptr<DataList> DatabaseParser::ReadSaved(const fs::path& file, bool b
     std::string what = !bytes                      ? error
                        : outcome == Outcome::Empty ? "the file is empty (0 bytes)"
                                                    : "its content cannot be read";
+    SetAside(file, "list", what);
+    return nullptr;
+}
+
+void DatabaseParser::SetAside(const fs::path& file, const char* what, const std::string& why) {
     std::string moveError;
     auto aside = AtomicFile::MoveAside(file, moveError);
     engine::Log::Error(
-        "Database: the saved list " + file.string() + " is damaged (" + what + "); " +
+        "Database: the saved " + std::string(what) + " " + file.string() + " is damaged (" + why +
+        "); " +
         (aside ? "moved it to " + aside->string() : "could not move it aside (" + moveError + ")"));
-    return nullptr;
+}
+
+void DatabaseParser::ReadAtlas(DataRegistryInfo& info, int mask, DataRegistry& registry) const {
+    const std::string& name = info.parsingInfo.fileName;
+    if (!SafeFileName(name)) {
+        engine::Log::Error("Database: refused the registry file name \"" + name + "\"");
+        return;
+    }
+    const bool binary = (mask & Json) == 0;
+    const bool persistent = (mask & isPersistent) != 0;
+    const std::string extension = binary ? kBinaryExtension : kJsonExtension;
+    for (const char* folder : {kTemp, kRelease}) {
+        const std::string relative = info.parsingInfo.path + folder + name;
+        fs::path file;
+        if (!persistent) {
+            auto resolved = m_resources.Resolve(relative, {extension});
+            if (!resolved) continue;
+            file = *resolved;
+        } else {
+            if (!IsSavedFile(relative + extension)) continue;
+            file = m_persistentDataPath / (relative + extension);
+        }
+        std::string error;
+        auto bytes =
+            AtomicFile::Read(file, binary ? kMaxListBytes : engine::kMaxDataFileBytes, error);
+        std::optional<DataListCodec::Lists> lists;
+        if (bytes && binary)
+            lists = DataListCodec::AtlasFromBinary(*bytes, info.baseFullname, file.string());
+        else if (bytes)
+            lists = DataListCodec::AtlasFromJson(std::string(bytes->begin(), bytes->end()),
+                                                 info.baseFullname, file.string());
+        if (!lists) {
+            if (persistent)
+                SetAside(file, "registry", bytes ? "its content cannot be read" : error);
+            else
+                engine::Log::Warning("Database: could not read " + file.string() + ": " + error);
+            continue;
+        }
+        // Descriptions first (adding may move them), then the lists bound to them.
+        for (const auto& list : *lists)
+            if (std::none_of(info.dataLists.begin(), info.dataLists.end(),
+                             [&](const DataListInfo& d) { return d.fullName == list->fullName(); }))
+                info.dataLists.push_back(
+                    {list->parsingName(), list->fullName(), list->dataType().simpleName});
+        for (auto& list : *lists) {
+            for (DataListInfo& description : info.dataLists)
+                if (description.fullName == list->fullName() && !description.outDated)
+                    list->SetInfo(&description);
+            if (list->info() != nullptr) registry.AddDataList(std::move(list));
+        }
+        return;
+    }
+}
+
+void DatabaseParser::WriteAtlas(DataRegistry& registry, int mask,
+                                std::vector<fs::path>& unsynced) const {
+    const DataRegistryInfo& info = *registry.info;
+    const std::string fileName =
+        info.parsingInfo.fileName + ((mask & Json) ? kJsonExtension : kBinaryExtension);
+    if ((mask & isPersistent) == 0) {
+        engine::Log::Warning("Database: shipped resources are read-only, " + fileName +
+                             " is not written");
+        return;
+    }
+    if (!SafeFileName(info.parsingInfo.fileName)) {
+        engine::Log::Error("Database: refused the registry file name \"" +
+                           info.parsingInfo.fileName + "\"");
+        return;
+    }
+    std::vector<const DataList*> lists;
+    for (const auto& list : registry.GetEnumerable()) lists.push_back(list.get());
+    std::vector<uint8_t> bytes;
+    if ((mask & Json) != 0) {
+        std::string text = DataListCodec::AtlasToJson(lists);
+        bytes.assign(text.begin(), text.end());
+    } else {
+        auto encoded = DataListCodec::AtlasToBinary(lists);
+        if (!encoded) {
+            engine::Log::Error("Database: could not encode " + fileName + ": " + encoded.error());
+            return;
+        }
+        bytes = std::move(*encoded);
+    }
+    const std::string& path = info.parsingInfo.path;
+    for (const char* folder : {kTemp, kRelease}) {
+        if (auto link =
+                AtomicFile::FindLink(m_persistentDataPath, fs::path(path + folder) / fileName)) {
+            engine::Log::Error("Database: refused to write " + fileName + ": " + link->string() +
+                               " is a link");
+            return;
+        }
+    }
+    fs::path tempFolder = m_persistentDataPath / (path + kTemp);
+    fs::path releaseFolder = m_persistentDataPath / (path + kRelease);
+    std::error_code ec;
+    fs::create_directories(tempFolder, ec);
+    std::string error;
+    if (!AtomicFile::Write(tempFolder / fileName, bytes, error, false)) {
+        engine::Log::Error("Database: could not write " + fileName + ": " + error);
+        return;
+    }
+    auto note = [&unsynced](const fs::path& folder) {
+        if (std::find(unsynced.begin(), unsynced.end(), folder) == unsynced.end())
+            unsynced.push_back(folder);
+    };
+    note(tempFolder);
+    if ((mask & asTempVersion) == 0) {
+        fs::create_directories(releaseFolder, ec);
+        fs::rename(tempFolder / fileName, releaseFolder / fileName, ec);
+        if (ec) {
+            engine::Log::Error("Database: could not publish " + fileName + ": " + ec.message());
+            return;
+        }
+        note(releaseFolder);
+    }
+    for (const DataList* list : lists)
+        if (list->info() != nullptr) list->info()->isDirty = false;
 }
 
 std::unique_ptr<DataList> DatabaseParser::ReadFile(const fs::path& file, bool binary,
@@ -180,8 +301,7 @@ void DatabaseParser::WriteRegistry(DataRegistry& registry, int options) const {
             return;
         }
         if ((mask & isAtlas) != 0) {
-            engine::Log::Warning("Database: single-file registries are not supported, " +
-                                 info.baseFullname + " is not written");
+            WriteAtlas(registry, mask, unsynced);
             continue;
         }
         for (const auto& list : registry.GetEnumerable()) {

@@ -44,6 +44,13 @@ private:
     // A shipped list.
     std::unique_ptr<DataList> ReadFile(const std::filesystem::path& file, bool binary,
                                        const DataListInfo& list) const;
+    // A registry kept whole in one file (isAtlas), at path + fileName.
+    void ReadAtlas(DataRegistryInfo& info, int mask, DataRegistry& registry) const;
+    void WriteAtlas(DataRegistry& registry, int mask,
+                    std::vector<std::filesystem::path>& unsynced) const;
+    // Moves a damaged saved file aside so no save writes over it, with a line saying so.
+    static void SetAside(const std::filesystem::path& file, const char* what,
+                         const std::string& why);
     // A regular file of the data folder reached through no link (a link is logged).
     bool IsSavedFile(const std::string& relative) const;
     // A saved list; a damaged or empty one is logged and moved aside.

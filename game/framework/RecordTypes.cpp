@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "game/framework/DataTypes.h"
+
 namespace Tavory::Data {
 
 namespace {
@@ -57,8 +59,49 @@ std::vector<NrbfMember> CategoryFields() {
     return {Int("usedCollectibleId"), Int("nextId"), Int("lastId"), Double("amount")};
 }
 
+NrbfMember MemberOf(NrbfTypeTable& table, const FieldSpec& field) {
+    switch (field.type) {
+        case FieldType::Int:
+            return Int(field.name);
+        case FieldType::Bool:
+            return {field.name, NrbfTypeRef::Primitive(NrbfPrimitive::Boolean)};
+        case FieldType::Float:
+            return Float(field.name);
+        case FieldType::Double:
+            return Double(field.name);
+        case FieldType::String:
+            return String(field.name);
+        case FieldType::IntList:
+            return {field.name, table.AddList(NrbfTypeRef::Primitive(NrbfPrimitive::Int32)).Ref()};
+        case FieldType::DoubleList:
+            return {field.name, table.AddList(NrbfTypeRef::Primitive(NrbfPrimitive::Double)).Ref()};
+    }
+    return Int(field.name);
+}
+
+// A config record: its own fields, then Config's name and Data's id, as they are stored; its
+// list, wrapped in a config list, comes with it.
+void AddConfig(NrbfTypeTable& table, const RecordType& type) {
+    std::vector<NrbfMember> members;
+    for (const FieldSpec& field : type.fields)
+        if (field.name != "id" && field.name != "name") members.push_back(MemberOf(table, field));
+    members.push_back(String("name"));
+    members.push_back(Int("id"));
+    NrbfClass record;
+    record.fullName = type.fullName;
+    record.assembly = RecordTypes::kAssembly;
+    record.members = std::move(members);
+    record.bases = type.bases;
+    const NrbfClass& added = table.Add(std::move(record));
+    const NrbfClass& list = table.AddList(added.Ref());
+    AddClass(table, RecordTypes::ConfigList(type.fullName), {{"data", list.Ref()}});
+}
+
 NrbfTypeTable Build() {
     NrbfTypeTable table;
+    for (const RecordType* type : DataTypes::All())
+        if (type->kind == RecordKind::Config) AddConfig(table, *type);
+    AddClass(table, RecordTypes::kDataAtlas, {{"lists", NrbfTypeRef::ObjectArray()}});
     for (const char* config :
          {RecordTypes::kCollectibleConfig, RecordTypes::kPackConfig,
           RecordTypes::kWeightedRandomCollectibleConfig, RecordTypes::kCompositeCollectibleConfig})
@@ -110,6 +153,10 @@ std::string RecordTypes::OldWeightedRandomCollectibleProgress() {
 
 std::string RecordTypes::ProgressList(std::string_view recordFullName) {
     return Generic("Tavory.Data.ProgressList`1", recordFullName);
+}
+
+std::string RecordTypes::ConfigList(std::string_view recordFullName) {
+    return Generic("Tavory.Data.ConfigList`1", recordFullName);
 }
 
 std::string RecordTypes::OldProgressList(std::string_view recordFullName) {

@@ -25,6 +25,8 @@ public:
         "Tavory.Meta.Collectibles.CompositeCollectibleConfig";
     static constexpr const char* kCategoryProgress = "Tavory.Meta.Collectibles.CategoryProgress";
     static constexpr const char* kShopProgress = "Tavory.Meta.Shop.ShopProgress";
+    // A registry kept whole in one file: its lists in the object array "lists".
+    static constexpr const char* kDataAtlas = "Tavory.Data.DataAtlas";
 
     // Previous generation.
     static constexpr const char* kOldCollectibleConfig =
@@ -44,7 +46,8 @@ public:
         "TavoryPackages.Meta.DailyReward.DailyRewardProgress";
 
     // Built once, never changed: the boxed primitives, every record type above, their
-    // progress lists and the List<T> of each.
+    // progress lists and the List<T> of each; every config type of the database with its
+    // config list (a list of a config type also holds the configs derived from it).
     static const engine::NrbfTypeTable& Table();
 
     // "Definition`1[[Argument, Assembly-CSharp, ...]]" for a game type argument.
@@ -56,6 +59,8 @@ public:
     static std::string OldWeightedRandomCollectibleProgress();
     // Tavory.Data.ProgressList`1 and TavoryPackages.Tool.Data.ProgressList`1 of a record type.
     static std::string ProgressList(std::string_view recordFullName);
+    // Tavory.Data.ConfigList`1 of a config type.
+    static std::string ConfigList(std::string_view recordFullName);
     static std::string OldProgressList(std::string_view recordFullName);
 };
 

@@ -214,7 +214,7 @@ void MenuManager::FlagInitialisation() {
                 ? names[static_cast<size_t>(i)]
                 : sprite;
         if (auto* second = row.transform().childCount() > 1 ? row.transform().GetChild(1) : nullptr)
-            if (auto* label = second->gameObject().GetComponentInChildren<engine::ui::Text>())
+            if (auto* label = second->gameObject().GetComponentInChildren<engine::ui::Text>(true))
                 label->SetText(shown);
     }
     if (auto* rect = content.gameObject().GetComponent<engine::ui::RectTransform>())

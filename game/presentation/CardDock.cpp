@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
@@ -56,7 +57,10 @@ void CardDock::LateUpdate() {
     const GameManager* gm = GameManager::instance().get();
     if (!rt || !m_homeKnown) return;
     if (gm && gm->gameOn) m_docked = true;
-    if (!m_docked) return;
+    if (!m_docked) {
+        if (rt->anchoredPosition() != Home()) rt->SetAnchoredPosition(Home());
+        return;
+    }
     engine::Vector2 target;
     if (!Target(target)) return;
     const float k = 1.0f - std::exp(-glideRate * time().unscaledDeltaTime());
@@ -67,10 +71,18 @@ void CardDock::LateUpdate() {
     transform().SetLocalScale({s, s, 1});
 }
 
+engine::Vector2 CardDock::Home() const {
+    auto* rt = GetComponent<ui::RectTransform>();
+    const ui::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!hasWideHome || !canvas) return m_home;
+    const engine::Vector2 size = canvas->size();
+    return size.y > 0 && size.x / size.y >= 0.9f ? wideHome : m_home;
+}
+
 void CardDock::OnDisable() {
     m_docked = false;
     if (!m_homeKnown) return;
-    if (auto* rt = GetComponent<ui::RectTransform>()) rt->SetAnchoredPosition(m_home);
+    if (auto* rt = GetComponent<ui::RectTransform>()) rt->SetAnchoredPosition(Home());
     transform().SetLocalScale({1, 1, 1});
 }
 

@@ -16,6 +16,10 @@ public:
     float dockedScale = 0.6f;   // of the holder, once docked
     float cardHalfWidth = 230;  // canvas units at scale 1
     float glideRate = 9;        // per second, on real time
+    // Where the holder waits during the matchmaking in a wide window (canvas width >= 0.9 x
+    // height), where the tall screen's places would meet in the middle.
+    engine::Vector2 wideHome;
+    bool hasWideHome = false;
 
     bool docked() const { return m_docked; }
 
@@ -25,6 +29,7 @@ public:
 
 private:
     bool Target(engine::Vector2& anchored) const;
+    engine::Vector2 Home() const;
     bool m_homeKnown = false;
     bool m_docked = false;
     engine::Vector2 m_home;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
@@ -15,6 +16,8 @@
 #include "game/match/MenuManager.h"
 #include "game/match/PrefAndConst.h"
 #include "game/match/RemoteConfigLoader.h"
+#include "game/presentation/LocKeys.h"
+#include "game/presentation/LocManager.h"
 #include "game/presentation/UiToggles.h"
 #include "game/services/TavoryManager.h"
 #include "sdk/Sdk.h"
@@ -105,6 +108,15 @@ void MiniGameManager::ActualizeRotation() {
     if (!arrowParent) return;
     const float maxAngle = menu ? menu->maxAngle : 0.0f;
     arrowParent->transform().SetLocalEulerAngles({0, 0, percentRotation * maxAngle});
+    if (!miniGameButtonText) return;
+    // The wheel button says what pressing now would win.
+    const AngleAndGain* sector = SectorUnderNeedle();
+    const int gain = sector ? sector->gain : kCentreGain;
+    if (gain == m_shownGain && m_shownLanguage == LocManager::Get(LocKeys::kGenericClaim)) return;
+    m_shownGain = gain;
+    m_shownLanguage = LocManager::Get(LocKeys::kGenericClaim);
+    LocManager::UpdateTMP(*miniGameButtonText);
+    miniGameButtonText->SetText(m_shownLanguage + " X" + std::to_string(gain) + "!");
 }
 
 void MiniGameManager::Update() {
@@ -126,11 +138,17 @@ void MiniGameManager::GameButtonClicked() {
     gamePlayed = true;
 }
 
-int MiniGameManager::DetermineMultiplier() {
-    if (!menu) return kCentreGain;
+const AngleAndGain* MiniGameManager::SectorUnderNeedle() const {
+    if (!menu) return nullptr;
     const float at = std::fabs(percentRotation);
-    for (const AngleAndGain& entry : menu->angleLimits) {
-        if (!(entry.angle < at)) continue;
+    for (const AngleAndGain& entry : menu->angleLimits)
+        if (entry.angle < at) return &entry;
+    return nullptr;
+}
+
+int MiniGameManager::DetermineMultiplier() {
+    if (const AngleAndGain* sector = SectorUnderNeedle()) {
+        const AngleAndGain& entry = *sector;
         const auto& label = percentRotation < 0 ? entry.rightMultiplier : entry.leftMultiplier;
         if (label) {
             const float s = menu->tweenScaleValue;
@@ -152,8 +170,8 @@ void MiniGameManager::GainMultiplied() {
     if (gm) {
         if (gm->isBonusLevel) {
             const float base = BonusBase(winGains, gm->collected);
-            gm->ChangeMonay(static_cast<int>(std::ceil(base * static_cast<float>(multi))) -
-                            static_cast<int>(std::ceil(base)));
+            gm->ChangeMonay(engine::Mathf::CeilToInt(base * static_cast<float>(multi)) -
+                            engine::Mathf::CeilToInt(base));
         } else {
             gm->ChangeMonay(winGains * (multi - 1));
         }

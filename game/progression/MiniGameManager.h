@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/progression/AngleAndGain.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ public:
     GameObjectRef afterMiniGameButton;
     GameObjectRef m_NoThanksButton;
     engine::Ref<engine::ui::Text> gainText;
+    engine::Ref<engine::ui::Text> miniGameButtonText;  // "CLAIM X<gain under the needle>!"
 
     bool gamePlayed = false;
     float percentRotation = 0;  // -1 .. +1 of maxAngle
@@ -63,6 +65,10 @@ public:
 
 private:
     bool WinMenuShown() const;
+    // The first sector whose threshold the needle is past, or none (the centre).
+    const AngleAndGain* SectorUnderNeedle() const;
+    int m_shownGain = 0;
+    std::string m_shownLanguage;
 };
 
 }  // namespace game

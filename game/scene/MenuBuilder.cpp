@@ -154,7 +154,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
          {0, 0.5f}, {30, -120}, 0.5f);
     auto& levelBox = looks::Panel(scene, "LevelCaption", &main, Palette("blue"), 40);
     levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -540}, {420, 96});
-    Wide(levelBox, {0, 0.5f}, {0, 0.5f}, {30, -260}, 0.8f);
+    Wide(levelBox, {0, 0.5f}, {0, 0.5f}, {30, -280}, 0.8f);
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
     auto& tap = Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84,
@@ -210,7 +210,7 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.returnButton = &back;
     // The level being played, top right (the coin counter has the middle).
     auto& levelTag = looks::Panel(scene, "LevelTag", &game, Palette("ink").WithAlpha(0.7f), 30);
-    levelTag.Set({1, 1}, {1, 1}, {1, 1}, {-30, -45}, {250, 90});
+    levelTag.Set({1, 1}, {1, 1}, {1, 1}, {-30, -45}, {280, 90});
     levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     auto& levelLabel = looks::Label(scene, &levelTag, "Level 1", 48, Palette("white"));
     levelLabel.SetRaycastTarget(false);
@@ -219,7 +219,10 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& tuto = looks::Panel(scene, "Tuto", &game, Palette("ink").WithAlpha(0.6f), 40);
     tuto.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 420}, {900, 120});
     tuto.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
-    Loc(looks::Label(scene, &tuto, "DRAG TO AIM - RELEASE TO FIRE", 50, Palette("white")), LocKeys::kTutorialDragToAim);
+    Loc(looks::Label(scene, &tuto, "DRAG TO AIM - RELEASE TO FIRE", 50, Palette("white")),
+        LocKeys::kTutorialDragToAim)
+        .GetComponent<RectTransform>()
+        ->SetSizeDelta({-60, 0});  // clear of the rounded ends
     menus.tuto = &tuto.gameObject();
     auto& alt = RectTransform::Create(scene, "TutoAlternativ", &game);
     menus.tutoAlternativ = &alt.gameObject();
@@ -373,6 +376,9 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
         auto& dock = holder.gameObject().AddComponent<CardDock>();
         dock.opponent = std::string_view(name) == "EnemyCard";
         dock.side = dock.opponent ? 1.0f : -1.0f;  // away from each cannon's ball count
+        dock.wideHome = {pos.x,
+                         dock.opponent ? -230.0f : 300.0f};  // above and below the search panel
+        dock.hasWideHome = true;
         auto& panel = looks::Panel(scene, "Card", &holder, color.WithAlpha(0.88f), 36);
         panel.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 88});
         panel.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"), Palette("white"));

@@ -263,8 +263,8 @@ MiniGameManager& BuildWheel(Scene& scene, RectTransform* card, MenuManager& menu
     auto& video = looks::Button(scene, "Claim", &videoGroup, "CLAIM", Palette("green"), {0.5f, 0},
                                 {0, 280}, {600, 170}, 64);
     if (auto* label = video.GetComponentInChildren<Text>()) {
-        Loc(*label, LocKeys::kGenericClaim);
-        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-140, 0});
+        wheel.miniGameButtonText = label;  // the wheel writes it, localised
+        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {65, 0}, {-190, 0});
     }
     Icon(scene, video.GetComponent<RectTransform>(), "Video", "icon/video", {0, 0.5f}, {90, 0}, 90);
     wheel.miniGameButtonParent = &videoGroup.gameObject();
@@ -274,7 +274,7 @@ MiniGameManager& BuildWheel(Scene& scene, RectTransform* card, MenuManager& menu
     auto& continueHolder = Group(scene, &noThanks, "Holder");
     auto& skip =
         looks::Button(scene, "Continue", &continueHolder, "No thanks",
-                      Palette("greyDark").WithAlpha(0.8f), {0.5f, 0}, {0, 110}, {400, 100}, 46);
+                      Palette("greyDark").WithAlpha(0.8f), {0.5f, 0}, {0, 110}, {480, 100}, 46);
     if (auto* label = skip.GetComponentInChildren<Text>()) Loc(*label, LocKeys::kGenericNoThanks);
     wheel.m_NoThanksButton = &noThanks.gameObject();
     wheel.continueButton = &skip;
@@ -323,12 +323,12 @@ SkinProgressionUnlockedView& BuildGiftPopup(Scene& scene, RectTransform* root,
                              {0, 250}, {600, 170}, 64);
     if (auto* label = rv.GetComponentInChildren<Text>()) {
         Loc(*label, LocKeys::kGiftUnlock);
-        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-140, 0});
+        label->rectTransform().Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {65, 0}, {-190, 0});
     }
     Icon(scene, rv.GetComponent<RectTransform>(), "Video", "icon/video", {0, 0.5f}, {90, 0}, 90);
     auto& decline =
         looks::Button(scene, "NoThanks", &card, "No thanks", Palette("greyDark").WithAlpha(0.8f),
-                      {0.5f, 0}, {0, 90}, {400, 100}, 46);
+                      {0.5f, 0}, {0, 90}, {480, 100}, 46);
     if (auto* label = decline.GetComponentInChildren<Text>())
         Loc(*label, LocKeys::kGenericNoThanks);
     auto& view = popup.gameObject().AddComponent<SkinProgressionUnlockedView>();

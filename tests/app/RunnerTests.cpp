@@ -72,6 +72,16 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(novice.options->bot, "novice");
     EXPECT_TRUE(novice.options->debugKeys);
 
+    // A screenshot waits longer by default when a screen has to open first.
+    for (const auto& [args, frames] : std::vector<std::pair<std::vector<std::string>, int>>{
+             {{"--screenshot", "a.png"}, 60},
+             {{"--screenshot", "a.png", "--show-screen", "shop"}, 240},
+             {{"--screenshot", "a.png", "--show-screen", "shop", "--frames", "9"}, 9}}) {
+        auto shot = Parse(args);
+        ASSERT_TRUE(shot.options);
+        EXPECT_EQ(shot.options->frames, frames);
+    }
+
     auto noSeed = Parse({});
     ASSERT_TRUE(noSeed.options);
     EXPECT_FALSE(noSeed.options->seed.has_value());

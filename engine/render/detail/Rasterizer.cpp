@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/detail/PixelBatch.h"
 
@@ -59,7 +60,8 @@ inline Run MakeRun(float start, float perPixel, int count, float lo, float hi) {
     return {static_cast<int32_t>(start * kFix), static_cast<int32_t>(perPixel * kFix)};
 }
 
-inline uint32_t CoverageByte(int32_t cov) {
+// Only the one-pixel fallback (compilers without vector types) uses it.
+[[maybe_unused]] inline uint32_t CoverageByte(int32_t cov) {
     int32_t k = cov >> 8;  // 1.0 -> 256
     return static_cast<uint32_t>(k <= 0 ? 0 : (k >= 255 ? 255 : k));
 }
@@ -119,12 +121,13 @@ inline uint32_t SourceAt(const Span& sp, int i, uint32_t flat, const Image* tex)
 }
 
 #if defined(__GNUC__) || defined(__clang__)
-// Four pixels of a span from i on: the same bytes as four single ones.
+// The first `count` (1 to 4) pixels of a span from i on: the same bytes as as many single ones.
+// Lanes past `count` are worked out but never read from the texture nor stored.
 template <bool kTexture, bool kFlat, bool kCoverage>
-inline void PaintFour(const Span& sp, int i, uint32_t flat, const Image* tex) {
-    U32x4 src;
+inline void PaintFour(const Span& sp, int i, int count, uint32_t flat, const Image* tex) {
+    U32x4 src = Splat4(0);
     if constexpr (kTexture) {
-        for (int j = 0; j < 4; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
+        for (int j = 0; j < count; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
     } else if constexpr (kFlat) {
         src = Splat4(flat);
     } else {
@@ -139,7 +142,14 @@ inline void PaintFour(const Span& sp, int i, uint32_t flat, const Image* tex) {
         src = ScalePixel4(src, reinterpret_cast<U32x4>(k));
     }
     uint32_t* out = sp.out + i;
-    Store4(out, BlendOver4(Load4(out), src));
+    if (count == 4) {
+        Store4(out, BlendOver4(Load4(out), src));
+        return;
+    }
+    uint32_t part[4] = {};
+    std::memcpy(part, out, static_cast<size_t>(count) * sizeof(uint32_t));
+    Store4(part, BlendOver4(Load4(part), src));
+    std::memcpy(out, part, static_cast<size_t>(count) * sizeof(uint32_t));
 }
 #endif
 
@@ -153,11 +163,11 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
             return;
         }
     }
-    int i = i0;
 #if defined(__GNUC__) || defined(__clang__)
-    for (; i + 4 <= i1; i += 4) PaintFour<kTexture, kFlat, kCoverage>(sp, i, flat, tex);
-#endif
-    for (; i < i1; ++i) {
+    for (int i = i0; i < i1; i += 4)
+        PaintFour<kTexture, kFlat, kCoverage>(sp, i, std::min(4, i1 - i), flat, tex);
+#else
+    for (int i = i0; i < i1; ++i) {
         uint32_t src = SourceAt<kTexture, kFlat>(sp, i, flat, tex);
         if constexpr (kCoverage) {
             const uint32_t k = std::min(CoverageByte(sp.cov.At(i)), CoverageByte(sp.cov2.At(i)));
@@ -165,6 +175,7 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
         }
         out[i] = BlendOver(out[i], src);
     }
+#endif
 }
 
 template <bool kTexture, bool kFlat>

@@ -321,3 +321,47 @@ TEST(DatabaseRecovery, AShippedConfigListThatFailsToLoadNeverUnpairsSavedProgres
         EXPECT_EQ(coins(s)->GetDouble("amount"), 550.0);
     }
 }
+
+TEST(DatabaseRecovery, ASingleFileRegistryIsReadAndWrittenWholeInEitherFormat) {
+    for (int format : {1, 2}) {
+        SCOPED_TRACE(format == 1 ? "JSON" : "binary");
+        cctest::TempDir data, resources;
+        const int mask = format | 4 | 16 | 32;  // Runtime, isAtlas, isPersistent
+        WriteDescription(resources.path(), {kCoinProgress, RecordTypes::kShopProgress}, mask);
+        auto description =
+            nlohmann::json::parse(ReadBytes(resources.path() / "Database/DatabaseInfo.json"));
+        description["registryInfo"][0]["parsingInfo"]["fileName"] = "Progress";
+        std::ofstream(resources.path() / "Database/DatabaseInfo.json") << description.dump();
+        {
+            Session s(data.path(), resources.str());
+            s.db.Initialize();
+            s.db.InstantiateProgress(kCoinProgress)->Set("amount", 550.0);
+            s.db.InstantiateProgress(RecordTypes::kShopProgress)->Set("moduleOpenCount", 3);
+            s.db.Dispose(true);
+        }
+        const auto file = data.path() / "Database/Progress/Release" /
+                          (std::string("Progress") + (format == 1 ? ".json" : ".bytes"));
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(
+            ProgressFile(data.path(), "Release", DataTypes::ParsingName(kCoinProgress))));
+        {
+            engine::LogCapture log;
+            Session s(data.path(), resources.str());
+            s.db.Initialize();
+            EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "not supported"));
+            ASSERT_TRUE(s.db.GetProgressInfo(kCoinProgress));
+            EXPECT_EQ(s.db.GetProgressInfo(kCoinProgress)->At(0)->GetDouble("amount"), 550.0);
+            ASSERT_TRUE(s.db.GetProgressInfo(RecordTypes::kShopProgress));
+            EXPECT_EQ(
+                s.db.GetProgressInfo(RecordTypes::kShopProgress)->At(0)->GetInt("moduleOpenCount"),
+                3);
+        }
+        WriteBytes(file, {1, 2, 3});
+        engine::LogCapture log;
+        Session s(data.path(), resources.str());
+        s.db.Initialize();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Database: the saved registry"));
+        EXPECT_TRUE(fs::exists(fs::path(file) += ".corrupt-1"));
+        EXPECT_EQ(s.db.GetProgressInfo(kCoinProgress), nullptr);
+    }
+}

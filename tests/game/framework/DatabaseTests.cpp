@@ -6,6 +6,9 @@
 
 #include "DatabaseTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/serial/NrbfGraph.h"
+#include "engine/serial/NrbfWriter.h"
+#include "game/framework/DataListCodec.h"
 
 using namespace dbtest;
 using Tavory::Data::RecordPtr;
@@ -271,4 +274,82 @@ TEST(Database, ProgressMasksPickFormatAndFolder) {
         EXPECT_EQ(shop->At(0)->GetInt("rewardedVideoWatched"), 6);
         EXPECT_EQ(shop->At(0)->id(), 50);
     }
+}
+
+TEST(DatabaseCodec, ConfigListsRoundTripInBinaryWithDerivedRecords) {
+    using Tavory::Data::DataList;
+    using Tavory::Data::DataListCodec;
+    using Tavory::Data::Record;
+    cctest::TempDir data;
+    Session s(data.path());
+    s.db.Initialize();
+    int lists = 0;
+    for (const auto* type : DataTypes::All()) {
+        if (type->kind != Tavory::Data::RecordKind::Config) continue;
+        const DataList* shipped = s.db.GetDataList(type->fullName);
+        if (shipped == nullptr) continue;
+        ++lists;
+        auto bytes = DataListCodec::ToBinary(*shipped);
+        ASSERT_TRUE(bytes.ok()) << type->fullName << ": " << bytes.error();
+        auto read = DataListCodec::FromBinary(*bytes, type->fullName);
+        ASSERT_TRUE(read) << type->fullName;
+        ASSERT_EQ(read->count(), shipped->count()) << type->fullName;
+        for (size_t i = 0; i < read->count(); ++i)
+            EXPECT_EQ(read->At(i)->values(), shipped->At(i)->values())
+                << type->fullName << " " << i;
+    }
+    EXPECT_EQ(lists, 5) << "every shipped config list";
+
+    // A list of collectibles holding a category (derived) twice, and a plain one.
+    DataList list(*DataTypes::Find(RecordTypes::kCollectibleConfig));
+    auto plain = std::make_shared<Record>(list.dataType());
+    plain->Set("labels", std::vector<int>{2});
+    auto category = std::make_shared<Record>(*DataTypes::Find(DataTypes::kCategoryConfig));
+    category->Set("name", std::string("Balls"));
+    category->Set("row", 4);
+    category->Set("labels", std::vector<int>{3, 7});
+    for (const auto& record : {plain, category, category}) list.Add(record);
+    auto bytes = DataListCodec::ToBinary(list);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    auto read = DataListCodec::FromBinary(*bytes, "mixed");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->count(), 3u);
+    EXPECT_EQ(read->At(0)->type().fullName, RecordTypes::kCollectibleConfig);
+    EXPECT_EQ(read->At(0)->GetIntList("labels"), std::vector<int>{2});
+    EXPECT_EQ(read->At(1)->type().fullName, DataTypes::kCategoryConfig);
+    EXPECT_EQ(read->At(1)->GetInt("row"), 4);
+    EXPECT_EQ(read->At(1)->GetString("name"), "Balls");
+    EXPECT_EQ(read->At(1)->GetIntList("labels"), (std::vector<int>{3, 7}));
+    EXPECT_EQ(read->At(2)->GetInt("row"), 4);
+}
+
+TEST(DatabaseCodec, AnObjectTheListHoldsTwiceReadsAsOneRecord) {
+    using Tavory::Data::DataListCodec;
+    const auto& table = RecordTypes::Table();
+    const std::string type = RecordTypes::kCollectibleConfig;
+    const auto* record = table.Find(type);
+    const auto* items = table.Find(engine::NrbfTypeTable::ListName(record->Ref()));
+    const auto* list = table.Find(RecordTypes::ConfigList(type));
+    ASSERT_TRUE(record && items && list);
+    engine::NrbfGraph graph;
+    std::vector<engine::NrbfValue> members(record->members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        const auto& m = record->members[i];
+        if (m.name == "id")
+            members[i] = engine::NrbfValue::Int32(7);
+        else if (m.type.binaryType == engine::NrbfBinaryType::String)
+            members[i] = engine::NrbfValue::String("");
+        else if (m.type.binaryType == engine::NrbfBinaryType::Primitive)
+            members[i] = engine::NrbfValue::FromInteger(m.type.primitive, 0, 0);
+    }
+    auto node = engine::NrbfValue::Node(graph.AddObject(*record, std::move(members)));
+    graph.SetRoot(engine::NrbfValue::Node(
+        graph.AddObject(*list, {engine::NrbfValue::Node(graph.AddList(*items, {node, node}))})));
+    auto bytes = engine::NrbfWriter::Write(graph);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    auto read = DataListCodec::FromBinary(*bytes, "twice");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->count(), 2u);
+    EXPECT_EQ(read->At(0)->id(), 7);
+    EXPECT_EQ(read->At(0).get(), read->At(1).get());
 }

@@ -14,6 +14,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/common/Seams.h"
 #include "game/field/Player.h"
 #include "game/match/GameManager.h"
@@ -341,6 +342,19 @@ TEST(Profile, FlagListHasARowPerFlagAndAChoiceIsStored) {
     auto& menus = game.menus();
     ASSERT_TRUE(menus.flagScrollContent);
     EXPECT_EQ(menus.flagScrollContent->childCount(), game.gm().prefScript->flagCount);
+    // Rows name their countries (the table's first entry is Andorra).
+    auto* firstRow = menus.flagScrollContent->GetChild(0);
+    ASSERT_NE(firstRow, nullptr);
+    auto* name = firstRow->gameObject().GetComponentInChildren<engine::ui::Text>(true);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Andorra");
+    // The list's own close button closes it.
+    menus.flagScroll->SetActive(true);
+    game.Step();
+    const auto close =
+        GameFixture::ScreenCentre(menus.flagScroll->transform().Find("Close")->gameObject());
+    game.Tap(close.x, close.y);
+    EXPECT_FALSE(Shown(menus.flagScroll));
     menus.ButtonFlagClicked(33);
     EXPECT_EQ(game.gm().flagNumber, 33);
     EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("FlagNumber"), 33);

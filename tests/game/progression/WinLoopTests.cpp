@@ -83,6 +83,9 @@ TEST(Wheel, FirstMoveIsHalfASweepFromTheCentreThenFullSweepsEndToEnd) {
     game.StepUntil([] { return false; }, sweep * 0.5f - 0.05f);
     EXPECT_GT(wheel.percentRotation, 0.8f);
     EXPECT_LT(wheel.percentRotation, 1.0f);
+    const std::string claim = wheel.miniGameButtonText->text();
+    EXPECT_EQ(claim.substr(claim.size() - 3), "X2!")
+        << claim << ": the button names the gain under the needle";
     game.Step(6);
     EXPECT_LT(wheel.percentRotation, 1.0f) << "on its way back";
     EXPECT_EQ(wheel.sens, -1);
