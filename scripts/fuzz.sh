@@ -16,7 +16,7 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 targets=(nrbf_reader_fuzz database_json_fuzz remote_config_fuzz level_template_fuzz tuning_fuzz
-  localization_fuzz magic_record_fuzz device_file_fuzz)
+  localization_fuzz magic_record_fuzz device_file_fuzz skin_models_fuzz)
 
 ./scripts/install-deps.sh
 

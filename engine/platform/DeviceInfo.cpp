@@ -16,7 +16,13 @@ namespace {
 
 constexpr int kFallbackCpuMHz = 2000;
 constexpr int kMinGuessVramMB = 256;
+// A desktop without a published size still has a real graphics share; capping the guess at 2 GB
+// ranked every such machine as the weakest phone (Very Low from the first frame).
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
 constexpr int kMaxGuessVramMB = 2048;
+#else
+constexpr int kMaxGuessVramMB = 4096;
+#endif
 // Mobile GL ES 3.0 class vs desktop GL class.
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
 constexpr int kShaderLevel = 35;

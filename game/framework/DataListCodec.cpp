@@ -2,7 +2,6 @@
 
 #include <map>
 #include <type_traits>
-#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -347,13 +346,7 @@ engine::NrbfResult<uint32_t> ListIntoGraph(NrbfGraph& graph, const DataList& lis
     const RecordType* mappedType = nullptr;
     const engine::NrbfClass* stored = recordClass;
     std::vector<int> fields;
-    std::unordered_map<const Record*, uint32_t> written;  // a record held twice is stored once
-    written.reserve(list.count());
     for (const RecordPtr& record : list.data()) {
-        if (auto it = written.find(record.get()); it != written.end()) {
-            records.push_back(NrbfValue::Node(it->second));
-            continue;
-        }
         if (&record->type() != mappedType) {
             mappedType = &record->type();
             const engine::NrbfClass* own = table.Find(mappedType->fullName);
@@ -364,9 +357,7 @@ engine::NrbfResult<uint32_t> ListIntoGraph(NrbfGraph& graph, const DataList& lis
         members.reserve(stored->members.size());
         for (size_t i = 0; i < fields.size(); ++i)
             members.push_back(ToNrbf(graph, *record, stored->members[i], fields[i]));
-        uint32_t node = graph.AddObject(*stored, std::move(members));
-        written.emplace(record.get(), node);
-        records.push_back(NrbfValue::Node(node));
+        records.push_back(NrbfValue::Node(graph.AddObject(*stored, std::move(members))));
     }
     uint32_t itemsNode = graph.AddList(*items, std::move(records));
     return graph.AddObject(*listClass, {NrbfValue::Node(itemsNode)});

@@ -16,6 +16,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/render/Material.h"
 #include "game/common/GameContext.h"
+#include "game/common/TuningData.h"
 #include "game/match/Identity.h"
 #include "game/quality/GameplayDeviceParameterData.h"
 
@@ -27,28 +28,6 @@ namespace game {
 
 class Player;
 class Ball;
-
-enum class ColorName { Blue = 0, Red = 1, Orange = 2, Yellow = 3, Green = 4, Purple = 5, LightBlue = 6 };
-
-struct ColorData {
-    engine::Color normalColor;
-    std::shared_ptr<engine::Material> skinMaterial;  // built at start
-    engine::Gradient trailGradient;                  // built at start
-};
-
-struct ColorOrganizer {
-    ColorName colorName = ColorName::Blue;
-    ColorData colorData;
-};
-
-// One gate tier.
-struct MultiplicatorPalier {
-    int ballAdded = 1;
-    std::shared_ptr<engine::Material> material;
-    int weightPlayer = 0;
-    int weightIA = 0;
-    ColorName ballColor = ColorName::Blue;
-};
 
 class PrefAndConst : public engine::Behaviour {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
@@ -33,7 +34,7 @@ void CoinFlight::LateUpdate() {
     m_seen = now;
     if (mainMenu) m_pending = 0;
     if (endScreen && m_pending > 0) {
-        Launch(std::clamp(static_cast<int>(std::ceil(m_pending / 2)), 3, maxCoins));
+        Launch(std::clamp(engine::Mathf::SaturateToInt(std::ceil(m_pending / 2)), 3, maxCoins));
         m_pending = 0;
     }
 }

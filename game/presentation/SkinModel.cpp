@@ -12,6 +12,10 @@ namespace game {
 
 namespace {
 
+constexpr float kMaxExtent = 10;
+constexpr int kMaxStarPoints = 64;
+constexpr size_t kMaxPolygonPoints = 64;
+
 bool ShapeFromName(const std::string& name, SkinPartShape& out) {
     static const std::pair<const char*, SkinPartShape> kNames[] = {
         {"circle", SkinPartShape::Circle},   {"ring", SkinPartShape::Ring},
@@ -69,6 +73,18 @@ std::optional<SkinPart> ReadPart(engine::JsonReader& r, const engine::StyleGuide
     if (!ReadColor(color, style, part.side, part.color) ||
         !ReadColor(outlineColor, style, outlineSide, part.outlineColor) || outlineSide) {
         engine::Log::Warning("SkinModels: " + where + " has an unknown colour; part skipped");
+        return std::nullopt;
+    }
+    // Skins are a unit or two across: anything far outside that is a data fault, and an
+    // endless or huge value would only cost memory and time where it is drawn.
+    auto sane = [](float v) { return std::isfinite(v) && std::fabs(v) <= kMaxExtent; };
+    bool inRange = sane(part.position.x) && sane(part.position.y) && sane(part.rotationDeg / 36) &&
+                   sane(part.size.x) && sane(part.size.y) && sane(part.radius) &&
+                   sane(part.innerRadius) && sane(part.corner) && sane(part.outline) &&
+                   part.points <= kMaxStarPoints && part.polygon.size() <= kMaxPolygonPoints;
+    for (const engine::Vector2& p : part.polygon) inRange = inRange && sane(p.x) && sane(p.y);
+    if (!inRange) {
+        engine::Log::Warning("SkinModels: " + where + " has a value out of range; part skipped");
         return std::nullopt;
     }
     const bool degenerate = part.size.x <= 0 || part.size.y <= 0 || part.radius <= 0 ||

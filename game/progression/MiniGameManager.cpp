@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
@@ -169,8 +170,8 @@ void MiniGameManager::GainMultiplied() {
     if (gm) {
         if (gm->isBonusLevel) {
             const float base = BonusBase(winGains, gm->collected);
-            gm->ChangeMonay(static_cast<int>(std::ceil(base * static_cast<float>(multi))) -
-                            static_cast<int>(std::ceil(base)));
+            gm->ChangeMonay(engine::Mathf::CeilToInt(base * static_cast<float>(multi)) -
+                            engine::Mathf::CeilToInt(base));
         } else {
             gm->ChangeMonay(winGains * (multi - 1));
         }

@@ -15,6 +15,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/common/Layers.h"
+#include "game/common/Tuning.h"
 #include "game/field/Ball.h"
 #include "game/field/Coin.h"
 #include "game/field/Player.h"
@@ -25,7 +26,6 @@
 #include "game/presentation/PoolFX.h"
 #include "game/scene/CylinderLook.h"
 #include "game/scene/Looks.h"
-#include "game/scene/Tuning.h"
 
 namespace game {
 

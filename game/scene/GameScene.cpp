@@ -18,6 +18,7 @@
 #include "game/common/GameContext.h"
 #include "game/common/Layers.h"
 #include "game/common/Seams.h"
+#include "game/common/Tuning.h"
 #include "game/field/ObjectGenerator.h"
 #include "game/field/Player.h"
 #include "game/field/PlayerSkinData.h"
@@ -54,7 +55,6 @@
 #include "game/scene/MenuBuilder.h"
 #include "game/scene/PlayerBot.h"
 #include "game/scene/ScreenPoser.h"
-#include "game/scene/Tuning.h"
 #include "game/services/TavoryManager.h"
 
 namespace game {

@@ -154,7 +154,7 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
          {0, 0.5f}, {30, -120}, 0.5f);
     auto& levelBox = looks::Panel(scene, "LevelCaption", &main, Palette("blue"), 40);
     levelBox.Set({0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -540}, {420, 96});
-    Wide(levelBox, {0, 0.5f}, {0, 0.5f}, {30, -260}, 0.8f);
+    Wide(levelBox, {0, 0.5f}, {0, 0.5f}, {30, -280}, 0.8f);
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
     auto& tap = Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84,

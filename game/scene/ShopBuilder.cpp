@@ -169,7 +169,7 @@ void BuildShopButton(Scene& scene, MenuManager& menus) {
                                {170, 170}, 40);
     // A wide window: the left column, across from the AUTO button.
     auto& wide = open.AddComponent<engine::ui::AspectLayout>();
-    wide.wide = {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 140}, 0.8f};
+    wide.wide = {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, 0.8f};
     Icon(scene, open.GetComponent<RectTransform>(), "Icon_CannonSkins", {0.5f, 0.5f}, {0, 18}, 104);
     auto& captionRt = RectTransform::Create(scene, "Caption", open.GetComponent<RectTransform>());
     captionRt.Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-16, 50});

@@ -1,13 +1,24 @@
 #pragma once
 // A bare scene with the SDK, driven on the virtual clock.
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "sdk/Sdk.h"
 
 namespace sdktest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
+
+// The texts an overlay shows, in hierarchy order.
+inline std::vector<std::string> OverlayTexts(const engine::GameObject& overlay) {
+    std::vector<std::string> out;
+    for (auto* t : overlay.GetComponentsInChildren<engine::ui::Text>()) out.push_back(t->text());
+    return out;
+}
 
 struct SdkRun {
     explicit SdkRun(const sdk::SdkSettings& settings) : sdk(sdk::Sdk::Get(scene)) {

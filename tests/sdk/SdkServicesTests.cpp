@@ -102,12 +102,7 @@ TEST(SdkInterstitial, ItsOverlayCountsDownToItsOwnClosing) {
     run.scene.Step(kFrame);
     engine::GameObject* overlay = run.scene.Find("SdkInterstitial");
     ASSERT_NE(overlay, nullptr);
-    auto texts = [&] {
-        std::vector<std::string> out;
-        for (auto* t : overlay->GetComponentsInChildren<engine::ui::Text>())
-            out.push_back(t->text());
-        return out;
-    };
+    auto texts = [&] { return OverlayTexts(*overlay); };
     EXPECT_EQ(texts(), (std::vector<std::string>{"Advertisement", "2"}));
     run.StepFor(1.2);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Advertisement", "1"}));

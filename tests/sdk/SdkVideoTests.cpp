@@ -124,12 +124,7 @@ TEST(SdkVideo, TheOverlayTakesTapsAndItsCloseButtonEndsTheVideoUnrewarded) {
     EXPECT_TRUE(events.IsPointerOverGameObject(middle)) << "a tap would reach the game";
     engine::GameObject* overlay = run.scene.Find("SdkRewardedVideo");
     ASSERT_NE(overlay, nullptr);
-    auto texts = [&] {
-        std::vector<std::string> out;
-        for (auto* t : overlay->GetComponentsInChildren<engine::ui::Text>())
-            out.push_back(t->text());
-        return out;
-    };
+    auto texts = [&] { return OverlayTexts(*overlay); };
     EXPECT_EQ(texts(), (std::vector<std::string>{"Rewarded video",
                                                  "Watch to the end for your reward", "5", "X"}))
         << "the placement is the game's own word, not the player's";

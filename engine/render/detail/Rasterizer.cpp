@@ -59,7 +59,8 @@ inline Run MakeRun(float start, float perPixel, int count, float lo, float hi) {
     return {static_cast<int32_t>(start * kFix), static_cast<int32_t>(perPixel * kFix)};
 }
 
-inline uint32_t CoverageByte(int32_t cov) {
+// Only the one-pixel fallback (compilers without vector types) uses it.
+[[maybe_unused]] inline uint32_t CoverageByte(int32_t cov) {
     int32_t k = cov >> 8;  // 1.0 -> 256
     return static_cast<uint32_t>(k <= 0 ? 0 : (k >= 255 ? 255 : k));
 }

@@ -6,6 +6,8 @@
 
 #include "DatabaseTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/serial/NrbfGraph.h"
+#include "engine/serial/NrbfWriter.h"
 #include "game/framework/DataListCodec.h"
 
 using namespace dbtest;
@@ -274,7 +276,7 @@ TEST(Database, ProgressMasksPickFormatAndFolder) {
     }
 }
 
-TEST(DatabaseCodec, ConfigListsRoundTripInBinaryWithDerivedAndSharedRecords) {
+TEST(DatabaseCodec, ConfigListsRoundTripInBinaryWithDerivedRecords) {
     using Tavory::Data::DataList;
     using Tavory::Data::DataListCodec;
     using Tavory::Data::Record;
@@ -318,5 +320,36 @@ TEST(DatabaseCodec, ConfigListsRoundTripInBinaryWithDerivedAndSharedRecords) {
     EXPECT_EQ(read->At(1)->GetInt("row"), 4);
     EXPECT_EQ(read->At(1)->GetString("name"), "Balls");
     EXPECT_EQ(read->At(1)->GetIntList("labels"), (std::vector<int>{3, 7}));
-    EXPECT_EQ(read->At(1).get(), read->At(2).get()) << "one object held twice stays one record";
+    EXPECT_EQ(read->At(2)->GetInt("row"), 4);
+}
+
+TEST(DatabaseCodec, AnObjectTheListHoldsTwiceReadsAsOneRecord) {
+    using Tavory::Data::DataListCodec;
+    const auto& table = RecordTypes::Table();
+    const std::string type = RecordTypes::kCollectibleConfig;
+    const auto* record = table.Find(type);
+    const auto* items = table.Find(engine::NrbfTypeTable::ListName(record->Ref()));
+    const auto* list = table.Find(RecordTypes::ConfigList(type));
+    ASSERT_TRUE(record && items && list);
+    engine::NrbfGraph graph;
+    std::vector<engine::NrbfValue> members(record->members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        const auto& m = record->members[i];
+        if (m.name == "id")
+            members[i] = engine::NrbfValue::Int32(7);
+        else if (m.type.binaryType == engine::NrbfBinaryType::String)
+            members[i] = engine::NrbfValue::String("");
+        else if (m.type.binaryType == engine::NrbfBinaryType::Primitive)
+            members[i] = engine::NrbfValue::FromInteger(m.type.primitive, 0, 0);
+    }
+    auto node = engine::NrbfValue::Node(graph.AddObject(*record, std::move(members)));
+    graph.SetRoot(engine::NrbfValue::Node(
+        graph.AddObject(*list, {engine::NrbfValue::Node(graph.AddList(*items, {node, node}))})));
+    auto bytes = engine::NrbfWriter::Write(graph);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    auto read = DataListCodec::FromBinary(*bytes, "twice");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->count(), 2u);
+    EXPECT_EQ(read->At(0)->id(), 7);
+    EXPECT_EQ(read->At(0).get(), read->At(1).get());
 }

@@ -262,6 +262,9 @@ TEST(MenuLayout, InAWideWindowThePanelsLeaveTheCannonAndEachOtherAlone) {
             {"coins", rectOf(&menus.monay->transform())},
             {"title", rectOf(main.Find("Title"))},
             {"tap to play", rectOf(main.Find("TapToPlay"))},
+            {"skins", rectOf(main.Find("SkinShop"))},
+            {"profile", rectOf(main.Find("Profile"))},
+            {"settings", rectOf(main.Find("Settings"))},
         };
         const engine::Vector3 c = camera->WorldToScreenPoint(game.player().transform().position());
         const engine::Vector2 cannon{c.x, size.y - c.y};

@@ -111,7 +111,9 @@ TEST(SkinLibrary, BadModelDataIsReportedAndSkipped) {
         {"prefab": "Good", "parts": [{"shape": "circle", "radius": 0.3},
                                      {"shape": "blob"},
                                      {"shape": "circle", "color": "mauve-ish"},
-                                     {"shape": "polygon", "polygon": [[0, 0], [1, 1]]}]},
+                                     {"shape": "polygon", "polygon": [[0, 0], [1, 1]]},
+                                     {"shape": "star", "points": 2000000000},
+                                     {"shape": "circle", "radius": "Infinity"}]},
         {"prefab": "Good", "parts": [{"shape": "circle"}]},
         {"prefab": "Empty", "parts": [{"shape": "ring", "radius": -1}]}
       ],
@@ -126,6 +128,8 @@ TEST(SkinLibrary, BadModelDataIsReportedAndSkipped) {
     EXPECT_TRUE(log.Contains("unknown shape \"blob\""));
     EXPECT_TRUE(log.Contains("has an unknown colour"));
     EXPECT_TRUE(log.Contains("has no area"));
+    EXPECT_TRUE(log.Contains("part 4 has a value out of range"));
+    EXPECT_TRUE(log.Contains("part 5 has a value out of range"));
     EXPECT_TRUE(log.Contains("has no name or a name taken"));
     EXPECT_TRUE(log.Contains("\"Empty\" has no parts"));
 }

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/FuzzSupport.h"
 #include "engine/serial/JsonFields.h"
-#include "game/scene/Tuning.h"
+#include "game/common/Tuning.h"
+#include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto json = engine::ParseJson(ccfuzz::Text(data, size), "fuzz");

@@ -6,7 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
-#include "game/match/PrefAndConst.h"
+#include "game/common/TuningData.h"
 
 namespace engine {
 class Resources;

@@ -1,4 +1,4 @@
-#include "game/scene/Tuning.h"
+#include "game/common/Tuning.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,8 +43,10 @@ void ReadPrefAndConst(engine::JsonReader& p, Tuning& t) {
         ReadColorName(e, "ballColor", tier.ballColor);
         tiers.push_back(tier);
     });
-    if (tiers.size() >= 5) t.tiers = std::move(tiers);
-    else if (!tiers.empty()) engine::Log::Warning("Tuning: the gate table needs five tiers; the built-in one is used");
+    if (tiers.size() >= 5)
+        t.tiers = std::move(tiers);
+    else if (!tiers.empty())
+        engine::Log::Warning("Tuning: the gate table needs five tiers; the built-in one is used");
     std::vector<std::pair<ColorName, engine::Color>> colors;
     p.Elements("colors", [&](engine::JsonReader& e, size_t) {
         ColorName name = ColorName::Blue;
@@ -60,17 +62,19 @@ void ReadPrefAndConst(engine::JsonReader& p, Tuning& t) {
 
 Tuning::Tuning() {
     using engine::Color;
-    const Color cyan = Color::FromBytes(0x3D, 0xE0, 0xFF), green = Color::FromBytes(0x4C, 0xD9, 0x64),
-                gold = Color::FromBytes(0xFF, 0xC8, 0x3D), orange = Color::FromBytes(0xFF, 0x8A, 0x3D),
-                purple = Color::FromBytes(0x9B, 0x5D, 0xE5), blue = Color::FromBytes(0x3D, 0x7B, 0xFF),
-                red = Color::FromBytes(0xFF, 0x4D, 0x5E);
+    const Color cyan = Color::FromBytes(0x3D, 0xE0, 0xFF),
+                green = Color::FromBytes(0x4C, 0xD9, 0x64),
+                gold = Color::FromBytes(0xFF, 0xC8, 0x3D),
+                orange = Color::FromBytes(0xFF, 0x8A, 0x3D),
+                purple = Color::FromBytes(0x9B, 0x5D, 0xE5),
+                blue = Color::FromBytes(0x3D, 0x7B, 0xFF), red = Color::FromBytes(0xFF, 0x4D, 0x5E);
     tiers = {{1, cyan, ColorName::LightBlue},
              {2, green, ColorName::Green},
              {3, gold, ColorName::Yellow},
              {4, orange, ColorName::Orange},
              {9, purple, ColorName::Purple}};
-    colors = {{ColorName::Blue, blue},     {ColorName::Red, red},       {ColorName::Orange, orange},
-              {ColorName::Yellow, gold},   {ColorName::Green, green},   {ColorName::Purple, purple},
+    colors = {{ColorName::Blue, blue},     {ColorName::Red, red},     {ColorName::Orange, orange},
+              {ColorName::Yellow, gold},   {ColorName::Green, green}, {ColorName::Purple, purple},
               {ColorName::LightBlue, cyan}};
 }
 
@@ -78,7 +82,8 @@ Tuning Tuning::Load(const engine::Resources& resources) {
     Tuning t;
     auto json = resources.LoadJson("Tuning");
     if (!json) {
-        engine::Log::Warning("Tuning: resource \"Tuning\" missing or unreadable; built-in values used");
+        engine::Log::Warning(
+            "Tuning: resource \"Tuning\" missing or unreadable; built-in values used");
         return t;
     }
     return FromJson(*json);
