@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
 
 #include "engine/core/Random.h"
@@ -134,6 +136,17 @@ AudioClipPtr SynthCoin(int rate) {
 }
 
 std::vector<AudioClipPtr> SynthesiseDefaultClips(int rate) {
+    // Every scene starts with this set and clips never change once made: synthesise each rate's
+    // set once per process (the simulator boots a game per match, on several threads).
+    static std::mutex mutex;
+    static std::map<int, std::vector<AudioClipPtr>> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = made.find(rate);
+    if (it == made.end()) it = made.emplace(rate, SynthesiseDefaultClipsNow(rate)).first;
+    return it->second;
+}
+
+std::vector<AudioClipPtr> SynthesiseDefaultClipsNow(int rate) {
     return {
         SynthPop("pop_low", 300.0f, rate),
         SynthPop("pop", 420.0f, rate),

@@ -34,5 +34,7 @@ AudioClipPtr SynthCoin(int sampleRate);
 // The registry's start-up set: "pop_low", "pop", "pop_high", "click", "gate", "win", "lose",
 // "coin".
 std::vector<AudioClipPtr> SynthesiseDefaultClips(int sampleRate);
+// The same set made afresh.
+std::vector<AudioClipPtr> SynthesiseDefaultClipsNow(int sampleRate);
 
 }  // namespace engine
