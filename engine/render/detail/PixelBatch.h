@@ -3,8 +3,15 @@
 // (SSE2 on desktops, NEON on phones). Every operation is the integer arithmetic of Pixel.h lane
 // by lane, so a batch gives exactly the bytes the one-pixel functions give. Without vector
 // types (other compilers) nothing is declared and the callers keep to their one-pixel loops.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 
 #include "engine/render/detail/Pixel.h"
 
@@ -14,6 +21,18 @@ namespace engine::render_detail {
 using U32x4 = uint32_t __attribute__((vector_size(16)));
 using I32x4 = int32_t __attribute__((vector_size(16)));
 using U16x8 = uint16_t __attribute__((vector_size(16)));
+using F32x4 = float __attribute__((vector_size(16)));
+
+// Lane by lane square roots, correctly rounded as std::sqrt is.
+inline F32x4 Sqrt4(F32x4 v) {
+#if defined(__SSE__)
+    return reinterpret_cast<F32x4>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#elif defined(__aarch64__)
+    return vsqrtq_f32(v);
+#else
+    return F32x4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
 
 inline U32x4 Load4(const uint32_t* p) {
     U32x4 v;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/render/detail/PixelBatch.h"
 
@@ -121,13 +120,12 @@ inline uint32_t SourceAt(const Span& sp, int i, uint32_t flat, const Image* tex)
 }
 
 #if defined(__GNUC__) || defined(__clang__)
-// The first `count` (1 to 4) pixels of a span from i on: the same bytes as as many single ones.
-// Lanes past `count` are worked out but never read from the texture nor stored.
+// Four pixels of a span from i on: the same bytes as four single ones.
 template <bool kTexture, bool kFlat, bool kCoverage>
-inline void PaintFour(const Span& sp, int i, int count, uint32_t flat, const Image* tex) {
-    U32x4 src = Splat4(0);
+inline void PaintFour(const Span& sp, int i, uint32_t flat, const Image* tex) {
+    U32x4 src;
     if constexpr (kTexture) {
-        for (int j = 0; j < count; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
+        for (int j = 0; j < 4; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
     } else if constexpr (kFlat) {
         src = Splat4(flat);
     } else {
@@ -142,14 +140,7 @@ inline void PaintFour(const Span& sp, int i, int count, uint32_t flat, const Ima
         src = ScalePixel4(src, reinterpret_cast<U32x4>(k));
     }
     uint32_t* out = sp.out + i;
-    if (count == 4) {
-        Store4(out, BlendOver4(Load4(out), src));
-        return;
-    }
-    uint32_t part[4] = {};
-    std::memcpy(part, out, static_cast<size_t>(count) * sizeof(uint32_t));
-    Store4(part, BlendOver4(Load4(part), src));
-    std::memcpy(out, part, static_cast<size_t>(count) * sizeof(uint32_t));
+    Store4(out, BlendOver4(Load4(out), src));
 }
 #endif
 
@@ -163,11 +154,11 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
             return;
         }
     }
+    int i = i0;
 #if defined(__GNUC__) || defined(__clang__)
-    for (int i = i0; i < i1; i += 4)
-        PaintFour<kTexture, kFlat, kCoverage>(sp, i, std::min(4, i1 - i), flat, tex);
-#else
-    for (int i = i0; i < i1; ++i) {
+    for (; i + 4 <= i1; i += 4) PaintFour<kTexture, kFlat, kCoverage>(sp, i, flat, tex);
+#endif
+    for (; i < i1; ++i) {
         uint32_t src = SourceAt<kTexture, kFlat>(sp, i, flat, tex);
         if constexpr (kCoverage) {
             const uint32_t k = std::min(CoverageByte(sp.cov.At(i)), CoverageByte(sp.cov2.At(i)));
@@ -175,7 +166,6 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
         }
         out[i] = BlendOver(out[i], src);
     }
-#endif
 }
 
 template <bool kTexture, bool kFlat>
@@ -208,6 +198,34 @@ void NarrowToFull(const Run& cov, int n, int& first, int& last) {
         last = std::min(last, cross);
     }
     if (first > last) first = last;
+}
+
+// The anti-aliased pixels [x0, x1) of a disc's row `dy` from its centre: coverage from the
+// distance of each pixel centre to the rim, four pixels at a time where vector types exist.
+void DiscRim(uint32_t* row, int x0, int x1, float cx, float dy, float radius, uint32_t src) {
+    int x = x0;
+#if defined(__GNUC__) || defined(__clang__)
+    for (; x + 4 <= x1; x += 4) {
+        const F32x4 ddx = __builtin_convertvector(Iota4(x, 1), F32x4) + 0.5f - cx;
+        const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
+        const I32x4 inside = c > 0.0f;
+        if (!(inside[0] | inside[1] | inside[2] | inside[3])) continue;
+        const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
+        const I32x4 full = c >= 1.0f;
+        const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+        const U32x4 dst = Load4(row + x);
+        const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
+        const U32x4 keep = reinterpret_cast<U32x4>(inside);
+        Store4(row + x, (blended & keep) | (dst & ~keep));
+    }
+#endif
+    for (; x < x1; ++x) {
+        const float ddx = static_cast<float>(x) + 0.5f - cx;
+        const float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
+        if (c <= 0.0f) continue;
+        const uint32_t k = c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
+        row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
+    }
 }
 
 }  // namespace
@@ -489,26 +507,21 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
             if (fs > fe) fs = fe = xe;
         }
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        for (int x = xs; x < xe; ++x) {
-            if (x == fs && fs < fe) {
-                if ((src >> 24) == 255) {
-                    std::fill(row + fs, row + fe, src);
-                } else {
-                    int i = fs;
+        if (fs < fe) {
+            DiscRim(row, xs, fs, cx, dy, radius, src);
+            if ((src >> 24) == 255) {
+                std::fill(row + fs, row + fe, src);
+            } else {
+                int i = fs;
 #if defined(__GNUC__) || defined(__clang__)
-                    for (; i + 4 <= fe; i += 4)
-                        Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
+                for (; i + 4 <= fe; i += 4)
+                    Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
 #endif
-                    for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
-                }
-                x = fe - 1;
-                continue;
+                for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
             }
-            float ddx = static_cast<float>(x) + 0.5f - cx;
-            float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
-            if (c <= 0.0f) continue;
-            uint32_t k = c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
-            row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
+            DiscRim(row, fe, xe, cx, dy, radius, src);
+        } else {
+            DiscRim(row, xs, xe, cx, dy, radius, src);
         }
     }
 }
