@@ -39,7 +39,10 @@ bool Accepts(const std::string& base, std::string_view typeFullName) {
 
 Database::Database(const engine::Resources& resources, engine::PlayerPrefs& prefs,
                    std::filesystem::path persistentDataPath)
-    : m_resources(resources), m_prefs(prefs), m_persistentDataPath(std::move(persistentDataPath)) {}
+    : m_resources(resources),
+      m_prefs(prefs),
+      m_persistentDataPath(std::move(persistentDataPath)),
+      m_writer(std::make_unique<SaveWriter>(m_persistentDataPath)) {}
 
 Database::Database(engine::Storage& storage)
     : Database(storage.resources(), storage.prefs(), storage.persistentDataPath()) {}
@@ -115,33 +118,54 @@ void Database::Read(int options) {
     }
 }
 
-void Database::Write(int options) {
-    if (!m_isInit || !m_info) return;
+SavePlan Database::Snapshot(int options) {
+    SavePlan plan;
     for (DataRegistryInfo& description : m_info->registryInfo) {
         DataRegistry* registry = GetRegistry(description.baseFullname);
         if (registry != nullptr && registry->info == &description)
-            m_parser->WriteRegistry(*registry, options);
+            m_parser->EncodeRegistry(*registry, options, plan);
     }
-    m_prefs.SetInt(kDatabaseId, m_info->IdCounter);
-    // The lists are on disk for good; make the counter that names their ids just as durable.
-    m_prefs.Save();
     m_saveRequested = false;
     m_requestSeenAt.reset();
+    return plan;
+}
+
+void Database::StoreIdCounter() {
+    m_prefs.SetInt(kDatabaseId, m_info->IdCounter);
+    m_prefs.Save();
+    m_storedIdCounter = m_info->IdCounter;
+}
+
+void Database::Write(int options) {
+    if (!m_isInit || !m_info) return;
+    m_writer->WriteNow(Snapshot(options));
+    // The lists are on disk for good; make the counter that names their ids just as durable.
+    StoreIdCounter();
 }
 
 void Database::SaveIfDue(double nowSeconds) {
-    if (!m_saveRequested) return;
+    if (!m_saveRequested || !m_isInit || !m_info) return;
     if (!m_requestSeenAt) m_requestSeenAt = nowSeconds;
-    if (nowSeconds - *m_requestSeenAt >= kSaveDelaySeconds) SaveNow();
+    if (nowSeconds - *m_requestSeenAt < kSaveDelaySeconds) return;
+    SavePlan plan = Snapshot(kSaveAll);
+    // A counter ahead of the saved ids is harmless, one behind them would hand out an id twice:
+    // it is stored before the lists are written (rarely: coin changes make no new records).
+    if (m_storedIdCounter != m_info->IdCounter) StoreIdCounter();
+    m_writer->Post(std::move(plan));
 }
 
 void Database::SaveNow() {
     Write(kSaveAll);
 }
 
+void Database::WaitForSaves() {
+    m_writer->Wait();
+}
+
 void Database::Dispose(bool write) {
     if (!m_isInit) return;
     if (write) Write(kSaveAll);
+    m_writer->Wait();
     for (auto& registry : m_registries) registry->Dispose();
     m_registries.clear();
     m_info.reset();
@@ -149,6 +173,7 @@ void Database::Dispose(bool write) {
     m_isInit = false;
     m_saveRequested = false;
     m_requestSeenAt.reset();
+    m_storedIdCounter.reset();
 }
 
 DataRegistryInfo* Database::GetRegistryInfo(std::string_view baseFullname) {

@@ -5,9 +5,9 @@
 // a save interrupted at any moment leaves a complete list to read. The next unique record id is
 // kept under "databaseId" in the key-value store.
 //
-// Main thread only. Load once with Initialize (the framework's boot), save with Write(131) on
-// pause and Dispose(true) on quit; record types are named by their full names and must be in
-// DataTypes' table.
+// Main thread only (the file work of a coalesced save aside, see SaveIfDue). Load once with
+// Initialize (the framework's boot), save with Write(131) on pause and Dispose(true) on quit;
+// record types are named by their full names and must be in DataTypes' table.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "engine/storage/Resources.h"
 #include "game/framework/DataList.h"
 #include "game/framework/DatabaseInfo.h"
+#include "game/framework/SaveWriter.h"
 
 namespace engine {
 class Storage;
@@ -65,12 +66,19 @@ public:
     // kSaveDelaySeconds old, so a burst of changes costs one save and a kill loses at most the
     // last half second. SaveNow writes at once: call it after a purchase, an unlock or the end
     // of a match, before the game shows it as done. Both do nothing while not loaded.
+    //
+    // A due save costs the frame only the encoding of the lists: the database's writer thread
+    // writes the files (one save at a time, in order; a newer snapshot replaces one still
+    // queued). Write, SaveNow and Dispose wait for it, then write on the caller's thread, so
+    // they are on disk when they return; so does the destructor.
     static constexpr double kSaveDelaySeconds = 0.4;
     void RequestSave() { m_saveRequested = true; }
     bool savePending() const { return m_saveRequested; }
     // `nowSeconds`: the unscaled clock, so slow motion never delays a save.
     void SaveIfDue(double nowSeconds);
     void SaveNow();
+    // Returns once the background writer has nothing queued or in hand (tests, tools).
+    void WaitForSaves();
 
     const DatabaseInfo* info() const { return m_info ? &*m_info : nullptr; }
 
@@ -113,6 +121,9 @@ public:
 private:
     void LoadDescription();
     void MarkOutDated();
+    // Every list encoded for writing (they count as saved from now on).
+    SavePlan Snapshot(int options);
+    void StoreIdCounter();
 
     const engine::Resources& m_resources;
     engine::PlayerPrefs& m_prefs;
@@ -125,6 +136,9 @@ private:
     std::vector<std::function<void()>> m_onInitFinished;
     bool m_saveRequested = false;
     std::optional<double> m_requestSeenAt;
+    std::optional<int> m_storedIdCounter;
+    // Last: destroyed first, so its thread has finished before anything else goes.
+    std::unique_ptr<SaveWriter> m_writer;
 };
 
 }  // namespace Tavory::Data

@@ -9,6 +9,7 @@
 #include "game/framework/AtomicFile.h"
 #include "game/framework/DataListCodec.h"
 #include "game/framework/DataTypes.h"
+#include "game/framework/SaveWriter.h"
 
 namespace Tavory::Data {
 
@@ -198,8 +199,7 @@ void DatabaseParser::ReadAtlas(DataRegistryInfo& info, int mask, DataRegistry& r
     }
 }
 
-void DatabaseParser::WriteAtlas(DataRegistry& registry, int mask,
-                                std::vector<fs::path>& unsynced) const {
+void DatabaseParser::EncodeAtlas(DataRegistry& registry, int mask, SavePlan& plan) const {
     const DataRegistryInfo& info = *registry.info;
     const std::string fileName =
         info.parsingInfo.fileName + ((mask & Json) ? kJsonExtension : kBinaryExtension);
@@ -227,38 +227,8 @@ void DatabaseParser::WriteAtlas(DataRegistry& registry, int mask,
         }
         bytes = std::move(*encoded);
     }
-    const std::string& path = info.parsingInfo.path;
-    for (const char* folder : {kTemp, kRelease}) {
-        if (auto link =
-                AtomicFile::FindLink(m_persistentDataPath, fs::path(path + folder) / fileName)) {
-            engine::Log::Error("Database: refused to write " + fileName + ": " + link->string() +
-                               " is a link");
-            return;
-        }
-    }
-    fs::path tempFolder = m_persistentDataPath / (path + kTemp);
-    fs::path releaseFolder = m_persistentDataPath / (path + kRelease);
-    std::error_code ec;
-    fs::create_directories(tempFolder, ec);
-    std::string error;
-    if (!AtomicFile::Write(tempFolder / fileName, bytes, error, false)) {
-        engine::Log::Error("Database: could not write " + fileName + ": " + error);
-        return;
-    }
-    auto note = [&unsynced](const fs::path& folder) {
-        if (std::find(unsynced.begin(), unsynced.end(), folder) == unsynced.end())
-            unsynced.push_back(folder);
-    };
-    note(tempFolder);
-    if ((mask & asTempVersion) == 0) {
-        fs::create_directories(releaseFolder, ec);
-        fs::rename(tempFolder / fileName, releaseFolder / fileName, ec);
-        if (ec) {
-            engine::Log::Error("Database: could not publish " + fileName + ": " + ec.message());
-            return;
-        }
-        note(releaseFolder);
-    }
+    plan.push_back(
+        {info.parsingInfo.path, fileName, std::move(bytes), (mask & asTempVersion) == 0});
     for (const DataList* list : lists)
         if (list->info() != nullptr) list->info()->isDirty = false;
 }
@@ -279,19 +249,13 @@ std::unique_ptr<DataList> DatabaseParser::ReadFile(const fs::path& file, bool bi
 }
 
 void DatabaseParser::WriteRegistry(DataRegistry& registry, int options) const {
+    SavePlan plan;
+    EncodeRegistry(registry, options, plan);
+    SaveWriter::WriteFiles(m_persistentDataPath, plan);
+}
+
+void DatabaseParser::EncodeRegistry(DataRegistry& registry, int options, SavePlan& plan) const {
     const DataRegistryInfo& info = *registry.info;
-    // Each folder is flushed once, after all its files are in place.
-    std::vector<fs::path> unsynced;
-    struct SyncAtEnd {
-        std::vector<fs::path>& folders;
-        ~SyncAtEnd() {
-            std::string error;
-            for (const fs::path& folder : folders)
-                if (!AtomicFile::SyncFolder(folder, error))
-                    engine::Log::Error("Database: could not flush " + folder.string() + ": " +
-                                       error);
-        }
-    } syncAtEnd{unsynced};
     for (int w : info.parsingInfo.writingParams) {
         int mask = w | (options & ~Any);
         if (mask == 0 || !Matches(w & (options | Runtime))) continue;
@@ -301,19 +265,18 @@ void DatabaseParser::WriteRegistry(DataRegistry& registry, int options) const {
             return;
         }
         if ((mask & isAtlas) != 0) {
-            WriteAtlas(registry, mask, unsynced);
+            EncodeAtlas(registry, mask, plan);
             continue;
         }
         for (const auto& list : registry.GetEnumerable()) {
             bool dirty = list->info() != nullptr && list->info()->isDirty;
-            if (dirty || (mask & Force) != 0)
-                WriteList(*list, info.parsingInfo.path, mask, unsynced);
+            if (dirty || (mask & Force) != 0) EncodeList(*list, info.parsingInfo.path, mask, plan);
         }
     }
 }
 
-void DatabaseParser::WriteList(DataList& list, const std::string& path, int mask,
-                               std::vector<fs::path>& unsynced) const {
+void DatabaseParser::EncodeList(DataList& list, const std::string& path, int mask,
+                                SavePlan& plan) const {
     std::string fileName = list.parsingName() + ((mask & Json) ? kJsonExtension : kBinaryExtension);
     if ((mask & isPersistent) == 0) {
         engine::Log::Warning("Database: shipped resources are read-only, " + fileName +
@@ -332,53 +295,7 @@ void DatabaseParser::WriteList(DataList& list, const std::string& path, int mask
         }
         bytes = std::move(*encoded);
     }
-    for (const char* folder : {kTemp, kRelease}) {
-        if (auto link =
-                AtomicFile::FindLink(m_persistentDataPath, fs::path(path + folder) / fileName)) {
-            engine::Log::Error("Database: refused to write " + fileName + ": " + link->string() +
-                               " is a link");
-            return;
-        }
-    }
-    fs::path tempFolder = m_persistentDataPath / (path + kTemp);
-    fs::path releaseFolder = m_persistentDataPath / (path + kRelease);
-    std::error_code ec;
-    fs::create_directories(tempFolder, ec);
-    auto note = [&unsynced](const fs::path& folder) {
-        if (std::find(unsynced.begin(), unsynced.end(), folder) == unsynced.end())
-            unsynced.push_back(folder);
-    };
-    std::string error;
-    const bool publish = (mask & asTempVersion) == 0;
-    if (publish) fs::create_directories(releaseFolder, ec);
-    // A Temp copy, newer than the Release file and read before it, must keep standing until the
-    // new content is whole: then the list goes through it (written, then moved). Otherwise the
-    // scratch file in Temp/ is moved straight over the Release file: one write, one move.
-    const bool viaTemp = !publish || fs::symlink_status(tempFolder / fileName, ec).type() !=
-                                         fs::file_type::not_found;
-    if (!viaTemp) {
-        if (!AtomicFile::WriteThrough(tempFolder, releaseFolder / fileName, bytes, error)) {
-            engine::Log::Error("Database: could not write " + fileName + ": " + error);
-            return;
-        }
-    } else {
-        if (!AtomicFile::Write(tempFolder / fileName, bytes, error, false)) {
-            engine::Log::Error("Database: could not write " + fileName + ": " + error);
-            return;
-        }
-        if (publish) {
-            // The rename replaces the Release file in one step: until it happens, the complete
-            // new content in Temp/ is what the next start reads.
-            fs::rename(tempFolder / fileName, releaseFolder / fileName, ec);
-            if (ec) {
-                engine::Log::Error("Database: could not publish " + fileName + ": " + ec.message());
-                note(tempFolder);
-                return;
-            }
-        }
-    }
-    if (publish) note(releaseFolder);
-    note(tempFolder);
+    plan.push_back({path, std::move(fileName), std::move(bytes), (mask & asTempVersion) == 0});
     if (list.info() != nullptr) list.info()->isDirty = false;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/storage/Resources.h"
 #include "game/framework/DataList.h"
 #include "game/framework/DatabaseInfo.h"
+#include "game/framework/SaveWriter.h"
 
 namespace Tavory::Data {
 
@@ -38,6 +39,9 @@ public:
     std::unique_ptr<DataRegistry> ReadRegistry(DataRegistryInfo& info, int options) const;
     // Writes the registry's dirty lists (all of them with Force) for each matching writing mask.
     void WriteRegistry(DataRegistry& registry, int options) const;
+    // The same lists encoded into `plan` for a SaveWriter (no file is touched); the lists count
+    // as saved from now on.
+    void EncodeRegistry(DataRegistry& registry, int options, SavePlan& plan) const;
 
 private:
     std::unique_ptr<DataList> ReadList(DataListInfo& list, const std::string& path, int mask) const;
@@ -46,8 +50,7 @@ private:
                                        const DataListInfo& list) const;
     // A registry kept whole in one file (isAtlas), at path + fileName.
     void ReadAtlas(DataRegistryInfo& info, int mask, DataRegistry& registry) const;
-    void WriteAtlas(DataRegistry& registry, int mask,
-                    std::vector<std::filesystem::path>& unsynced) const;
+    void EncodeAtlas(DataRegistry& registry, int mask, SavePlan& plan) const;
     // Moves a damaged saved file aside so no save writes over it, with a line saying so.
     static void SetAside(const std::filesystem::path& file, const char* what,
                          const std::string& why);
@@ -56,9 +59,7 @@ private:
     // A saved list; a damaged or empty one is logged and moved aside.
     std::unique_ptr<DataList> ReadSaved(const std::filesystem::path& file, bool binary,
                                         const DataListInfo& list) const;
-    // Writes one list; the folders whose entries it changed join `unsynced`.
-    void WriteList(DataList& list, const std::string& path, int mask,
-                   std::vector<std::filesystem::path>& unsynced) const;
+    void EncodeList(DataList& list, const std::string& path, int mask, SavePlan& plan) const;
 
     const engine::Resources& m_resources;
     const std::filesystem::path& m_persistentDataPath;

@@ -67,8 +67,9 @@ int GenerationOf(Database& db, const Marked& list) {
     return generation;
 }
 
-// Saves new generations until killed; tells `ready` (a pipe) once the first one is written, so
-// every kill lands after at least one whole save whatever the machine's load.
+// Saves new generations until killed, by turns at once and through the background writer; tells
+// `ready` (a pipe) once the first one is written, so every kill lands after at least one whole save
+// whatever the machine's load.
 [[noreturn]] void SaveForever(const fs::path& data, int ready) {
     engine::Log::SetSink([](const engine::LogEntry&) {});
     Session s(data);
@@ -81,7 +82,15 @@ int GenerationOf(Database& db, const Marked& list) {
     for (bool first = true;; first = false) {
         ++generation;
         for (const Marked& list : kLists) Mark(s.db, list, generation);
-        s.db.Write(Database::kSaveAll);
+        if (first || generation % 2 != 0) {
+            s.db.Write(Database::kSaveAll);
+        } else {
+            // Every other save goes through the background writer, still queued or being
+            // written when the next one comes (and the next Write must not be overtaken).
+            s.db.RequestSave();
+            s.db.SaveIfDue(0);
+            s.db.SaveIfDue(Database::kSaveDelaySeconds);
+        }
         if (first) {
             const char byte = 1;
             (void)!write(ready, &byte, 1);

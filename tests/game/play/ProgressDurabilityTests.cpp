@@ -8,6 +8,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/storage/Storage.h"
 #include "game/framework/Database.h"
+#include "game/framework/Fabric.h"
 #include "game/framework/RecordTypes.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
@@ -36,6 +37,12 @@ double SavedCoins(const TempDir& dir) {
     return -1;
 }
 
+// What the game's background writer has been handed is on disk.
+void Settle() {
+    if (auto* database = Tavory::Pattern::FabricFacade::fabric().database())
+        database->WaitForSaves();
+}
+
 TEST(ProgressDurability, CoinChangesAreCoalescedAndOnDiskWithinHalfASecond) {
     TempDir dir;
     GameFixture game(dir);
@@ -45,8 +52,10 @@ TEST(ProgressDurability, CoinChangesAreCoalescedAndOnDiskWithinHalfASecond) {
         game.gm().ChangeMonay(2);
         game.Step(4);
     }
+    Settle();
     EXPECT_LT(SavedCoins(dir), 40) << "a burst of changes is saved once, a little later";
     game.Step(30 - 13);  // half a second after the first change
+    Settle();
     EXPECT_EQ(SavedCoins(dir), 46);
 }
 
