@@ -25,41 +25,60 @@ std::optional<EIncrementalType> ReadType(engine::JsonReader& r) {
     return EIncrementalType::BALLSCOUNT;
 }
 
+// Ranges of the designer's numbers: wide enough for any balancing, narrow enough that no value
+// stalls a match (balls by the thousand, a speed that tunnels through walls), overflows a price
+// or makes an absence pay without end. A value outside is clamped with one warning.
+constexpr int kMaxLevels = 100000;
+constexpr int kMaxPrice = 1000000000;
+constexpr float kMaxPriceFactor = 5;  // level^5 already passes any coin balance
+constexpr int kMaxRvStep = kMaxLevels;
+constexpr int kMaxOfflineSeconds = 7 * 24 * 3600;
+constexpr int kMaxRvFactor = 100;
+constexpr int kMaxCap = 1000000000;
+
+struct ValueRange {
+    float min, max;
+};
+
+// What the value is: extra balls, a speed factor, coins per second of absence.
+ValueRange ValueRangeOf(EIncrementalType type) {
+    switch (type) {
+        case EIncrementalType::BALLSCOUNT:
+            return {0, 1000};
+        case EIncrementalType::BALLSSPEED:
+            return {0.1f, 10};
+        case EIncrementalType::OFFLINEEARNINGS:
+            return {0, 1000};
+    }
+    return {0, 1000};
+}
+
 }  // namespace
 
 void IncrementalConfig::Read(engine::JsonReader& r) {
     if (auto t = ReadType(r)) type = *t;
-    r.Field("maxLevel", maxLevel);
-    r.Field("startValue", startValue);
-    r.Field("maxValue", maxValue);
+    const ValueRange values = ValueRangeOf(type);
+    r.Field("maxLevel", maxLevel, 1, kMaxLevels);
+    r.Field("startValue", startValue, values.min, values.max);
+    r.Field("maxValue", maxValue, values.min, values.max);
     r.Field("valueCurve", valueCurve);
-    r.Field("startPrice", startPrice);
-    r.Field("incrementalPriceFactor", incrementalPriceFactor);
-    r.Field("rvStep", rvStep);
+    r.Field("startPrice", startPrice, 0, kMaxPrice);
+    r.Field("incrementalPriceFactor", incrementalPriceFactor, 0, kMaxPriceFactor);
+    r.Field("rvStep", rvStep, 0, kMaxRvStep);
     r.Object("viewConfig", [this](engine::JsonReader& v) {
         v.Field("color", viewConfig.color);
         v.Field("shadowColor", viewConfig.shadowColor);
         v.Field("title", viewConfig.title);
         v.Field("icon", viewConfig.icon);
     });
-    if (maxLevel < 1) {
-        engine::Log::Warning(r.asset() + ": maxLevel " + std::to_string(maxLevel) +
-                             " is below 1; 1 is used");
-        maxLevel = 1;
-    }
-    if (rvStep < 0) {
-        engine::Log::Warning(r.asset() + ": rvStep " + std::to_string(rvStep) +
-                             " is negative; no level is offered for a video");
-        rvStep = 0;
-    }
 }
 
 void IncrementalOfflineEarningsConfig::Read(engine::JsonReader& r) {
     IncrementalConfig::Read(r);
-    r.Field("minOfflineEarningsSeconds", minOfflineEarningsSeconds);
-    r.Field("rvFactor", rvFactor);
-    r.Field("startCapValue", startCapValue);
-    r.Field("maxCapValue", maxCapValue);
+    r.Field("minOfflineEarningsSeconds", minOfflineEarningsSeconds, 0, kMaxOfflineSeconds);
+    r.Field("rvFactor", rvFactor, 1, kMaxRvFactor);
+    r.Field("startCapValue", startCapValue, 0, kMaxCap);
+    r.Field("maxCapValue", maxCapValue, 0, kMaxCap);
     r.Field("capValueCurve", capValueCurve);
 }
 

@@ -40,7 +40,8 @@ public:
     IncrementalViewConfig viewConfig;
 
     // Reads the fields present in `reader`; "type" is the enumeration name or its number. A
-    // maxLevel below 1 is logged and read as 1, a negative rvStep as 0.
+    // number out of its range (maxLevel from 1, no negative price or step, a value that fits
+    // the kind) is clamped into it with one warning naming the field.
     virtual void Read(engine::JsonReader& reader);
 
     // The asset `name` ("Incremental/BallsCount"): an IncrementalOfflineEarningsConfig when its

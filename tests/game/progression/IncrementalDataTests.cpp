@@ -158,4 +158,65 @@ TEST(IncrementalConfig, ShippedAssetsLoadWithTheirKindsAndBadFieldsAreRepaired) 
     EXPECT_EQ(log.Count("bad"), 3);
 }
 
+TEST(IncrementalConfig, NumbersOutOfRangeAreClampedWithOneLineNamingTheField) {
+    using Offline = game::IncrementalOfflineEarningsConfig;
+    struct Case {
+        const char* type;
+        const char* field;
+        const char* value;  // JSON text
+        double expected;
+        double (*read)(const IncrementalConfig&);
+    };
+    const Case cases[] = {
+        {"BALLSCOUNT", "maxLevel", "-5", 1,
+         [](const IncrementalConfig& c) { return 0.0 + c.maxLevel; }},
+        {"BALLSCOUNT", "maxLevel", "1e12", 100000,
+         [](const IncrementalConfig& c) { return 0.0 + c.maxLevel; }},
+        {"BALLSCOUNT", "maxValue", "2147483647", 1000,
+         [](const IncrementalConfig& c) { return 0.0 + c.maxValue; }},
+        {"BALLSCOUNT", "startValue", "-3", 0,
+         [](const IncrementalConfig& c) { return 0.0 + c.startValue; }},
+        {"BALLSSPEED", "maxValue", "\"Infinity\"", 10,
+         [](const IncrementalConfig& c) { return 0.0 + c.maxValue; }},
+        {"BALLSSPEED", "startValue", "0", 0.1,
+         [](const IncrementalConfig& c) { return 0.0 + c.startValue; }},
+        {"BALLSSPEED", "startPrice", "-20", 0,
+         [](const IncrementalConfig& c) { return 0.0 + c.startPrice; }},
+        {"BALLSSPEED", "incrementalPriceFactor", "1e30", 5,
+         [](const IncrementalConfig& c) { return 0.0 + c.incrementalPriceFactor; }},
+        {"BALLSSPEED", "rvStep", "-2", 0,
+         [](const IncrementalConfig& c) { return 0.0 + c.rvStep; }},
+        {"OFFLINEEARNINGS", "minOfflineEarningsSeconds", "-60", 0,
+         [](const IncrementalConfig& c) {
+             return 0.0 + dynamic_cast<const Offline&>(c).minOfflineEarningsSeconds;
+         }},
+        {"OFFLINEEARNINGS", "rvFactor", "0", 1,
+         [](const IncrementalConfig& c) { return 0.0 + dynamic_cast<const Offline&>(c).rvFactor; }},
+        {"OFFLINEEARNINGS", "startCapValue", "-1", 0,
+         [](const IncrementalConfig& c) {
+             return 0.0 + dynamic_cast<const Offline&>(c).startCapValue;
+         }},
+        {"OFFLINEEARNINGS", "maxCapValue", "1e15", 1e9,
+         [](const IncrementalConfig& c) {
+             return 0.0 + dynamic_cast<const Offline&>(c).maxCapValue;
+         }},
+    };
+    cctest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.field + " " + c.value);
+        dir.Write("Bad.json", std::string(R"({"type": ")") + c.type + R"(", ")" + c.field +
+                                  "\": " + c.value + "}");
+        engine::Resources resources(dir.path());
+        engine::LogCapture log;
+        auto config = IncrementalConfig::Load(resources, "Bad");
+        ASSERT_TRUE(config);
+        EXPECT_NEAR(c.read(*config), c.expected, 1e-6 * std::abs(c.expected));
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, engine::LogLevel::Warning);
+        EXPECT_NE(log.entries()[0].message.find(std::string("\"") + c.field + "\""),
+                  std::string::npos)
+            << log.entries()[0].message;
+    }
+}
+
 }  // namespace
