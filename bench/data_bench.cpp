@@ -1,5 +1,5 @@
-// The database's save of the shipped content alone and with 1,000 more progress records, its
-// load, and the MS-NRBF codec on a 10 MB progress list. Google Benchmark; each case repeats and
+// The database's save of the shipped content alone and with 1,000 more progress records, what
+// a due coalesced save costs the frame, the load, and the MS-NRBF codec on a 10 MB progress list. Google Benchmark; each case repeats and
 // reports its median (wall time; the save includes its disk flushes). The last line,
 // `ratios:`, sets the save medians against the 2.5 ms a save may take.
 #include <benchmark/benchmark.h>
@@ -85,6 +85,33 @@ void BM_SaveShipped(benchmark::State& state) {
     for (auto _ : state) db.Write(Database::kSaveAll);
 }
 BENCHMARK(BM_SaveShipped)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+
+// What a due coalesced save costs the frame: the lists encoded and handed to the writer thread
+// (the file work it then does is left out of the timing, waited for between iterations).
+void BM_DueSaveOnTheFrame(benchmark::State& state) {
+    ScratchFolder data;
+    Populate(data.path(), static_cast<int>(state.range(0)));
+    engine::PlayerPrefs prefs(data.path());
+    Database db(Shipped(), prefs, data.path());
+    db.Initialize();
+    double now = 0;
+    for (auto _ : state) {
+        db.RequestSave();
+        db.SaveIfDue(now);
+        db.SaveIfDue(now + Database::kSaveDelaySeconds);
+        now += 1;
+        state.PauseTiming();
+        db.WaitForSaves();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DueSaveOnTheFrame)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Iterations(40)  // each waits out a disk-synced write, untimed
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly();
 
 void BM_Initialize(benchmark::State& state) {
     ScratchFolder data;
