@@ -93,7 +93,22 @@ void SaveWriter::Post(SavePlan plan) {
         std::lock_guard lock(m_mutex);
         m_queued = std::move(plan);
     }
-    if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    if (!m_thread.joinable()) {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error& e) {
+            // No thread to be had: this save is written here, as a synchronous one would be.
+            engine::Log::Warning(std::string("Database: no background writer (") + e.what() +
+                                 "); saving on the frame");
+            std::optional<SavePlan> queued;
+            {
+                std::lock_guard lock(m_mutex);
+                queued.swap(m_queued);
+            }
+            if (queued) WriteFiles(m_root, *queued);
+            return;
+        }
+    }
     m_changed.notify_all();
 }
 
