@@ -58,10 +58,13 @@ TEST(SaveWriter, ABackgroundSaveRefusesALinkAndSaysSo) {
 TEST(SaveWriter, ADueSaveOfTheDatabaseIsOnDiskOnceTheDatabaseIsGone) {
     cctest::TempDir data;
     engine::LogCapture log;
+    int id = 0;
     {
         Session s(data.path());
         s.db.Initialize();
-        s.db.InstantiateProgress(kCoinProgress)->Set("amount", 123.0);
+        auto record = s.db.InstantiateProgress(kCoinProgress);
+        record->Set("amount", 123.0);
+        id = record->id();
         s.db.RequestSave();
         s.db.SaveIfDue(10);
         s.db.SaveIfDue(10 + Database::kSaveDelaySeconds);
@@ -72,6 +75,7 @@ TEST(SaveWriter, ADueSaveOfTheDatabaseIsOnDiskOnceTheDatabaseIsGone) {
     auto* coins = s.db.GetProgressInfo(kCoinProgress);
     ASSERT_NE(coins, nullptr);
     EXPECT_EQ(coins->At(0)->GetDouble("amount"), 123.0);
+    EXPECT_GT(s.db.UniqueId(), id) << "the id counter is stored with a background save too";
 }
 
 }  // namespace
