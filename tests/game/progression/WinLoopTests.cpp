@@ -325,6 +325,33 @@ TEST(Leaderboard, AStoredRankOutsideTheBoardIsRepairedWithAWarning) {
     }
 }
 
+TEST(Leaderboard, LeavingTheWinMenuMidClimbEndsTheClimbAndTheNextWinClimbsAgain) {
+    TempDir dir;
+    GameFixture game(dir);
+    game::ScoringManager::IncreaseScore(1500);
+    Win(game);
+    auto& board = Board(game);
+    const int start = board.m_LeaderboardData.rankData.playerStartRank;
+    ASSERT_TRUE(board.showing());
+    game.StepUntil([] { return false; }, 0.1f);  // the player's row is still growing
+    engine::LogCapture log;
+    game.gm().ReturnToMainMenuAndRestartGame();
+    game.StepUntil([] { return false; }, 1.0f);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Sequence not started")) << [&] {
+        std::string all;
+        for (const auto& e : log.entries()) all += e.message + "\n";
+        return all;
+    }();
+    EXPECT_FALSE(board.showing());
+    EXPECT_TRUE(board.m_Slots.empty()) << "the rows of the left board are gone";
+    game::ScoringManager::IncreaseScore(1500);
+    Win(game);
+    ASSERT_TRUE(board.showing());
+    EXPECT_EQ(static_cast<int>(board.m_Slots.size()), board.m_LeaderboardData.slotCount - 1);
+    ASSERT_TRUE(game.StepUntil([&] { return !board.showing(); }, 15));
+    EXPECT_LT(Prefs(game).GetInt(game::LeaderboardLayoutView::kPlayerRankKey, start), start);
+}
+
 TEST(WinView, ANewBestIsStoredWhileTheLabelKeepsTheOldBest) {
     TempDir dir;
     GameFixture game(dir);
