@@ -2,7 +2,10 @@
 // multiplier wheel, the gift bar and its popup, in the order a player sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
@@ -427,6 +430,47 @@ TEST(GiftBar, AWatchedVideoUnlocksAndEquipsTheSkinARefusedOneGivesNothing) {
         EXPECT_EQ(category->UsedCollectibleId() == skin->Id(), watch);
         EXPECT_EQ(Prefs(game).GetInt("SkinProgressionIndex"), 0);
     }
+}
+
+// WCAG contrast of two opaque colours: 1 (same) to 21 (black on white).
+float Contrast(engine::Color a, engine::Color b) {
+    auto lum = [](engine::Color c) {
+        auto lin = [](float v) {
+            return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
+TEST(GiftBar, ThePopupsDiscStandsApartFromTheColourOfEverySkin) {
+    using View = game::SkinProgressionUnlockedView;
+    TempDir dir;
+    GameFixture game(dir);
+    auto* shop =
+        Tavory::Pattern::FabricFacade::Retailer().GetViewModel<Tavory::Meta::Shop::Shop>();
+    std::vector<engine::Color> colours = {engine::Color::white(), engine::Color::black(),
+                                          {0.46f, 0.46f, 0.46f}, {0.47f, 0.47f, 0.47f},
+                                          {0, 0, 1}, {1, 1, 0}};
+    for (int category : {10, 11})
+        for (auto* skin : shop->GetCategory(category)->Collectibles())
+            colours.push_back(engine::Color::FromHtml(skin->Color()).value_or(engine::Color{}));
+    ASSERT_GT(colours.size(), 16u);
+    for (engine::Color c : colours) {
+        SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b);
+        EXPECT_GE(Contrast(View::BadgeColor(c), c), 3.0f);
+    }
+    // The popup itself: the offered skin's icon on its contrasting disc.
+    game.gm().leaderboard = false;
+    Prefs(game).SetInt("SkinProgressionIndex", 4);
+    Win(game);
+    ASSERT_TRUE(game.StepUntil([&] { return Popup(game).shown(); }, 3));
+    auto& popup = Popup(game);
+    ASSERT_NE(popup.m_CurrentSelectedCollectible, nullptr);
+    const auto skin = engine::Color::FromHtml(popup.m_CurrentSelectedCollectible->Color());
+    ASSERT_TRUE(skin.has_value());
+    EXPECT_EQ(popup.m_SkinBadge->color(), View::BadgeColor(*skin));
 }
 
 TEST(GiftBar, LeavingTheWinMenuBeforeTheBarFilledStillOffersTheGift) {
