@@ -38,8 +38,9 @@ engine::Color SkinProgressionUnlockedView::BadgeColor(engine::Color skin) {
     const float luminance =
         0.2126f * Linear(skin.r) + 0.7152f * Linear(skin.g) + 0.0722f * Linear(skin.b);
     constexpr engine::Color kDeep{0.05f, 0.06f, 0.12f};
-    return luminance > 0.18f ? engine::Color::Lerp(skin, kDeep, 0.75f).WithAlpha(1)
-                             : engine::Color::Lerp(skin, engine::Color::white(), 0.72f).WithAlpha(1);
+    return luminance > 0.18f
+               ? engine::Color::Lerp(skin, kDeep, 0.75f).WithAlpha(1)
+               : engine::Color::Lerp(skin, engine::Color::white(), 0.72f).WithAlpha(1);
 }
 
 void SkinProgressionUnlockedView::Awake() {
@@ -83,8 +84,9 @@ void SkinProgressionUnlockedView::Show() {
     }
     if (m_SkinSprite) m_SkinSprite->SetSprite(m_CurrentSelectedCollectible->Icon());
     if (m_SkinBadge)
-        m_SkinBadge->SetColor(BadgeColor(engine::Color::FromHtml(m_CurrentSelectedCollectible->Color())
-                                             .value_or(engine::Color::white())));
+        m_SkinBadge->SetColor(
+            BadgeColor(engine::Color::FromHtml(m_CurrentSelectedCollectible->Color())
+                           .value_or(engine::Color::white())));
     SetHeadline(m_UnlockText, LocKeys::kSkinUnlockedNewGift);
     if (m_LockSprite) {
         m_LockSprite->gameObject().SetActive(true);

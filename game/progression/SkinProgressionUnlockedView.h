@@ -32,7 +32,8 @@ public:
     int m_Label = 3;      // primary label of the skins offered
     int m_Category = 10;  // shop category the won skin is selected in
     engine::Ref<engine::ui::Image> m_SkinSprite;
-    engine::Ref<engine::ui::Image> m_SkinBadge;  // disc behind the icon, in a tone of the skin's colour
+    engine::Ref<engine::ui::Image>
+        m_SkinBadge;  // disc behind the icon, in a tone of the skin's colour
     engine::Ref<engine::GameObject> m_NoThanksButton;
     engine::Ref<engine::GameObject> m_RVButton;
     engine::Ref<engine::ui::Text> m_UnlockText;

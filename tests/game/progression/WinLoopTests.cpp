@@ -448,11 +448,13 @@ TEST(GiftBar, ThePopupsDiscStandsApartFromTheColourOfEverySkin) {
     using View = game::SkinProgressionUnlockedView;
     TempDir dir;
     GameFixture game(dir);
-    auto* shop =
-        Tavory::Pattern::FabricFacade::Retailer().GetViewModel<Tavory::Meta::Shop::Shop>();
-    std::vector<engine::Color> colours = {engine::Color::white(), engine::Color::black(),
-                                          {0.46f, 0.46f, 0.46f}, {0.47f, 0.47f, 0.47f},
-                                          {0, 0, 1}, {1, 1, 0}};
+    auto* shop = Tavory::Pattern::FabricFacade::Retailer().GetViewModel<Tavory::Meta::Shop::Shop>();
+    std::vector<engine::Color> colours = {engine::Color::white(),
+                                          engine::Color::black(),
+                                          {0.46f, 0.46f, 0.46f},
+                                          {0.47f, 0.47f, 0.47f},
+                                          {0, 0, 1},
+                                          {1, 1, 0}};
     for (int category : {10, 11})
         for (auto* skin : shop->GetCategory(category)->Collectibles())
             colours.push_back(engine::Color::FromHtml(skin->Color()).value_or(engine::Color{}));
