@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -49,17 +50,27 @@ public:
         return ref;
     }
 
+    // The component as a T, or null. A final T is decided by its exact type: a failed
+    // dynamic_cast walks the whole class tree, and most lookups fail on most components.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
+
     template <class T>
     T* GetComponent() const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
+            if (auto* t = As<T>(c.get()); t) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t) out.push_back(t);
         return out;
     }
     // Depth-first in hierarchy order, this object first. Inactive objects are skipped unless asked.
@@ -77,7 +88,7 @@ public:
         std::vector<T*> out;
         VisitHierarchy(includeInactive, [&](const GameObject& go) {
             for (auto& c : go.m_components)
-                if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+                if (auto* t = As<T>(c.get()); t) out.push_back(t);
             return true;
         });
         return out;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -219,7 +221,14 @@ FlagTable FlagTable::LoadDefault(const std::string& assetsDir) {
         Log::Error("Flag table flags/flags.json not found; flags draw as blank");
         return {};
     }
-    return Load(*file);
+    // A shipped file, read once per process: every game scene and renderer asks for it (the
+    // simulator boots a game per match, on several threads).
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, FlagTable> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = loaded.find(*file);
+    if (it == loaded.end()) it = loaded.emplace(*file, Load(*file)).first;
+    return it->second;
 }
 
 const FlagDesign* FlagTable::Find(std::string_view code) const {

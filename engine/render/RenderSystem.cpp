@@ -118,8 +118,11 @@ void RenderSystem::RemoveDrawable(Drawable* drawable) {
 }
 
 void RenderSystem::OnComponentDestroyed(Component& component) {
-    if (auto* d = dynamic_cast<Drawable*>(&component)) RemoveDrawable(d);
-    if (auto* c = dynamic_cast<Camera*>(&component)) RemoveCamera(c);
+    if (auto it = m_drawableIndex.find(&component); it != m_drawableIndex.end())
+        RemoveDrawable(m_drawables[it->second].drawable);
+    std::erase_if(m_cameras, [&](const CameraEntry& e) {
+        return static_cast<const Component*>(e.camera) == &component;
+    });
 }
 
 int RenderSystem::DrawCamera(Camera& camera, bool clear) {

@@ -92,7 +92,9 @@ private:
     Renderer* m_renderer = nullptr;
     bool m_simulationOnly = false;
     std::vector<Entry> m_drawables;
-    std::unordered_map<const Drawable*, size_t> m_drawableIndex;  // position in m_drawables
+    // Position in m_drawables, keyed by the component so that a destroyed component is looked
+    // up without a cast (a scene teardown destroys thousands, nearly none of them drawables).
+    std::unordered_map<const Component*, size_t> m_drawableIndex;
     std::vector<CameraEntry> m_cameras;
     std::vector<Overlay> m_overlays;
     ui::DrawList m_overlayList;

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 
@@ -309,6 +312,15 @@ LevelSet LevelSet::Load(const std::filesystem::path& folder) {
     set.allLevels = LoadSequence(folder, levels, "allLevels");
     set.allLevelsWithRound = LoadSequence(folder, rounds, "allLevelsWithRound");
     return set;
+}
+
+const LevelSet& LevelSet::LoadShared(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::unique_ptr<const LevelSet>> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& set = loaded[folder];
+    if (!set) set = std::make_unique<const LevelSet>(Load(folder));
+    return *set;
 }
 
 std::filesystem::path LevelSet::DefaultFolder(const std::string& assetsDir) {

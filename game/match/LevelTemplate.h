@@ -126,6 +126,9 @@ struct LevelSet {
     // Reads `folder`/index.json and every file it names. A missing or broken index gives an
     // empty set; a broken or missing level file is logged and left out of its sequence.
     static LevelSet Load(const std::filesystem::path& folder);
+    // Load, done once per folder per process and shared read-only: every game boot asks for
+    // the shipped set (the simulator boots one per match, on several threads).
+    static const LevelSet& LoadShared(const std::filesystem::path& folder);
     // assets/levels next to the shipped Resources folder (see engine::Resources::Locate).
     static std::filesystem::path DefaultFolder(const std::string& assetsDir = {});
 };

@@ -279,10 +279,19 @@ void LeaderboardLayoutView::SwitchLastSlotIndex() {
     m_Slots.insert(m_Slots.begin(), last);
 }
 
+void LeaderboardLayoutView::OnDisable() {
+    // The win card can close mid-climb (a restart from the testers' slider, a scripted run):
+    // the climb ends with it. Otherwise the rows' tweens go on and start the next step on a
+    // hidden board, and the half-played board stays up for the next win.
+    if (!m_showing || gameObject().destroyPending() || scene().quitting()) return;
+    OnBehaviourComplete();
+}
+
 void LeaderboardLayoutView::OnBehaviourComplete() {
     if (!m_showing) return;
     m_showing = false;
     StopAllSequences();
+    if (m_PlayerSlot) scene().GetSystem<engine::Tweens>().Kill(m_PlayerSlot->transform());
     gameObject().SetActive(false);
     if (m_SlotParent)
         m_SlotParent->SetAnchoredPosition(m_SlotParent->anchoredPosition() +

@@ -48,6 +48,8 @@ public:
     bool showing() const { return m_showing; }
     int rankStep() const { return m_RankStep; }
 
+    void OnDisable() override;
+
 private:
     void FillLayout(int _PreviousScore, int _NewScore, const std::string& _PlayerName);
     LeaderboardPlayerSlot* CreateRow(float y);

@@ -1,5 +1,7 @@
 #include "game/progression/SkinProgressionUnlockedView.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/TransformTweens.h"
@@ -26,7 +28,20 @@ void SetHeadline(const engine::Ref<engine::ui::Text>& label, std::string_view ke
     LocManager::UpdateTMP(*label);
     label->SetText(LocManager::Get(key));
 }
+
+float Linear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 }  // namespace
+
+engine::Color SkinProgressionUnlockedView::BadgeColor(engine::Color skin) {
+    const float luminance =
+        0.2126f * Linear(skin.r) + 0.7152f * Linear(skin.g) + 0.0722f * Linear(skin.b);
+    constexpr engine::Color kDeep{0.05f, 0.06f, 0.12f};
+    return luminance > 0.18f
+               ? engine::Color::Lerp(skin, kDeep, 0.75f).WithAlpha(1)
+               : engine::Color::Lerp(skin, engine::Color::white(), 0.72f).WithAlpha(1);
+}
 
 void SkinProgressionUnlockedView::Awake() {
     m_CanvasGroup = gameObject().GetComponent<engine::ui::CanvasGroup>();
@@ -69,8 +84,9 @@ void SkinProgressionUnlockedView::Show() {
     }
     if (m_SkinSprite) m_SkinSprite->SetSprite(m_CurrentSelectedCollectible->Icon());
     if (m_SkinBadge)
-        m_SkinBadge->SetColor(engine::Color::FromHtml(m_CurrentSelectedCollectible->Color())
-                                  .value_or(engine::Color::white()));
+        m_SkinBadge->SetColor(
+            BadgeColor(engine::Color::FromHtml(m_CurrentSelectedCollectible->Color())
+                           .value_or(engine::Color::white())));
     SetHeadline(m_UnlockText, LocKeys::kSkinUnlockedNewGift);
     if (m_LockSprite) {
         m_LockSprite->gameObject().SetActive(true);

@@ -32,7 +32,8 @@ public:
     int m_Label = 3;      // primary label of the skins offered
     int m_Category = 10;  // shop category the won skin is selected in
     engine::Ref<engine::ui::Image> m_SkinSprite;
-    engine::Ref<engine::ui::Image> m_SkinBadge;  // disc in the skin's colour behind its icon
+    engine::Ref<engine::ui::Image>
+        m_SkinBadge;  // disc behind the icon, in a tone of the skin's colour
     engine::Ref<engine::GameObject> m_NoThanksButton;
     engine::Ref<engine::GameObject> m_RVButton;
     engine::Ref<engine::ui::Text> m_UnlockText;
@@ -50,6 +51,9 @@ public:
     // The decline button.
     void OnNoThanksClicked();
     bool shown() const { return visibility() == Tavory::Pattern::Visibility::Visible; }
+    // The disc behind a skin's icon: a deep shade of a light skin colour, a pale tint of a
+    // dark one, so the icon (which wears that colour) stands out from it.
+    static engine::Color BadgeColor(engine::Color skin);
 
 protected:
     void OnInitialization(Tavory::Pattern::FabricRetailer& retailer) override;

@@ -158,7 +158,7 @@ LevelManager& BuildLevelManager(Scene& scene, const Tuning& t, const FieldRefs& 
     levels.freezeFx = field.freezeFx;
     levels.winFx = field.winFx;
     levels.cylindRotationSpeed = t.cylindRotationSpeed;
-    LevelBuilder::AssignTo(levels, LevelSet::Load(LevelSet::DefaultFolder()), looks::Style());
+    LevelBuilder::AssignTo(levels, LevelSet::LoadShared(LevelSet::DefaultFolder()), looks::Style());
     return levels;
 }
 

@@ -208,9 +208,11 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Icon(scene, back.GetComponent<RectTransform>(), "icon/arrow", {0.5f, 0.5f}, {0, 0}, 72)
         .transform().SetLocalEulerAngles({0, 0, 180});  // the arrow points back
     menus.returnButton = &back;
-    // The level being played, top right (the coin counter has the middle).
+    // The level being played, top right (the coin counter has the middle), its top 4.5% of the
+    // height down in any window shape: the testers' frame-time read-out (--fps) takes the band
+    // 2-4% down at the right.
     auto& levelTag = looks::Panel(scene, "LevelTag", &game, Palette("ink").WithAlpha(0.7f), 30);
-    levelTag.Set({1, 1}, {1, 1}, {1, 1}, {-30, -45}, {280, 90});
+    levelTag.Set({1, 0.955f}, {1, 0.955f}, {1, 1}, {-30, 0}, {280, 90});
     levelTag.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     auto& levelLabel = looks::Label(scene, &levelTag, "Level 1", 48, Palette("white"));
     levelLabel.SetRaycastTarget(false);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/AspectLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -104,6 +105,9 @@ void BuildUpgradeButtons(engine::Scene& scene, RectTransform& mainMenu,
                          engine::GameObject& replaced) {
     auto& row = RectTransform::Create(scene, "UpgradeButtons", &mainMenu);
     row.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 170}, {1040, kButtonSize.y + kShadowDrop});
+    // In a wide window the row takes the ball upgrade's place in the right column, off the field.
+    row.gameObject().AddComponent<engine::ui::AspectLayout>().wide = {
+        {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, -120}, 0.5f};
     auto& view = row.gameObject().AddComponent<IncrementalView>();
     view.m_ReplacedBlock = &replaced;
     for (int i = 0; i < 3; ++i)

@@ -209,6 +209,22 @@ TEST(LevelData, TheIndexRefusesUnsafeNamesAndSkipsBrokenFiles) {
     EXPECT_TRUE(none.Contains(engine::LogLevel::Error, "Level index missing or broken"));
 }
 
+TEST(LevelData, TheSharedSetIsReadOncePerFolder) {
+    cctest::TempDir a, b;
+    for (auto* dir : {&a, &b}) {
+        dir->Write("index.json", R"({"allLevels": ["good"], "allLevelsWithRound": []})");
+        dir->Write("good.json", std::string("{") + kGoodRows + "}");
+    }
+    b.Write("index.json", R"({"allLevels": [], "allLevelsWithRound": ["good"]})");
+    const LevelSet& first = LevelSet::LoadShared(a.path());
+    a.Write("index.json", "{");
+    EXPECT_EQ(&LevelSet::LoadShared(a.path()), &first);
+    EXPECT_EQ(first.allLevels.size(), 1u);
+    const LevelSet& other = LevelSet::LoadShared(b.path());
+    EXPECT_TRUE(other.allLevels.empty());
+    EXPECT_EQ(other.allLevelsWithRound.size(), 1u);
+}
+
 TEST(LevelData, AManagerFilledFromASetBuildsItsLevels) {
     LevelFixture f;
     const LevelSet set = LevelSet::Load(ShippedFolder());

@@ -7,7 +7,10 @@
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/field/Player.h"
 #include "game/framework/BinaryPrefs.h"
 #include "game/match/GameManager.h"
@@ -266,6 +269,37 @@ TEST(UpgradeButtons, AVideoOfferGrantsOnlyAWatchedVideoAndNeverSpends) {
     EXPECT_EQ(balls.m_LevelText->text(), "BALLS X7");
     EXPECT_DOUBLE_EQ(game.coins(), 0.0);
     EXPECT_FALSE(game.gm().gameOn) << "a tap on a button never starts a match";
+}
+
+TEST(IncrementalButtons, InAWideWindowTheRowLeavesTheFieldAndTheMenuAlone) {
+    const engine::Vector2 size{1920, 1080};
+    TempDir dir;
+    dir.Write("remote-config.json", kIncrementalOn);
+    GameFixture game(dir);
+    game.scene().GetSystem<engine::ui::UISystem>().SetScreenSize(size);
+    engine::Camera* camera = engine::Camera::main(game.scene());
+    camera->SetTargetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    game.Step(30);
+    auto* view = game.scene().FindObjectOfType<game::IncrementalView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->gameObject().activeInHierarchy());
+    auto rectOf = [](engine::Transform* t) {
+        return t ? t->gameObject().GetComponent<engine::ui::RectTransform>()->screenRect()
+                 : engine::Rect{};
+    };
+    const engine::Rect row = rectOf(&view->transform());
+    const engine::Vector3 c = camera->WorldToScreenPoint(game.player().transform().position());
+    EXPECT_FALSE(row.Contains({c.x, size.y - c.y})) << "the row covers the cannon";
+    const float fieldRight = camera->WorldToScreenPoint({3.2f, 0, 0}).x;
+    EXPECT_GT(row.x, fieldRight) << "the row lies over the field";
+    engine::Transform& main = game.menus().mainMenu->transform();
+    for (const char* name : {"Title", "TapToPlay", "ContinuousFire", "Settings"}) {
+        const engine::Rect o = rectOf(main.Find(name));
+        EXPECT_GT(o.width, 0) << name;
+        const bool overlap = row.x < o.x + o.width && o.x < row.x + row.width &&
+                             row.y < o.y + o.height && o.y < row.y + row.height;
+        EXPECT_FALSE(overlap) << "the row runs into " << name;
+    }
 }
 
 }  // namespace

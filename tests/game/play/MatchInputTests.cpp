@@ -26,6 +26,7 @@
 #include "game/match/LevelManager.h"
 #include "game/match/MenuManager.h"
 #include "game/presentation/CoinFlight.h"
+#include "game/quality/FPSDisplayer.h"
 #include "game/scene/PlayerBot.h"
 #include "game/services/TavoryManager.h"
 
@@ -199,6 +200,36 @@ TEST(MatchView, AfterTheMatchmakingBothNetsAndEveryGateAreClearOfTheUi) {
             EXPECT_TRUE(over.empty()) << what << " at (" << world.x << ", " << world.y << ") in "
                                       << size.x << "x" << size.y << " is under " << over.front();
         }
+    }
+}
+
+// The testers' frame-time read-out keeps its band near the top; the match's own corner
+// pieces stay out of the part its text covers, in any window shape.
+TEST(MatchView, TheFrameTimeReadOutCoversNoPartOfTheMatchScreen) {
+    using Fps = Tavory::Analysis::FPSDisplayer;
+    for (const engine::Vector2 size :
+         {engine::Vector2{540, 960}, engine::Vector2{960, 540}, engine::Vector2{1200, 1600}}) {
+        TempDir dir;
+        GameFixture game(dir, {.autoplay = true});
+        auto& ui = game.scene().GetSystem<engine::ui::UISystem>();
+        ui.SetScreenSize(size);
+        engine::Camera::main(game.scene())
+            ->SetTargetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
+        game.Step(90);
+        const auto layout = Fps::LayoutFor(static_cast<int>(size.x), static_cast<int>(size.y));
+        const float width =
+            ui.textMeasurer()
+                .Measure(Fps::Format(0.1234f), "en", static_cast<float>(layout.fontSize), false)
+                .x;
+        const engine::Rect& r = layout.rect;
+        for (float fx : {0.0f, 0.5f, 1.0f})
+            for (float fy : {0.0f, 0.5f, 1.0f}) {
+                const engine::Vector2 at{r.x + r.width - width * fx, r.y + r.height * fy};
+                const auto over = UiOver(game.scene(), at);
+                EXPECT_TRUE(over.empty()) << "the read-out at (" << at.x << ", " << at.y << ") in "
+                                          << size.x << "x" << size.y << " is over " << over.front();
+            }
     }
 }
 

@@ -2,7 +2,10 @@
 // multiplier wheel, the gift bar and its popup, in the order a player sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
@@ -325,6 +328,33 @@ TEST(Leaderboard, AStoredRankOutsideTheBoardIsRepairedWithAWarning) {
     }
 }
 
+TEST(Leaderboard, LeavingTheWinMenuMidClimbEndsTheClimbAndTheNextWinClimbsAgain) {
+    TempDir dir;
+    GameFixture game(dir);
+    game::ScoringManager::IncreaseScore(1500);
+    Win(game);
+    auto& board = Board(game);
+    const int start = board.m_LeaderboardData.rankData.playerStartRank;
+    ASSERT_TRUE(board.showing());
+    game.StepUntil([] { return false; }, 0.1f);  // the player's row is still growing
+    engine::LogCapture log;
+    game.gm().ReturnToMainMenuAndRestartGame();
+    game.StepUntil([] { return false; }, 1.0f);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Sequence not started")) << [&] {
+        std::string all;
+        for (const auto& e : log.entries()) all += e.message + "\n";
+        return all;
+    }();
+    EXPECT_FALSE(board.showing());
+    EXPECT_TRUE(board.m_Slots.empty()) << "the rows of the left board are gone";
+    game::ScoringManager::IncreaseScore(1500);
+    Win(game);
+    ASSERT_TRUE(board.showing());
+    EXPECT_EQ(static_cast<int>(board.m_Slots.size()), board.m_LeaderboardData.slotCount - 1);
+    ASSERT_TRUE(game.StepUntil([&] { return !board.showing(); }, 15));
+    EXPECT_LT(Prefs(game).GetInt(game::LeaderboardLayoutView::kPlayerRankKey, start), start);
+}
+
 TEST(WinView, ANewBestIsStoredWhileTheLabelKeepsTheOldBest) {
     TempDir dir;
     GameFixture game(dir);
@@ -400,6 +430,49 @@ TEST(GiftBar, AWatchedVideoUnlocksAndEquipsTheSkinARefusedOneGivesNothing) {
         EXPECT_EQ(category->UsedCollectibleId() == skin->Id(), watch);
         EXPECT_EQ(Prefs(game).GetInt("SkinProgressionIndex"), 0);
     }
+}
+
+// WCAG contrast of two opaque colours: 1 (same) to 21 (black on white).
+float Contrast(engine::Color a, engine::Color b) {
+    auto lum = [](engine::Color c) {
+        auto lin = [](float v) {
+            return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
+TEST(GiftBar, ThePopupsDiscStandsApartFromTheColourOfEverySkin) {
+    using View = game::SkinProgressionUnlockedView;
+    TempDir dir;
+    GameFixture game(dir);
+    auto* shop = Tavory::Pattern::FabricFacade::Retailer().GetViewModel<Tavory::Meta::Shop::Shop>();
+    std::vector<engine::Color> colours = {engine::Color::white(),
+                                          engine::Color::black(),
+                                          {0.46f, 0.46f, 0.46f},
+                                          {0.47f, 0.47f, 0.47f},
+                                          {0, 0, 1},
+                                          {1, 1, 0}};
+    for (int category : {10, 11})
+        for (auto* skin : shop->GetCategory(category)->Collectibles())
+            colours.push_back(engine::Color::FromHtml(skin->Color()).value_or(engine::Color{}));
+    ASSERT_GT(colours.size(), 16u);
+    for (engine::Color c : colours) {
+        SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b);
+        EXPECT_GE(Contrast(View::BadgeColor(c), c), 3.0f);
+    }
+    // The popup itself: the offered skin's icon on its contrasting disc.
+    game.gm().leaderboard = false;
+    Prefs(game).SetInt("SkinProgressionIndex", 4);
+    Win(game);
+    ASSERT_TRUE(game.StepUntil([&] { return Popup(game).shown(); }, 3));
+    auto& popup = Popup(game);
+    ASSERT_NE(popup.m_CurrentSelectedCollectible, nullptr);
+    const auto skin = engine::Color::FromHtml(popup.m_CurrentSelectedCollectible->Color());
+    ASSERT_TRUE(skin.has_value());
+    EXPECT_EQ(popup.m_SkinBadge->color(), View::BadgeColor(*skin));
 }
 
 TEST(GiftBar, LeavingTheWinMenuBeforeTheBarFilledStillOffersTheGift) {
