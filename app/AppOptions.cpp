@@ -9,16 +9,18 @@
 namespace app {
 
 ParseResult ParseCommandLine(int argc, char** argv) {
-    CLI::App cli{"Cannon Clash: fire your volley through the multiplier gates and push the bar "
-                 "past the AI's net.",
-                 "cannon-clash"};
+    CLI::App cli{
+        "Cannon Clash: fire your volley through the multiplier gates and push the bar "
+        "past the AI's net.",
+        "cannon-clash"};
     AppOptions o;
     uint32_t seed = 0;
     cli.add_flag("--headless", o.headless, "Run without a window (virtual clock, no rendering)");
     cli.add_option("--frames", o.frames, "Run this many frames, then quit (0: until closed)")
         ->check(CLI::Range(0, 1 << 30));
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the engine's random source");
-    cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: the per-user data folder)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder for saved progress (default: the per-user data folder)");
     std::string window;
     cli.add_option("--window", window, "Window size in pixels, WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (desktop resolution)");
@@ -27,7 +29,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         "Render offscreen (no display needed), write the last frame to this PNG and quit; "
         "use with --frames (default 60, or 240 with --show-screen: time for the screen to open)");
     cli.add_flag("--demo", o.demo, "Show the engine demo scene");
-    cli.add_option("--lang", o.lang, "Language code to use instead of the system's (en, fr, ja, zh-TW...)");
+    cli.add_option("--lang", o.lang,
+                   "Language code to use instead of the system's (en, fr, ja, zh-TW...)");
     cli.add_option(
         "--culture", o.culture,
         "Regional format of dates instead of the system's (en-US, fr-FR, ko-KR...; others read as "
@@ -49,12 +52,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         {"--device-cpus", "cpus", "Logical processor count to report"},
         {"--device-cpu-mhz", "cpuMHz", "Processor frequency to report, MHz"},
         {"--device-vram", "vram", "Graphics memory to report, MB"},
-        {"--device-shader-level", "shaderLevel", "Shader capability level to report (e.g. 35, 45, 50)"},
+        {"--device-shader-level", "shaderLevel",
+         "Shader capability level to report (e.g. 35, 45, 50)"},
     };
     for (const DeviceOption& d : kDeviceNumbers) {
         cli.add_option_function<int>(
                d.flag,
-               [&o, field = d.field](int v) { o.deviceFields.emplace_back(field, std::to_string(v)); },
+               [&o, field = d.field](int v) {
+                   o.deviceFields.emplace_back(field, std::to_string(v));
+               },
                d.help)
             ->check(CLI::Range(1, 1 << 30));
     }
@@ -68,8 +74,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "(aims roughly, "
                    "waits 1-2 s between volleys)")
         ->check(CLI::IsMember({"expert", "novice"}));
-    cli.add_option("--simulate", o.simulate,
-                   "Play this many matches headless with the bot on the virtual clock and print a summary")
+    cli.add_option(
+           "--simulate", o.simulate,
+           "Play this many matches headless with the bot on the virtual clock and print a summary")
         ->check(CLI::Range(1, 1000000));
     std::string levels;
     cli.add_option("--level", levels, "Level for --simulate: L or a range L1-L2 (default 1)");
@@ -78,7 +85,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "Threads for --simulate, one game each (default: the machine's processors); the "
                    "results are the same for any count")
         ->check(CLI::Range(1, 1024));
-    cli.add_option("--ads", o.ads, "Rewarded videos: always, never or delay:SECONDS (default always)");
+    cli.add_option("--ads", o.ads,
+                   "Rewarded videos: always, never or delay:SECONDS (default always)");
     cli.add_option("--remote-config", o.remoteConfig, "Remote configuration JSON file")
         ->check(CLI::ExistingFile);
     cli.add_option("--remote-delay", o.remoteDelay,
@@ -90,7 +98,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"main", "settings", "win", "gift", "lose", "bonus", "matchmaking",
                                "result", "newball", "flags", "bubble", "offline", "shop"}));
     cli.add_flag("--debug-slider", o.debugLevelSlider,
-                 "Testers' level chooser on the main menu (releasing it on a level restarts the game there)");
+                 "Testers' level chooser on the main menu (releasing it on a level restarts the "
+                 "game there)");
     cli.add_flag("--debug-keys", o.debugKeys,
                  "Testers' shortcuts in a match: F freezes the AI, M turns your gates to x10, N "
                  "wins the level");
@@ -122,9 +131,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (!window.empty()) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
-        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-            w < 64 || h < 64 || w > 16384 || h > 16384) {
-            std::cerr << "cannon-clash: --window: expected WIDTHxHEIGHT like 540x960, got \"" << window << "\"\n"
+        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
+            (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            std::cerr << "cannon-clash: --window: expected WIDTHxHEIGHT like 540x960, got \""
+                      << window << "\"\n"
                       << "Run 'cannon-clash --help' for the list of options.\n";
             return {std::nullopt, 2};
         }
@@ -138,7 +148,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         if (n == 1 && a >= 1) {
             b = a;
         } else if (!(n == 3 && dash == '-' && a >= 1 && b >= a)) {
-            std::cerr << "cannon-clash: --level: expected L or L1-L2 with 1 <= L1 <= L2, got \"" << levels << "\"\n"
+            std::cerr << "cannon-clash: --level: expected L or L1-L2 with 1 <= L1 <= L2, got \""
+                      << levels << "\"\n"
                       << "Run 'cannon-clash --help' for the list of options.\n";
             return {std::nullopt, 2};
         }

@@ -13,7 +13,7 @@ struct AppOptions {
     int frames = 0;  // 0: run until quit
     std::optional<uint32_t> seed;
     std::string dataDir;
-    bool demo = false;       // the engine demo scene instead of the game
+    bool demo = false;  // the engine demo scene instead of the game
     int windowWidth = 540;
     int windowHeight = 960;
     bool fullscreen = false;
@@ -29,10 +29,10 @@ struct AppOptions {
     int simulate = 0;            // matches to play headless per level (0: no simulation)
     int levelFrom = 1;           // --level L or L1-L2
     int levelTo = 1;
-    bool json = false;           // machine-readable simulation summary
-    int jobs = 0;                // --simulate threads (0: one per processor)
-    std::string ads = "always";  // rewarded video availability: always | never | delay:SECONDS
-    std::string remoteConfig;    // remote configuration file
+    bool json = false;                // machine-readable simulation summary
+    int jobs = 0;                     // --simulate threads (0: one per processor)
+    std::string ads = "always";       // rewarded video availability: always | never | delay:SECONDS
+    std::string remoteConfig;         // remote configuration file
     std::string remoteDelay = "0.2";  // seconds before remote values arrive, or "never"
     std::string showScreen;           // developer aid: open this screen once the game is up
     bool debugLevelSlider = false;    // testers' level chooser on the main menu

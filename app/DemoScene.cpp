@@ -47,7 +47,8 @@ public:
         : m_centre(centre), m_radius(radius), m_speed(speed), m_phase(phase) {}
     void Update() override {
         const float a = m_phase + m_speed * time().time();
-        transform().SetPosition({m_centre.x + std::cos(a) * m_radius, m_centre.y + std::sin(a) * m_radius * 1.6f, 0});
+        transform().SetPosition(
+            {m_centre.x + std::cos(a) * m_radius, m_centre.y + std::sin(a) * m_radius * 1.6f, 0});
     }
 
 private:
@@ -69,7 +70,8 @@ private:
 class FillSweep : public Behaviour {
 public:
     void Update() override {
-        if (auto* image = GetComponent<ui::Image>()) image->SetFillAmount(std::fmod(time().time() * 0.25f, 1.0f));
+        if (auto* image = GetComponent<ui::Image>())
+            image->SetFillAmount(std::fmod(time().time() * 0.25f, 1.0f));
     }
 };
 
@@ -127,12 +129,14 @@ void BuildWorld(Scene& scene) {
     for (int i = 0; i < 12; ++i) {
         GameObject& ball = Shape(scene, "Ball", {0, 0, 0}, ballColors[i % 6], 5);
         ball.GetComponent<ShapeRenderer>()->SetCircle(0.16f);
-        ball.AddComponent<Orbit>(Vector2{0, -1.0f}, 1.2f + 0.12f * static_cast<float>(i), 1.2f + 0.1f * static_cast<float>(i),
+        ball.AddComponent<Orbit>(Vector2{0, -1.0f}, 1.2f + 0.12f * static_cast<float>(i),
+                                 1.2f + 0.1f * static_cast<float>(i),
                                  static_cast<float>(i) * 0.52f);
         auto& trail = ball.AddComponent<TrailRenderer>();
         trail.SetTime(0.35f);
         trail.SetWidth(0.24f, 0.0f);
-        trail.SetColorGradient(Gradient({{ballColors[i % 6], 0}, {ballColors[i % 6], 1}}, {{0.8f, 0}, {0, 1}}));
+        trail.SetColorGradient(
+            Gradient({{ballColors[i % 6], 0}, {ballColors[i % 6], 1}}, {{0.8f, 0}, {0, 1}}));
     }
 
     GameObject& fountain = scene.CreateGameObject("Confetti");
@@ -168,7 +172,8 @@ void BuildWorld(Scene& scene) {
     }
 }
 
-ui::RectTransform& Panel(Scene& scene, const char* name, ui::RectTransform* parent, Color color, float radius) {
+ui::RectTransform& Panel(Scene& scene, const char* name, ui::RectTransform* parent, Color color,
+                         float radius) {
     ui::RectTransform& rt = ui::RectTransform::Create(scene, name, parent);
     auto& img = rt.gameObject().AddComponent<ui::Image>();
     img.SetColor(color);
@@ -176,8 +181,8 @@ ui::RectTransform& Panel(Scene& scene, const char* name, ui::RectTransform* pare
     return rt;
 }
 
-ui::Text& Label(Scene& scene, ui::RectTransform* parent, const std::string& text, const char* font, float size,
-                Color color) {
+ui::Text& Label(Scene& scene, ui::RectTransform* parent, const std::string& text, const char* font,
+                float size, Color color) {
     ui::RectTransform& rt = ui::RectTransform::Create(scene, "Label", parent);
     rt.SetAnchors({0, 0}, {1, 1});
     rt.SetSizeDelta({0, 0});
@@ -210,8 +215,9 @@ void BuildUi(Scene& scene) {
         const char* text;
         const char* font;
     };
-    const Line lines[] = {{"Cannon Clash", "latin"}, {"Пушечная битва", "cyrillic"}, {"大炮对决", "sc"},
-                          {"大砲對決", "tc"}, {"キャノンクラッシュ", "ja"}, {"캐논 클래시", "ko"}};
+    const Line lines[] = {{"Cannon Clash", "latin"},    {"Пушечная битва", "cyrillic"},
+                          {"大炮对决", "sc"},           {"大砲對決", "tc"},
+                          {"キャノンクラッシュ", "ja"}, {"캐논 클래시", "ko"}};
     for (int i = 0; i < 6; ++i) {
         ui::RectTransform& row = ui::RectTransform::Create(scene, "Script", root);
         row.Set({0, 1}, {0, 1}, {0, 1}, {40, -170.0f - 64.0f * static_cast<float>(i)}, {560, 60});
@@ -260,7 +266,8 @@ void BuildUi(Scene& scene) {
         if (audioRef) audioRef->PlayOneShot(scene.GetSystem<AudioSystem>().GetClip("coin"));
     });
     slider.onValueChanged.Add([audioRef, &scene](float) {
-        if (audioRef && !audioRef->isPlaying()) audioRef->PlayOneShot(scene.GetSystem<AudioSystem>().GetClip("click"), 0.5f);
+        if (audioRef && !audioRef->isPlaying())
+            audioRef->PlayOneShot(scene.GetSystem<AudioSystem>().GetClip("click"), 0.5f);
     });
 }
 

@@ -12,7 +12,9 @@ namespace app {
 
 namespace {
 std::atomic<bool> g_quit{false};
-void OnSignal(int) { g_quit = true; }
+void OnSignal(int) {
+    g_quit = true;
+}
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
@@ -29,7 +31,9 @@ void InstallQuitSignals() {
     std::signal(SIGTERM, OnSignal);
 }
 
-bool QuitRequested() { return g_quit.load(); }
+bool QuitRequested() {
+    return g_quit.load();
+}
 
 int RunHeadless(engine::Scene& scene, const AppOptions& options) {
     if (options.frames > 0) {

@@ -13,7 +13,8 @@ namespace {
 bool ReadSdkOptions(const AppOptions& options, sdk::SdkSettings& settings) {
     settings.remoteConfigFile = options.remoteConfig;
     std::string error = sdk::ParseAdsAvailability(options.ads, settings.ads);
-    if (error.empty()) error = sdk::ParseRemoteDelay(options.remoteDelay, settings.remoteDelaySeconds);
+    if (error.empty())
+        error = sdk::ParseRemoteDelay(options.remoteDelay, settings.remoteDelaySeconds);
     if (error.empty()) return true;
     std::cerr << "cannon-clash: " << error << "\n"
               << "Run 'cannon-clash --help' for the list of options.\n";

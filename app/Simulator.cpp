@@ -32,10 +32,10 @@ namespace app {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;      // virtual frame length
-constexpr float kMatchLimit = 600.0f;       // game seconds before a match counts as lost
-constexpr float kEndScreenLimit = 30.0f;    // game seconds to wait for the end screen
-constexpr float kStartLimit = 30.0f;        // game seconds to wait for a match to start
+constexpr float kFrame = 1.0f / 30.0f;    // virtual frame length
+constexpr float kMatchLimit = 600.0f;     // game seconds before a match counts as lost
+constexpr float kEndScreenLimit = 30.0f;  // game seconds to wait for the end screen
+constexpr float kStartLimit = 30.0f;      // game seconds to wait for a match to start
 // "Low": the ball budget the levels were balanced with.
 constexpr int kSimulationQualityLevel = 1;
 
@@ -46,7 +46,9 @@ double ThreadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
-bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+bool Shown(const engine::Ref<engine::GameObject>& go) {
+    return go && go->activeInHierarchy();
+}
 
 // One match, played in a game of its own.
 struct MatchResult {
@@ -140,7 +142,8 @@ LevelSummary Summarise(int level, const std::vector<MatchResult>& results, doubl
         out.meanMatchSeconds = sum / out.matches;
         out.meanBallsFired /= out.matches;
         std::sort(lengths.begin(), lengths.end());
-        const size_t idx = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(lengths.size()))) - 1;
+        const size_t idx =
+            static_cast<size_t>(std::ceil(0.95 * static_cast<double>(lengths.size()))) - 1;
         out.p95MatchSeconds = lengths[std::min(idx, lengths.size() - 1)];
     }
     out.cpuSpeedup = out.cpuSeconds > 0 ? simulated / out.cpuSeconds : 0;
@@ -228,8 +231,8 @@ std::string ToText(const LevelSummary& s) {
     return fmt::format(
         "level {:>3}: {} matches, {} won ({:.0f}%), {} lost; match {:.1f} s (p95 {:.1f} s); "
         "{:.1f} balls fired; peak {} live balls; {:.2f} s wall, {:.0f}x",
-        s.level, s.matches, s.wins, rate, s.losses, s.meanMatchSeconds, s.p95MatchSeconds, s.meanBallsFired,
-        s.peakLiveBalls, s.wallSeconds, s.speedup);
+        s.level, s.matches, s.wins, rate, s.losses, s.meanMatchSeconds, s.p95MatchSeconds,
+        s.meanBallsFired, s.peakLiveBalls, s.wallSeconds, s.speedup);
 }
 
 int RunSimulation(const AppOptions& options) {

@@ -15,8 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputTranslator.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
 
@@ -27,7 +27,8 @@ namespace {
 // Hooks the renderer's output size into the systems that lay out against it.
 void ApplyScreenSize(engine::Scene& scene, engine::Renderer& renderer) {
     const int w = renderer.width(), h = renderer.height();
-    scene.GetSystem<engine::ui::UISystem>().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    scene.GetSystem<engine::ui::UISystem>().SetScreenSize(
+        {static_cast<float>(w), static_cast<float>(h)});
     scene.GetSystem<engine::RenderSystem>().SetScreenSize(w, h);
     scene.GetSystem<engine::Input>().SetScreenSize(w, h);
 }
@@ -52,12 +53,23 @@ bool HandleWindowEvent(const SDL_Event& e, engine::Scene& scene, engine::Rendere
     if (e.type == SDL_QUIT) return false;
     if (e.type != SDL_WINDOWEVENT) return true;
     switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: scene.NotifyFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: scene.NotifyFocus(false); break;
-        case SDL_WINDOWEVENT_MINIMIZED: scene.NotifyPause(true); break;
-        case SDL_WINDOWEVENT_RESTORED: scene.NotifyPause(false); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyScreenSize(scene, renderer); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            scene.NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            scene.NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            scene.NotifyPause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            scene.NotifyPause(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ApplyScreenSize(scene, renderer);
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -82,18 +94,20 @@ void ScaleMouseToPixels(SDL_Event& e, SDL_Window* window, const engine::Renderer
 }
 
 // Mouse and the first finger drive the UI pointer, in renderer pixels.
-void FeedUiPointer(const SDL_Event& e, engine::ui::EventSystem& events, const engine::Renderer& renderer,
-                   bool& down) {
+void FeedUiPointer(const SDL_Event& e, engine::ui::EventSystem& events,
+                   const engine::Renderer& renderer, bool& down) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
             down = e.type == SDL_MOUSEBUTTONDOWN;
-            events.QueuePointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, down);
+            events.QueuePointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                                down);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-            events.QueuePointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, down);
+            events.QueuePointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                                down);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -108,7 +122,8 @@ void FeedUiPointer(const SDL_Event& e, engine::ui::EventSystem& events, const en
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE && !down) events.PointerExit();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -146,10 +161,12 @@ int RunWindow(engine::Scene& scene, const AppOptions& options) {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Cannon Clash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.windowWidth, options.windowHeight, flags);
+    SDL_Window* window =
+        SDL_CreateWindow("Cannon Clash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.windowWidth, options.windowHeight, flags);
     if (!window) {
-        engine::Log::Error(fmt::format("Cannot open a window: {} (try --headless or --screenshot)", SDL_GetError()));
+        engine::Log::Error(fmt::format("Cannot open a window: {} (try --headless or --screenshot)",
+                                       SDL_GetError()));
         return 1;
     }
     std::unique_ptr<engine::Renderer> renderer = engine::Renderer::Create(window);
@@ -200,7 +217,8 @@ int RunWindow(engine::Scene& scene, const AppOptions& options) {
     return 0;
 }
 
-std::unique_ptr<engine::Renderer> RenderOffscreen(engine::Scene& scene, const AppOptions& options, int frames) {
+std::unique_ptr<engine::Renderer> RenderOffscreen(engine::Scene& scene, const AppOptions& options,
+                                                  int frames) {
     std::unique_ptr<engine::Renderer> renderer =
         engine::Renderer::CreateOffscreen(options.windowWidth, options.windowHeight);
     if (!renderer) return nullptr;

@@ -9,7 +9,7 @@
 namespace engine {
 class Renderer;
 class Scene;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -20,7 +20,8 @@ int RunScreenshot(engine::Scene& scene, const AppOptions& options);
 // Renders `frames` frames of the scene offscreen at the options' window size and hands back the
 // renderer (the last frame can be captured), or null when no offscreen target could be made.
 // The scene keeps using the renderer until DetachRenderer.
-std::unique_ptr<engine::Renderer> RenderOffscreen(engine::Scene& scene, const AppOptions& options, int frames);
+std::unique_ptr<engine::Renderer> RenderOffscreen(engine::Scene& scene, const AppOptions& options,
+                                                  int frames);
 void DetachRenderer(engine::Scene& scene);
 
 }  // namespace app

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::AppOptions& options = *parsed.options;
-    if (options.simulate > 0) return app::CheckSdkOptions(options) ? app::RunSimulation(options) : 2;
+    if (options.simulate > 0)
+        return app::CheckSdkOptions(options) ? app::RunSimulation(options) : 2;
 
     auto dataFolder = engine::DataPaths::PersistentDataPath(options.dataDir);
     if (!dataFolder) return 1;  // the reason is logged
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
     scene.GetSystem<engine::Storage>().Open(*dataFolder, engine::Resources::Locate());
     Tavory::Data::BinaryPrefs::SetPersistentDataPath(*dataFolder);
     ApplyPlatformOptions(scene, options);
-    if (!app::ApplySdkOptions(scene, options, options.headless || !options.screenshot.empty(), *dataFolder))
+    if (!app::ApplySdkOptions(scene, options, options.headless || !options.screenshot.empty(),
+                              *dataFolder))
         return 2;
     app::InstallQuitSignals();
     RegisterScenes(scene, options);

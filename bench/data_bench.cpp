@@ -1,7 +1,7 @@
 // The database's save of the shipped content alone and with 1,000 more progress records, what
-// a due coalesced save costs the frame, the load, and the MS-NRBF codec on a 10 MB progress list. Google Benchmark; each case repeats and
-// reports its median (wall time; the save includes its disk flushes). The last line,
-// `ratios:`, sets the save medians against the 2.5 ms a save may take.
+// a due coalesced save costs the frame, the load, and the MS-NRBF codec on a 10 MB progress list.
+// Google Benchmark; each case repeats and reports its median (wall time; the save includes its disk
+// flushes). The last line, `ratios:`, sets the save medians against the 2.5 ms a save may take.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -82,7 +82,8 @@ struct Match {
 
     void TopUp(int n) {
         auto& rng = scene->random();
-        game::Player* sides[2] = {gm->levelManager->playerScript.get(), gm->levelManager->iaScript.get()};
+        game::Player* sides[2] = {gm->levelManager->playerScript.get(),
+                                  gm->levelManager->iaScript.get()};
         int live = sides[0]->activeBalls + sides[1]->activeBalls;
         for (int i = 0; live < n; ++i, ++live) {
             game::Player& owner = *sides[i % 2];

@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core fonts-noto-cjk fonts-symbola
   # scripts/fuzz.sh: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for traces
   clang libclang-rt-dev llvm
+  # scripts/check-format.sh (CI checks the tree against .clang-format)
+  clang-format
 )
 
 missing=()

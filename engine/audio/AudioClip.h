@@ -11,7 +11,8 @@ namespace engine {
 class AudioClip {
 public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-        : m_name(std::move(name)), m_samples(std::move(samples)),
+        : m_name(std::move(name)),
+          m_samples(std::move(samples)),
           m_sampleRate(sampleRate > 0 ? sampleRate : 44100) {}
 
     const std::string& name() const { return m_name; }

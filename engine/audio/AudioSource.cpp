@@ -11,14 +11,18 @@
 
 namespace engine {
 
-double AudioSource::Now() const { return time().realtimeAsDouble(); }
+double AudioSource::Now() const {
+    return time().realtimeAsDouble();
+}
 
 AudioSystem* AudioSource::Audio() const {
     // Stopping never creates the system (it may be going away with the scene).
     return scene().FindSystem<AudioSystem>();
 }
 
-bool AudioSource::Active(const Playing& p) const { return p.loop || Now() < p.endTime; }
+bool AudioSource::Active(const Playing& p) const {
+    return p.loop || Now() < p.endTime;
+}
 
 void AudioSource::SetVolume(float volume) {
     m_volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;

@@ -28,14 +28,15 @@ AudioSystem::AudioSystem(Scene& scene)
     for (auto& clip : SynthesiseDefaultClips(kSampleRate)) AddClip(std::move(clip));
 }
 
-AudioSystem::~AudioSystem() { CloseDevice(); }
+AudioSystem::~AudioSystem() {
+    CloseDevice();
+}
 
 bool AudioSystem::OpenDevice() {
     if (deviceOpen()) return true;
     if (!m_subsystemUp) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Info(fmt::format("Audio: no audio system ({}); running silently",
-                                  SDL_GetError()));
+            Log::Info(fmt::format("Audio: no audio system ({}); running silently", SDL_GetError()));
             return false;
         }
         m_subsystemUp = true;
@@ -94,23 +95,35 @@ std::vector<std::string> AudioSystem::clipNames() const {
     return names;
 }
 
-void AudioSystem::SetMuted(bool muted) { m_mixer->SetMuted(muted); }
-bool AudioSystem::muted() const { return m_mixer->muted(); }
+void AudioSystem::SetMuted(bool muted) {
+    m_mixer->SetMuted(muted);
+}
+bool AudioSystem::muted() const {
+    return m_mixer->muted();
+}
 
 void AudioSystem::SetMasterVolume(float volume) {
     m_mixer->SetMasterVolume(std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f);
 }
-float AudioSystem::masterVolume() const { return m_mixer->masterVolume(); }
+float AudioSystem::masterVolume() const {
+    return m_mixer->masterVolume();
+}
 
 uint64_t AudioSystem::StartVoice(AudioClipPtr clip, float volume, float pitch, bool loop) {
     return m_mixer->Start(std::move(clip), volume, pitch, loop);
 }
-void AudioSystem::StopVoice(uint64_t voice) { m_mixer->Stop(voice); }
+void AudioSystem::StopVoice(uint64_t voice) {
+    m_mixer->Stop(voice);
+}
 void AudioSystem::SetVoiceVolume(uint64_t voice, float volume) {
     m_mixer->SetVolume(voice, volume);
 }
-size_t AudioSystem::voiceCount() const { return m_mixer->voiceCount(); }
+size_t AudioSystem::voiceCount() const {
+    return m_mixer->voiceCount();
+}
 
-void AudioSystem::Mix(float* out, int frames) { m_mixer->Mix(out, frames); }
+void AudioSystem::Mix(float* out, int frames) {
+    m_mixer->Mix(out, frames);
+}
 
 }  // namespace engine

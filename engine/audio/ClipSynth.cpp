@@ -17,12 +17,12 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 enum class Wave { Sine, Triangle, SoftSquare, Bright };
 
 struct Note {
-    float start;      // seconds into the clip
-    float duration;   // seconds
+    float start;     // seconds into the clip
+    float duration;  // seconds
     float fromHz;
-    float toHz;       // exponential glide from fromHz
+    float toHz;  // exponential glide from fromHz
     float amplitude;
-    float decay;      // exponential decay rate, 1/s (0: flat)
+    float decay;  // exponential decay rate, 1/s (0: flat)
     Wave wave;
 };
 
@@ -33,10 +33,14 @@ size_t SampleCount(float seconds, int rate) {
 double Oscillator(Wave wave, double phase) {
     double s = std::sin(phase);
     switch (wave) {
-        case Wave::Sine: return s;
-        case Wave::Triangle: return 2.0 / std::numbers::pi * std::asin(s);
-        case Wave::SoftSquare: return std::tanh(3.0 * s) / std::tanh(3.0);
-        case Wave::Bright: return 0.7 * s + 0.2 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
+        case Wave::Sine:
+            return s;
+        case Wave::Triangle:
+            return 2.0 / std::numbers::pi * std::asin(s);
+        case Wave::SoftSquare:
+            return std::tanh(3.0 * s) / std::tanh(3.0);
+        case Wave::Bright:
+            return 0.7 * s + 0.2 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
     }
     return s;
 }
@@ -84,8 +88,7 @@ std::vector<float> Silence(float seconds, int rate) {
 AudioClipPtr SynthPop(std::string name, float baseHz, int rate) {
     auto buf = Silence(ClipLengths::kPop, rate);
     AddNote(buf, rate, {0.0f, ClipLengths::kPop, baseHz, baseHz * 1.9f, 1.0f, 38.0f, Wave::Sine});
-    AddNote(buf, rate,
-            {0.0f, 0.04f, baseHz * 2.0f, baseHz * 3.6f, 0.25f, 60.0f, Wave::Triangle});
+    AddNote(buf, rate, {0.0f, 0.04f, baseHz * 2.0f, baseHz * 3.6f, 0.25f, 60.0f, Wave::Triangle});
     return Finish(std::move(name), std::move(buf), rate, 0.75f);
 }
 
@@ -111,8 +114,9 @@ AudioClipPtr SynthWinJingle(int rate) {
     auto buf = Silence(ClipLengths::kWin, rate);
     const float notes[] = {523.25f, 659.25f, 783.99f};  // C5 E5 G5
     for (int i = 0; i < 3; ++i)
-        AddNote(buf, rate, {0.14f * static_cast<float>(i), 0.16f, notes[i], notes[i], 0.8f, 6.0f,
-                            Wave::Bright});
+        AddNote(
+            buf, rate,
+            {0.14f * static_cast<float>(i), 0.16f, notes[i], notes[i], 0.8f, 6.0f, Wave::Bright});
     AddNote(buf, rate, {0.42f, 0.42f, 1046.5f, 1046.5f, 0.9f, 4.0f, Wave::Bright});  // C6
     AddNote(buf, rate, {0.42f, 0.42f, 523.25f, 523.25f, 0.35f, 4.0f, Wave::Triangle});
     return Finish("win", std::move(buf), rate);
@@ -122,16 +126,17 @@ AudioClipPtr SynthLoseSting(int rate) {
     auto buf = Silence(ClipLengths::kLose, rate);
     const float notes[] = {392.0f, 311.13f, 261.63f};  // G4 Eb4 C4
     for (int i = 0; i < 3; ++i)
-        AddNote(buf, rate, {0.18f * static_cast<float>(i), 0.2f, notes[i], notes[i], 0.8f, 5.0f,
-                            Wave::SoftSquare});
+        AddNote(buf, rate,
+                {0.18f * static_cast<float>(i), 0.2f, notes[i], notes[i], 0.8f, 5.0f,
+                 Wave::SoftSquare});
     AddNote(buf, rate, {0.54f, 0.36f, 246.94f, 185.0f, 0.8f, 3.0f, Wave::SoftSquare});
     return Finish("lose", std::move(buf), rate, 0.6f);
 }
 
 AudioClipPtr SynthCoin(int rate) {
     auto buf = Silence(ClipLengths::kCoin, rate);
-    AddNote(buf, rate, {0.0f, 0.07f, 987.77f, 987.77f, 0.7f, 4.0f, Wave::Bright});    // B5
-    AddNote(buf, rate, {0.06f, 0.30f, 1318.5f, 1318.5f, 0.8f, 9.0f, Wave::Bright});   // E6
+    AddNote(buf, rate, {0.0f, 0.07f, 987.77f, 987.77f, 0.7f, 4.0f, Wave::Bright});   // B5
+    AddNote(buf, rate, {0.06f, 0.30f, 1318.5f, 1318.5f, 0.8f, 9.0f, Wave::Bright});  // E6
     return Finish("coin", std::move(buf), rate, 0.65f);
 }
 

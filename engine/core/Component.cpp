@@ -5,8 +5,12 @@
 
 namespace engine {
 
-const std::string& Component::name() const { return m_gameObject->name(); }
-const std::string& Component::tag() const { return m_gameObject->tag(); }
+const std::string& Component::name() const {
+    return m_gameObject->name();
+}
+const std::string& Component::tag() const {
+    return m_gameObject->tag();
+}
 bool Component::CompareTag(std::string_view t) const {
     return m_gameObject->tag() == t;
 }
@@ -18,14 +22,19 @@ Random& Component::random() const {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return m_gameObject && m_gameObject->activeInHierarchy() && enabled() && !m_gameObject->m_staged;
+    return m_gameObject && m_gameObject->activeInHierarchy() && enabled() &&
+           !m_gameObject->m_staged;
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
     return scene().sequences().Start(*this, std::move(sequence));
 }
-void Component::StopSequence(SequenceHandle handle) { scene().sequences().Stop(handle); }
-void Component::StopAllSequences() { scene().sequences().StopAll(*this); }
+void Component::StopSequence(SequenceHandle handle) {
+    scene().sequences().Stop(handle);
+}
+void Component::StopAllSequences() {
+    scene().sequences().StopAll(*this);
+}
 bool Component::IsSequenceRunning(SequenceHandle handle) const {
     return scene().sequences().IsRunning(handle);
 }

@@ -104,8 +104,8 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable delivered and not yet matched by OnDisable
     bool m_startQueued = false;
-    int m_liveSlot = -1;           // index in the scene's list of awake components
-    uint64_t m_wakeOrder = 0;      // when it woke: the order of the frame loop's calls
+    int m_liveSlot = -1;               // index in the scene's list of awake components
+    uint64_t m_wakeOrder = 0;          // when it woke: the order of the frame loop's calls
     int m_hookSlot[3] = {-1, -1, -1};  // where it is in the scene's list of each per-frame hook
 };
 

@@ -59,7 +59,9 @@ public:
     ScopedHandler() = default;
     ScopedHandler(Event<Args...>& ev, typename Event<Args...>::Handler fn)
         : m_event(&ev), m_token(ev.Add(std::move(fn))) {}
-    ScopedHandler(ScopedHandler&& o) noexcept : m_event(o.m_event), m_token(o.m_token) { o.m_event = nullptr; }
+    ScopedHandler(ScopedHandler&& o) noexcept : m_event(o.m_event), m_token(o.m_token) {
+        o.m_event = nullptr;
+    }
     ScopedHandler& operator=(ScopedHandler&& o) noexcept {
         if (this != &o) {
             Reset();

@@ -59,7 +59,8 @@ void GameObject::CollectActivityChanges(bool parentActive, std::vector<Ref<GameO
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
     changed.emplace_back(this);
-    for (Transform* c : m_transform->children()) c->gameObject().CollectActivityChanges(now, changed);
+    for (Transform* c : m_transform->children())
+        c->gameObject().CollectActivityChanges(now, changed);
 }
 
 }  // namespace engine

@@ -84,7 +84,8 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         k0 = std::sin((1.0f - t) * omega) / sinom;
         k1 = std::sin(t * omega) / sinom;
     }
-    return Quaternion{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}
+    return Quaternion{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1,
+                      a.w * k0 + b.w * k1}
         .normalized();
 }
 
@@ -120,7 +121,8 @@ Vector3 Quaternion::eulerAngles() const {
     if (std::fabs(sinX) >= 0.99999f) {
         // Gimbal lock: fold Z into Y.
         ex = std::copysign(90.0f, sinX);
-        ey = std::atan2(2.0f * (q.x * q.z - q.w * q.y) * -1.0f, 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) *
+        ey = std::atan2(2.0f * (q.x * q.z - q.w * q.y) * -1.0f,
+                        1.0f - 2.0f * (q.y * q.y + q.z * q.z)) *
              Mathf::Rad2Deg;
         ez = 0.0f;
     } else {

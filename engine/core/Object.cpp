@@ -8,8 +8,11 @@ namespace {
 std::atomic<int> g_nextInstanceId{1};
 }
 
-Object::Object() : m_liveness(std::make_shared<detail::Liveness>()), m_instanceId(g_nextInstanceId++) {}
+Object::Object()
+    : m_liveness(std::make_shared<detail::Liveness>()), m_instanceId(g_nextInstanceId++) {}
 
-Object::~Object() { m_liveness->alive = false; }
+Object::~Object() {
+    m_liveness->alive = false;
+}
 
 }  // namespace engine

@@ -31,8 +31,8 @@ GameObject* PoolManager::PopFree(Pool& pool) {
     return nullptr;
 }
 
-void PoolManager::CreatePool(const std::string& name, const engine::Prefab& prefab, int initialCount,
-                             bool limited) {
+void PoolManager::CreatePool(const std::string& name, const engine::Prefab& prefab,
+                             int initialCount, bool limited) {
     Pool& pool = m_pools[name];
     pool.prefab = prefab;
     pool.limited = limited;
@@ -53,7 +53,8 @@ void PoolManager::CreatePool(const std::string& name, const engine::Prefab& pref
 GameObject* PoolManager::GetInstance(const std::string& name) {
     auto it = m_pools.find(name);
     if (it == m_pools.end()) {
-        engine::Log::Error("There is no pool for the object " + name + " ! can't return any object");
+        engine::Log::Error("There is no pool for the object " + name +
+                           " ! can't return any object");
         return nullptr;
     }
     Pool& pool = it->second;

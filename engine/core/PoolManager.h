@@ -26,7 +26,8 @@ public:
 
     // Creating a pool under a name that exists keeps the copies it has (some may be in use),
     // takes the new template and limit, and tops the free copies up to `initialCount`.
-    void CreatePool(const std::string& name, const engine::Prefab& prefab, int initialCount, bool limited);
+    void CreatePool(const std::string& name, const engine::Prefab& prefab, int initialCount,
+                    bool limited);
     // An active free copy, a new one when none is free and the pool is unlimited, else null.
     engine::GameObject* GetInstance(const std::string& name);
     void FreeInstance(const std::string& name, engine::GameObject* instance);

@@ -14,7 +14,8 @@ public:
     using Builder = std::function<void(GameObject& root)>;
 
     Prefab() = default;
-    Prefab(std::string name, Builder builder) : m_name(std::move(name)), m_builder(std::move(builder)) {}
+    Prefab(std::string name, Builder builder)
+        : m_name(std::move(name)), m_builder(std::move(builder)) {}
 
     const std::string& name() const { return m_name; }
     bool valid() const { return static_cast<bool>(m_builder); }

@@ -146,7 +146,8 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
 std::vector<GameObject*> Scene::rootObjects() const {
     std::vector<GameObject*> out;
     for (auto& go : m_objects)
-        if (!go->m_transform->parent() && !go->m_staged && !go->destroyPending()) out.push_back(go.get());
+        if (!go->m_transform->parent() && !go->m_staged && !go->destroyPending())
+            out.push_back(go.get());
     return out;
 }
 
@@ -237,7 +238,8 @@ void Scene::Activate(GameObject& go) {
 
 void Scene::Deactivate(GameObject& go) {
     Ref<GameObject> alive(&go);
-    for (size_t i = 0; alive && i < go.m_components.size(); ++i) DisableComponent(*go.m_components[i]);
+    for (size_t i = 0; alive && i < go.m_components.size(); ++i)
+        DisableComponent(*go.m_components[i]);
 }
 
 template <class Fn>
@@ -347,7 +349,9 @@ void Scene::DestroyComponentNow(Component& c) {
         m_live[static_cast<size_t>(c.m_liveSlot)] = nullptr;
         m_liveHoles = true;
     }
-    if (c.m_startQueued) std::replace(m_startQueue.begin(), m_startQueue.end(), &c, static_cast<Component*>(nullptr));
+    if (c.m_startQueued)
+        std::replace(m_startQueue.begin(), m_startQueue.end(), &c,
+                     static_cast<Component*>(nullptr));
     auto& comps = c.m_gameObject->m_components;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);
@@ -382,7 +386,8 @@ void Scene::DestroyNow(GameObject& root) {
                 m_liveHoles = true;
             }
             if (c.m_startQueued)
-                std::replace(m_startQueue.begin(), m_startQueue.end(), &c, static_cast<Component*>(nullptr));
+                std::replace(m_startQueue.begin(), m_startQueue.end(), &c,
+                             static_cast<Component*>(nullptr));
         }
     }
     // Callbacks may have moved the subtree; cut it loose from whatever parent it has now.
@@ -428,7 +433,6 @@ void Scene::ForEachSystem(Fn&& fn) {
     for (size_t i = 0; i < n; ++i) fn(*list[i]);
 }
 
-
 void Scene::Step(float unscaledDeltaSeconds) {
     CurrentScope current(*this);
     m_time.BeginFrame(unscaledDeltaSeconds);
@@ -449,14 +453,16 @@ void Scene::Step(float unscaledDeltaSeconds) {
         m_time.m_inFixedStep = false;
         ++steps;
     }
-    m_time.m_fixedStepFraction =
-        static_cast<float>(std::clamp(m_time.m_fixedAccumulator / m_time.m_fixedDeltaTime, 0.0, 1.0));
+    m_time.m_fixedStepFraction = static_cast<float>(
+        std::clamp(m_time.m_fixedAccumulator / m_time.m_fixedDeltaTime, 0.0, 1.0));
 
     ForEachSystem([](SceneSystem& s) { s.OnBeginUpdate(); });
     RunStarts();
     RunHook(1, [](Component& c) { c.Update(); });
     m_sequences.Tick();
-    ForEachSystem([this](SceneSystem& s) { s.OnAfterUpdate(m_time.m_deltaTime, m_time.m_unscaledDeltaTime); });
+    ForEachSystem([this](SceneSystem& s) {
+        s.OnAfterUpdate(m_time.m_deltaTime, m_time.m_unscaledDeltaTime);
+    });
     RunHook(2, [](Component& c) { c.LateUpdate(); });
     ForEachSystem([](SceneSystem& s) { s.OnRender(); });
 
@@ -504,16 +510,17 @@ void Scene::NotifyQuit() {
     applicationQuitting.Invoke();
     const size_t n = m_live.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = m_live[i]; c && c->gameObject().activeInHierarchy()) c->OnApplicationQuit();
+        if (Component* c = m_live[i]; c && c->gameObject().activeInHierarchy())
+            c->OnApplicationQuit();
 }
 
 // ---------------------------------------------------------------- modules
 
-
 void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
     const int order = system->executionOrder();
-    auto at = std::upper_bound(m_systems.begin(), m_systems.end(), order,
-                               [](int o, const std::unique_ptr<SceneSystem>& s) { return o < s->executionOrder(); });
+    auto at = std::upper_bound(
+        m_systems.begin(), m_systems.end(), order,
+        [](int o, const std::unique_ptr<SceneSystem>& s) { return o < s->executionOrder(); });
     m_systems.insert(at, std::move(system));
     m_systemIndex.clear();
     for (size_t i = 0; i < m_systems.size(); ++i) {
@@ -580,7 +587,8 @@ void Scene::BuildSceneContent(int buildIndex) {
 
     std::vector<GameObject*> old;
     for (auto& go : m_objects)
-        if (!go->m_transform->parent() && !go->m_staged && !go->m_persistent) old.push_back(go.get());
+        if (!go->m_transform->parent() && !go->m_staged && !go->m_persistent)
+            old.push_back(go.get());
     std::vector<Ref<GameObject>> oldRefs(old.begin(), old.end());
     for (auto& r : oldRefs)
         if (r) DestroyNow(*r);

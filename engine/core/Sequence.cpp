@@ -67,7 +67,8 @@ SequenceHandle SequenceRunner::Start(Component& owner, Sequence sequence) {
     auto handle = sequence.Release();
     if (!handle) return {};
     if (!owner.isActiveAndEnabled()) {
-        Log::Warning(fmt::format("Sequence not started: \"{}\" is inactive or disabled", owner.name()));
+        Log::Warning(
+            fmt::format("Sequence not started: \"{}\" is inactive or disabled", owner.name()));
         handle.destroy();
         return {};
     }
@@ -147,12 +148,18 @@ size_t SequenceRunner::runningCount() const {
 
 bool SequenceRunner::Ready(detail::SequenceEntry& e) const {
     switch (e.kind) {
-        case detail::WaitKind::Scaled: return m_time.timeAsDouble() >= e.target;
-        case detail::WaitKind::Realtime: return m_time.realtimeAsDouble() >= e.target;
-        case detail::WaitKind::Until: return !e.predicate || e.predicate();
-        case detail::WaitKind::NextFrame: return m_time.frameCount() > e.frame;
-        case detail::WaitKind::Other: return !IsRunning(SequenceHandle{e.other});
-        case detail::WaitKind::None: return true;
+        case detail::WaitKind::Scaled:
+            return m_time.timeAsDouble() >= e.target;
+        case detail::WaitKind::Realtime:
+            return m_time.realtimeAsDouble() >= e.target;
+        case detail::WaitKind::Until:
+            return !e.predicate || e.predicate();
+        case detail::WaitKind::NextFrame:
+            return m_time.frameCount() > e.frame;
+        case detail::WaitKind::Other:
+            return !IsRunning(SequenceHandle{e.other});
+        case detail::WaitKind::None:
+            return true;
     }
     return true;
 }

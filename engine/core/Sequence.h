@@ -63,7 +63,8 @@ public:
         bool await_ready() const noexcept { return !child || child.done(); }
         std::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() const {
-            if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
+            if (child && child.promise().exception)
+                std::rethrow_exception(child.promise().exception);
         }
     };
 
@@ -80,7 +81,9 @@ public:
         if (m_handle) m_handle.destroy();
     }
 
-    ChildAwaiter operator co_await() && noexcept { return ChildAwaiter(std::exchange(m_handle, {})); }
+    ChildAwaiter operator co_await() && noexcept {
+        return ChildAwaiter(std::exchange(m_handle, {}));
+    }
     Handle Release() { return std::exchange(m_handle, {}); }
 
 private:

@@ -20,7 +20,8 @@ void Transform::UpdateWorld() const {
         m_worldRotation = m_parent->m_worldRotation * m_localRotation;
         m_worldScale = Vector3::Scale(m_parent->m_worldScale, m_localScale);
         m_worldPosition =
-            m_parent->m_worldPosition + m_parent->m_worldRotation * Vector3::Scale(m_parent->m_worldScale, m_localPosition);
+            m_parent->m_worldPosition +
+            m_parent->m_worldRotation * Vector3::Scale(m_parent->m_worldScale, m_localPosition);
     } else {
         m_worldRotation = m_localRotation;
         m_worldScale = m_localScale;
@@ -65,7 +66,8 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 void Transform::SetPosition(Vector3 p) {
     if (m_parent) {
         m_parent->UpdateWorld();
-        Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
+        Vector3 rel =
+            Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
         m_localPosition = SafeDivide(rel, m_parent->m_worldScale);
     } else {
         m_localPosition = p;
@@ -103,7 +105,8 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     UpdateWorld();
-    return SafeDivide(Quaternion::Inverse(m_worldRotation) * (world - m_worldPosition), m_worldScale);
+    return SafeDivide(Quaternion::Inverse(m_worldRotation) * (world - m_worldPosition),
+                      m_worldScale);
 }
 
 Transform* Transform::GetChild(int index) const {

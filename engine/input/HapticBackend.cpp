@@ -17,9 +17,12 @@ struct RumbleShape {
 
 RumbleShape ShapeOf(HapticStrength s) {
     switch (s) {
-        case HapticStrength::Light: return {0x1800, 0x5000, 25};
-        case HapticStrength::Medium: return {0x6000, 0x9000, 45};
-        case HapticStrength::Heavy: return {0xC000, 0xFFFF, 90};
+        case HapticStrength::Light:
+            return {0x1800, 0x5000, 25};
+        case HapticStrength::Medium:
+            return {0x6000, 0x9000, 45};
+        case HapticStrength::Heavy:
+            return {0xC000, 0xFFFF, 90};
     }
     return {0, 0, 0};
 }

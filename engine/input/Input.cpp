@@ -36,7 +36,9 @@ void Input::Buttons<N>::ReleaseAll() {
 
 Input::Input(Scene& scene) : SceneSystem(scene) {}
 
-void Input::Queue(InputEvent event) { m_queue.push_back(std::move(event)); }
+void Input::Queue(InputEvent event) {
+    m_queue.push_back(std::move(event));
+}
 
 void Input::SetScreenSize(int width, int height) {
     m_screenWidth = std::max(width, 0);
@@ -100,8 +102,8 @@ bool Input::Apply(const InputEvent& event) {
     } else if (auto* axis = std::get_if<ControllerAxisEvent>(&event)) {
         if (axis->id != controllerId() || axis->axis >= GamepadAxis::Count) return true;
         float v = std::isfinite(axis->value) ? axis->value : 0.0f;
-        bool trigger = axis->axis == GamepadAxis::LeftTrigger ||
-                       axis->axis == GamepadAxis::RightTrigger;
+        bool trigger =
+            axis->axis == GamepadAxis::LeftTrigger || axis->axis == GamepadAxis::RightTrigger;
         m_axes[Index(axis->axis)] = std::clamp(v, trigger ? 0.0f : -1.0f, 1.0f);
     }
     return true;
@@ -116,8 +118,8 @@ void Input::MoveTouch(Touch& t, Vector2 screenPosition) const {
 
 bool Input::ApplyTouch(const TouchEvent& e) {
     auto it = std::ranges::find(m_touches, e.fingerId, &Touch::fingerId);
-    bool changedThisFrame = std::ranges::find(m_touchesChanged, e.fingerId) !=
-                            m_touchesChanged.end();
+    bool changedThisFrame =
+        std::ranges::find(m_touchesChanged, e.fingerId) != m_touchesChanged.end();
     bool isPrimary = m_hasPrimary && m_primaryFinger == e.fingerId;
     switch (e.phase) {
         case TouchPhase::Began: {
@@ -184,8 +186,8 @@ void Input::ApplyControllerRemoved(const ControllerRemovedEvent& e) {
         m_pad.ReleaseAll();
         m_axes.fill(0.0f);
     }
-    Log::Info(fmt::format("Game controller disconnected: {}",
-                          it->name.empty() ? "unnamed" : it->name));
+    Log::Info(
+        fmt::format("Game controller disconnected: {}", it->name.empty() ? "unnamed" : it->name));
     m_controllers.erase(it);
 }
 
@@ -208,7 +210,9 @@ Vector2 Input::BottomLeft(Vector2 topLeft) const {
     return {topLeft.x, static_cast<float>(m_screenHeight) - topLeft.y};
 }
 
-Vector2 Input::mousePosition() const { return BottomLeft(m_pointer); }
+Vector2 Input::mousePosition() const {
+    return BottomLeft(m_pointer);
+}
 
 Touch Input::GetTouch(int index) const {
     if (index < 0 || index >= touchCount()) {

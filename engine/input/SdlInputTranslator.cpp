@@ -20,26 +20,44 @@ Key KeyFromSdl(SDL_Keycode sym) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
     switch (sym) {
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_LEFT: return Key::LeftArrow;
-        case SDLK_RIGHT: return Key::RightArrow;
-        case SDLK_UP: return Key::UpArrow;
-        case SDLK_DOWN: return Key::DownArrow;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftControl;
-        case SDLK_RCTRL: return Key::RightControl;
-        case SDLK_LALT: return Key::LeftAlt;
-        case SDLK_RALT: return Key::RightAlt;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::LeftArrow;
+        case SDLK_RIGHT:
+            return Key::RightArrow;
+        case SDLK_UP:
+            return Key::UpArrow;
+        case SDLK_DOWN:
+            return Key::DownArrow;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
         // Android's back button arrives as AC_BACK; the game treats it as Escape.
-        case SDLK_AC_BACK: return Key::Escape;
-        default: return Key::Unknown;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -72,13 +90,28 @@ bool ButtonFromSdl(Uint8 b, GamepadButton& out) {
 bool AxisFromSdl(Uint8 a, Sint16 raw, ControllerAxisEvent& out) {
     float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
     switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX: out.axis = GamepadAxis::LeftX; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: out.axis = GamepadAxis::LeftY; v = -v; break;  // up
-        case SDL_CONTROLLER_AXIS_RIGHTX: out.axis = GamepadAxis::RightX; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: out.axis = GamepadAxis::RightY; v = -v; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out.axis = GamepadAxis::LeftTrigger; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out.axis = GamepadAxis::RightTrigger; break;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            out.axis = GamepadAxis::LeftX;
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            out.axis = GamepadAxis::LeftY;
+            v = -v;
+            break;  // up
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            out.axis = GamepadAxis::RightX;
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            out.axis = GamepadAxis::RightY;
+            v = -v;
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            out.axis = GamepadAxis::LeftTrigger;
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            out.axis = GamepadAxis::RightTrigger;
+            break;
+        default:
+            return false;
     }
     out.value = v;
     return true;
@@ -86,10 +119,14 @@ bool AxisFromSdl(Uint8 a, Sint16 raw, ControllerAxisEvent& out) {
 
 int MouseButtonFromSdl(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -111,8 +148,8 @@ bool SdlInputTranslator::Translate(const void* sdlEvent, Input& input, int windo
         case SDL_MOUSEMOTION:
             // Touches are read as touches; SDL's mouse copies of them would count twice.
             if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;
-            input.Queue(MouseMoveEvent{{static_cast<float>(ev.motion.x),
-                                        static_cast<float>(ev.motion.y)}});
+            input.Queue(
+                MouseMoveEvent{{static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)}});
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -120,7 +157,8 @@ bool SdlInputTranslator::Translate(const void* sdlEvent, Input& input, int windo
             int b = MouseButtonFromSdl(ev.button.button);
             if (b < 0) return true;
             input.Queue(MouseButtonEvent{
-                b, ev.type == SDL_MOUSEBUTTONDOWN,
+                b,
+                ev.type == SDL_MOUSEBUTTONDOWN,
                 {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)}});
             return true;
         }

@@ -77,8 +77,10 @@ bool DeviceOverrides::SetFromText(std::string_view field, std::string_view text)
         int n = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
         if (ec != std::errc() || end != text.data() + text.size() || n <= 0) {
-            Log::Warning(fmt::format("Device override '{}' should be a positive integer, got '{}'; "
-                                     "ignored", field, text));
+            Log::Warning(
+                fmt::format("Device override '{}' should be a positive integer, got '{}'; "
+                            "ignored",
+                            field, text));
             return false;
         }
         *slot = n;
@@ -87,8 +89,10 @@ bool DeviceOverrides::SetFromText(std::string_view field, std::string_view text)
     if (field == "multithreaded") {
         auto b = ParseBool(text);
         if (!b) {
-            Log::Warning(fmt::format("Device override 'multithreaded' should be true or false, "
-                                     "got '{}'; ignored", text));
+            Log::Warning(
+                fmt::format("Device override 'multithreaded' should be true or false, "
+                            "got '{}'; ignored",
+                            text));
             return false;
         }
         multithreaded = *b;

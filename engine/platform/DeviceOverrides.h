@@ -9,13 +9,13 @@
 namespace engine {
 
 struct DeviceOverrides {
-    std::optional<int> ram;            // system memory, MB
-    std::optional<int> cpus;           // logical processors
-    std::optional<int> cpuMHz;         // processor frequency, MHz
-    std::optional<int> vram;           // graphics memory, MB
-    std::optional<bool> multithreaded; // multithreaded rendering
-    std::optional<int> shaderLevel;    // e.g. 35, 45, 50
-    std::optional<std::string> model;  // device model / name
+    std::optional<int> ram;             // system memory, MB
+    std::optional<int> cpus;            // logical processors
+    std::optional<int> cpuMHz;          // processor frequency, MHz
+    std::optional<int> vram;            // graphics memory, MB
+    std::optional<bool> multithreaded;  // multithreaded rendering
+    std::optional<int> shaderLevel;     // e.g. 35, 45, 50
+    std::optional<std::string> model;   // device model / name
 
     bool empty() const;
     // Fields set in `other` replace ours (e.g. command-line options over the --device file).

@@ -114,7 +114,8 @@ bool QualitySettings::LoadFromJson(std::string_view jsonText, std::string_view s
         !root["presets"].is_array()) {
         Log::Warning(fmt::format(
             "Quality presets ({}): expected an object with a \"presets\" array; keeping the "
-            "current presets", source));
+            "current presets",
+            source));
         return false;
     }
     std::vector<QualityPreset> loaded;
@@ -123,8 +124,10 @@ bool QualitySettings::LoadFromJson(std::string_view jsonText, std::string_view s
         if (auto p = ReadPreset(list[i], fmt::format("{} presets[{}]", source, i)))
             loaded.push_back(std::move(*p));
     if (loaded.empty()) {
-        Log::Warning(fmt::format("Quality presets ({}): no usable preset; keeping the current "
-                                 "presets", source));
+        Log::Warning(
+            fmt::format("Quality presets ({}): no usable preset; keeping the current "
+                        "presets",
+                        source));
         return false;
     }
     int wanted = m_level;
@@ -132,8 +135,10 @@ bool QualitySettings::LoadFromJson(std::string_view jsonText, std::string_view s
         if (it->is_number_integer())
             wanted = it->get<int>();
         else
-            Log::Warning(fmt::format("Quality presets ({}.default): expected an integer, got {}; "
-                                     "skipped", source, it->type_name()));
+            Log::Warning(
+                fmt::format("Quality presets ({}.default): expected an integer, got {}; "
+                            "skipped",
+                            source, it->type_name()));
     }
     int before = m_level;
     m_presets = std::move(loaded);
@@ -145,8 +150,8 @@ bool QualitySettings::LoadFromJson(std::string_view jsonText, std::string_view s
 bool QualitySettings::LoadFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Warning(fmt::format("Quality presets: cannot read '{}'; keeping the current presets",
-                                 path));
+        Log::Warning(
+            fmt::format("Quality presets: cannot read '{}'; keeping the current presets", path));
         return false;
     }
     std::ostringstream text;

@@ -17,8 +17,8 @@ using namespace std::chrono;
 LocalDateTime MakeLocalDateTime(int year, int month, int day, int hour, int minute, int second) {
     year_month_day ymd{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                        std::chrono::day(static_cast<unsigned>(day))};
-    bool timeOk = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
-                  second < 60;
+    bool timeOk =
+        hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
     if (!ymd.ok() || !timeOk || month < 1 || day < 1) {
         Log::Warning(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} is not a valid date and time",
                                  year, month, day, hour, minute, second));
@@ -60,8 +60,7 @@ LocalDateTime FakeSystemClock::Now() const {
 void FakeSystemClock::Set(LocalDateTime now) {
     // Keep Now() == now even while following the engine clock.
     m_base = now;
-    if (m_follow)
-        m_base -= seconds(static_cast<int64_t>(std::floor(m_follow->realtimeAsDouble())));
+    if (m_follow) m_base -= seconds(static_cast<int64_t>(std::floor(m_follow->realtimeAsDouble())));
 }
 
 }  // namespace engine

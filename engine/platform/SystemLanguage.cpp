@@ -129,21 +129,36 @@ Language LanguageFromCode(std::string_view code) {
 
 std::string_view LanguageName(Language language) {
     switch (language) {
-        case Language::Unknown: return "Unknown";
-        case Language::English: return "English";
-        case Language::French: return "French";
-        case Language::Japanese: return "Japanese";
-        case Language::ChineseSimplified: return "ChineseSimplified";
-        case Language::ChineseTraditional: return "ChineseTraditional";
-        case Language::Korean: return "Korean";
-        case Language::Indonesian: return "Indonesian";
-        case Language::German: return "German";
-        case Language::Spanish: return "Spanish";
-        case Language::Italian: return "Italian";
-        case Language::Portuguese: return "Portuguese";
-        case Language::Russian: return "Russian";
-        case Language::Dutch: return "Dutch";
-        case Language::Other: return "Other";
+        case Language::Unknown:
+            return "Unknown";
+        case Language::English:
+            return "English";
+        case Language::French:
+            return "French";
+        case Language::Japanese:
+            return "Japanese";
+        case Language::ChineseSimplified:
+            return "ChineseSimplified";
+        case Language::ChineseTraditional:
+            return "ChineseTraditional";
+        case Language::Korean:
+            return "Korean";
+        case Language::Indonesian:
+            return "Indonesian";
+        case Language::German:
+            return "German";
+        case Language::Spanish:
+            return "Spanish";
+        case Language::Italian:
+            return "Italian";
+        case Language::Portuguese:
+            return "Portuguese";
+        case Language::Russian:
+            return "Russian";
+        case Language::Dutch:
+            return "Dutch";
+        case Language::Other:
+            return "Other";
     }
     return "Unknown";
 }
@@ -152,9 +167,9 @@ SystemLanguage DetectSystemLanguage(std::string_view overrideCode) {
     if (!overrideCode.empty()) {
         std::string normal = NormaliseLanguageCode(overrideCode);
         if (!normal.empty()) return {LanguageFromCode(normal), normal};
-        Log::Warning(fmt::format(
-            "Language override '{}' is not a language code; using the system language",
-            overrideCode));
+        Log::Warning(
+            fmt::format("Language override '{}' is not a language code; using the system language",
+                        overrideCode));
     }
     std::vector<std::string> candidates = PreferredSdlLocales();
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})

@@ -65,7 +65,8 @@ void TrailRenderer::Expire(double now) {
 }
 
 void TrailRenderer::LateUpdate() {
-    if (const auto* render = scene().FindSystem<RenderSystem>(); render && render->simulationOnly()) return;
+    if (const auto* render = scene().FindSystem<RenderSystem>(); render && render->simulationOnly())
+        return;
     const double now = scene().time().timeAsDouble();
     Expire(now);
     m_head = renderPose().position;

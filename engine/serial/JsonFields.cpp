@@ -23,8 +23,10 @@ constexpr size_t kShownChars = 40;
 // A short description of a value for log lines: its type, and the value when it is small.
 std::string Show(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
         case Json::value_t::string: {
             const auto& s = v.get_ref<const std::string&>();
             if (s.size() <= kShownChars) return fmt::format("string \"{}\"", s);
@@ -34,10 +36,14 @@ std::string Show(const Json& v) {
         }
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "number " + v.dump();
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "binary data";
+        case Json::value_t::number_float:
+            return "number " + v.dump();
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "binary data";
     }
 }
 
@@ -187,11 +193,21 @@ bool JsonReader::ReadArray(std::vector<T>& out) {
     return true;
 }
 
-bool JsonReader::Field(std::string_view name, int& out) { return ReadMember(name, out); }
-bool JsonReader::Field(std::string_view name, float& out) { return ReadMember(name, out); }
-bool JsonReader::Field(std::string_view name, double& out) { return ReadMember(name, out); }
-bool JsonReader::Field(std::string_view name, bool& out) { return ReadMember(name, out); }
-bool JsonReader::Field(std::string_view name, std::string& out) { return ReadMember(name, out); }
+bool JsonReader::Field(std::string_view name, int& out) {
+    return ReadMember(name, out);
+}
+bool JsonReader::Field(std::string_view name, float& out) {
+    return ReadMember(name, out);
+}
+bool JsonReader::Field(std::string_view name, double& out) {
+    return ReadMember(name, out);
+}
+bool JsonReader::Field(std::string_view name, bool& out) {
+    return ReadMember(name, out);
+}
+bool JsonReader::Field(std::string_view name, std::string& out) {
+    return ReadMember(name, out);
+}
 bool JsonReader::Field(std::string_view name, std::vector<int>& out) {
     return ReadMember(name, out);
 }
@@ -207,13 +223,21 @@ bool JsonReader::Field(std::string_view name, std::vector<bool>& out) {
 bool JsonReader::Field(std::string_view name, std::vector<std::string>& out) {
     return ReadMember(name, out);
 }
-bool JsonReader::Field(std::string_view name, Color& out) { return ReadMember(name, out); }
-bool JsonReader::Field(std::string_view name, Vector2& out) { return ReadMember(name, out); }
-bool JsonReader::Field(std::string_view name, Vector3& out) { return ReadMember(name, out); }
+bool JsonReader::Field(std::string_view name, Color& out) {
+    return ReadMember(name, out);
+}
+bool JsonReader::Field(std::string_view name, Vector2& out) {
+    return ReadMember(name, out);
+}
+bool JsonReader::Field(std::string_view name, Vector3& out) {
+    return ReadMember(name, out);
+}
 bool JsonReader::Field(std::string_view name, AnimationCurve& out) {
     return ReadMember(name, out);
 }
-bool JsonReader::Field(std::string_view name, Gradient& out) { return ReadMember(name, out); }
+bool JsonReader::Field(std::string_view name, Gradient& out) {
+    return ReadMember(name, out);
+}
 
 template <class T>
 bool JsonReader::ReadInRange(std::string_view name, T& out, T min, T max) {
@@ -319,7 +343,9 @@ bool JsonReader::Value(float& out) {
     return true;
 }
 
-bool JsonReader::Value(double& out) { return ReadNumber(out, "a number"); }
+bool JsonReader::Value(double& out) {
+    return ReadNumber(out, "a number");
+}
 
 bool JsonReader::Value(bool& out) {
     if (!m_value->is_boolean()) return Fail("true or false");
@@ -333,11 +359,21 @@ bool JsonReader::Value(std::string& out) {
     return true;
 }
 
-bool JsonReader::Value(std::vector<int>& out) { return ReadArray(out); }
-bool JsonReader::Value(std::vector<float>& out) { return ReadArray(out); }
-bool JsonReader::Value(std::vector<double>& out) { return ReadArray(out); }
-bool JsonReader::Value(std::vector<std::string>& out) { return ReadArray(out); }
-bool JsonReader::Value(std::vector<bool>& out) { return ReadArray(out); }
+bool JsonReader::Value(std::vector<int>& out) {
+    return ReadArray(out);
+}
+bool JsonReader::Value(std::vector<float>& out) {
+    return ReadArray(out);
+}
+bool JsonReader::Value(std::vector<double>& out) {
+    return ReadArray(out);
+}
+bool JsonReader::Value(std::vector<std::string>& out) {
+    return ReadArray(out);
+}
+bool JsonReader::Value(std::vector<bool>& out) {
+    return ReadArray(out);
+}
 
 // ---- engine types ----
 
@@ -422,8 +458,7 @@ bool JsonReader::Value(AnimationCurve& out) {
     };
     if (m_value->is_array()) {
         for (size_t i = 0; i < m_value->size(); ++i) {
-            JsonReader element((*m_value)[i], m_asset, fmt::format("{}[{}]", m_path, i),
-                               m_errors);
+            JsonReader element((*m_value)[i], m_asset, fmt::format("{}[{}]", m_path, i), m_errors);
             readKey(element, i);
         }
     } else if (m_value->is_object()) {

@@ -87,7 +87,7 @@ public:
 
     // Enums are stored as their integer value.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     bool Field(std::string_view name, E& out) {
         int v = static_cast<int>(out);
         if (!Field(name, v)) return false;

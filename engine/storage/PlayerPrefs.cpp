@@ -77,8 +77,10 @@ bool FileAtFault(int rc) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
         case SQLITE_ERROR:  // a prefs table of another shape
-        case SQLITE_READONLY: return true;
-        default: return false;
+        case SQLITE_READONLY:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -159,8 +161,9 @@ std::optional<OpenFailure> PlayerPrefs::Impl::Configure() {
     int rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     if ((rc = get.Prepare(db, "SELECT kind, value FROM prefs WHERE key = ?1")) != SQLITE_OK ||
-        (rc = set.Prepare(db, "INSERT OR REPLACE INTO prefs (key, kind, value) "
-                              "VALUES (?1, ?2, ?3)")) != SQLITE_OK ||
+        (rc = set.Prepare(db,
+                          "INSERT OR REPLACE INTO prefs (key, kind, value) "
+                          "VALUES (?1, ?2, ?3)")) != SQLITE_OK ||
         (rc = erase.Prepare(db, "DELETE FROM prefs WHERE key = ?1")) != SQLITE_OK ||
         (rc = eraseAll.Prepare(db, "DELETE FROM prefs")) != SQLITE_OK)
         return fail(rc);
@@ -226,9 +229,10 @@ void PlayerPrefs::Impl::Open() {
             }
         }
     }
-    Log::Error(fmt::format("PlayerPrefs: cannot open \"{}\" ({}); settings will not be saved "
-                           "this session",
-                           file.string(), failure->reason));
+    Log::Error(
+        fmt::format("PlayerPrefs: cannot open \"{}\" ({}); settings will not be saved "
+                    "this session",
+                    file.string(), failure->reason));
     if (TryOpen(":memory:")) Log::Error("PlayerPrefs: no in-memory database either");
 }
 
@@ -317,8 +321,12 @@ std::unique_ptr<PlayerPrefs> PlayerPrefs::CreateInMemory() {
 
 PlayerPrefs::~PlayerPrefs() = default;
 
-bool PlayerPrefs::persistent() const { return m_impl->persistent; }
-const fs::path& PlayerPrefs::filePath() const { return m_impl->file; }
+bool PlayerPrefs::persistent() const {
+    return m_impl->persistent;
+}
+const fs::path& PlayerPrefs::filePath() const {
+    return m_impl->file;
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) const {
     if (!m_impl->db) return false;
@@ -404,8 +412,8 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 
 void PlayerPrefs::Save() {
     if (!m_impl->db || !m_impl->persistent) return;
-    int rc = sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                       nullptr);
+    int rc =
+        sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Log::Warning(fmt::format("PlayerPrefs: could not flush \"{}\": {}", m_impl->file.string(),
                                  sqlite3_errmsg(m_impl->db)));

@@ -53,9 +53,10 @@ bool SafeName(std::string_view name) {
 
 bool CheckName(std::string_view name) {
     if (SafeName(name)) return true;
-    Log::Error(fmt::format("Resources: refused \"{}\": a resource name must stay inside the "
-                           "resources folder",
-                           Printable(name)));
+    Log::Error(
+        fmt::format("Resources: refused \"{}\": a resource name must stay inside the "
+                    "resources folder",
+                    Printable(name)));
     return false;
 }
 
@@ -99,8 +100,9 @@ Resources Resources::Locate(const std::string& assetsDir) {
 #endif
     for (const fs::path& c : candidates)
         if (HasResourcesFolder(c)) return use(c);
-    Log::Error("Resources: no assets folder found (set CC_ASSETS_DIR to the folder holding "
-               "Resources/)");
+    Log::Error(
+        "Resources: no assets folder found (set CC_ASSETS_DIR to the folder holding "
+        "Resources/)");
     return Resources(fs::path());
 }
 

@@ -19,19 +19,20 @@ struct DrawCommand {
     enum class Kind : uint8_t { Rect, Sprite, Text, PushClip, PopClip };
     Kind kind = Kind::Rect;
 
-    Rect rect;                  // screen pixels, before rotation
-    float rotationDeg = 0;      // clockwise on screen, about `pivot`
-    Vector2 pivot;              // screen pixels
+    Rect rect;                     // screen pixels, before rotation
+    float rotationDeg = 0;         // clockwise on screen, about `pivot`
+    Vector2 pivot;                 // screen pixels
     Color color = Color::white();  // already multiplied by inherited alpha
 
     // Rect and Sprite
-    float cornerRadius = 0;     // pixels; 0 = square corners
-    float outlineWidth = 0;     // pixels; 0 = none
+    float cornerRadius = 0;  // pixels; 0 = square corners
+    float outlineWidth = 0;  // pixels; 0 = none
     Color outlineColor = Color::clear();
     FillMethod fillMethod = FillMethod::None;
-    float fillAmount = 1;       // 0..1
+    float fillAmount = 1;  // 0..1
     bool fillClockwise = true;
-    int fillOrigin = 0;  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 top, 1 right, 2 bottom, 3 left
+    int fillOrigin = 0;  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 top, 1
+                         // right, 2 bottom, 3 left
 
     // Sprite: a procedural sprite by name ("icon/coin", "flag/FR"), tinted by `color`.
     std::string sprite;

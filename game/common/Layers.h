@@ -7,11 +7,11 @@
 namespace game {
 
 inline constexpr int kLayerDefault = 0;
-inline constexpr int kLayerWall = 8;       // side walls, central bar, end walls
-inline constexpr int kLayerMulti = 9;      // gate triggers
-inline constexpr int kLayerBall = 10;      // balls never collide with balls
-inline constexpr int kLayerTrigger = 11;   // "PlayerWall", coins, grass
-inline constexpr int kLayerObstacle = 12;  // destructible blocks, destructors
+inline constexpr int kLayerWall = 8;        // side walls, central bar, end walls
+inline constexpr int kLayerMulti = 9;       // gate triggers
+inline constexpr int kLayerBall = 10;       // balls never collide with balls
+inline constexpr int kLayerTrigger = 11;    // "PlayerWall", coins, grass
+inline constexpr int kLayerObstacle = 12;   // destructible blocks, destructors
 inline constexpr int kLayerShopStage = 20;  // the skin shop's previews: its own camera only
 
 inline constexpr uint32_t LayerBit(int layer) {

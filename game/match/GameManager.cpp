@@ -41,7 +41,9 @@ constexpr float kLastChanceTimeScale = 0.1f;
 constexpr float kLastChanceMargin = 1.0f;
 constexpr float kMultiCheckPeriod = 5.0f;
 
-engine::PlayerPrefs& Prefs(engine::Scene& scene) { return scene.GetSystem<engine::Storage>().prefs(); }
+engine::PlayerPrefs& Prefs(engine::Scene& scene) {
+    return scene.GetSystem<engine::Storage>().prefs();
+}
 
 // The name as it may be shown: valid UTF-8, at most kPlayerNameMaxLength characters.
 std::string RepairedName(const std::string& name, bool& changed) {
@@ -110,15 +112,18 @@ void GameManager::LoadData() {
     }
     const int flags = prefScript ? prefScript->flagCount : kDefaultFlag + 1;
     if (flagNumber < 0 || flagNumber >= flags) {
-        engine::Log::Warning("Stored flag " + std::to_string(flagNumber) + " is not in the flag table; using the default flag");
+        engine::Log::Warning("Stored flag " + std::to_string(flagNumber) +
+                             " is not in the flag table; using the default flag");
         flagNumber = kDefaultFlag;
     }
     if (level < 1) {
-        engine::Log::Warning("Stored level " + std::to_string(level) + " is below 1; playing level 1");
+        engine::Log::Warning("Stored level " + std::to_string(level) +
+                             " is below 1; playing level 1");
         level = 1;
     }
     if (ballLevel < 0) {
-        engine::Log::Warning("Stored ball level " + std::to_string(ballLevel) + " is negative; using 0");
+        engine::Log::Warning("Stored ball level " + std::to_string(ballLevel) +
+                             " is negative; using 0");
         ballLevel = 0;
     }
 }
@@ -149,7 +154,9 @@ void GameManager::Initialisation() {
     for (auto* c : m_initializeComp) c->Initialize();
 }
 
-void GameManager::Start() { RestartForGame(); }
+void GameManager::Start() {
+    RestartForGame();
+}
 
 void GameManager::RestartForGame() {
     movingMulti = false;
@@ -223,7 +230,8 @@ engine::Sequence GameManager::StartGame() {
     gameOn = true;
     if (levelManager && levelManager->actualLevel) levelManager->actualLevel->GameStart();
     if (levelManager) {
-        if (levelManager->playerScript) levelManager->GetNewMultiplicators(*levelManager->playerScript);
+        if (levelManager->playerScript)
+            levelManager->GetNewMultiplicators(*levelManager->playerScript);
         if (levelManager->iaScript) levelManager->GetNewMultiplicators(*levelManager->iaScript);
     }
     sdk::Sdk::Get(scene()).GameStarted(std::to_string(level));
@@ -401,7 +409,8 @@ void GameManager::MultiCheck() {
     if (multiTimer <= 0) {
         if (levelManager) {
             if (levelManager->iaScript) levelManager->GetNewMultiplicators(*levelManager->iaScript);
-            if (levelManager->playerScript) levelManager->GetNewMultiplicators(*levelManager->playerScript);
+            if (levelManager->playerScript)
+                levelManager->GetNewMultiplicators(*levelManager->playerScript);
         }
         multiTimer = kMultiCheckPeriod;
     } else {

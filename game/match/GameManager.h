@@ -128,7 +128,9 @@ public:
     void IncreaseMoney() { ChangeMonay(1000); }
     void DecreaseQuality();
 
-    const std::vector<engine::IRestartForGame*>& restartComponents() const { return m_restartForGameComp; }
+    const std::vector<engine::IRestartForGame*>& restartComponents() const {
+        return m_restartForGameComp;
+    }
 
 private:
     void SetTimeScale(float scale);

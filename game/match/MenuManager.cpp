@@ -52,7 +52,8 @@ void MenuManager::Initialisation() {
     Bind(settingButton, [this] { OpenSettingMenu(); });
     if (playerNameInputField) {
         playerNameInputField->SetCharacterLimit(GameManager::kPlayerNameMaxLength);
-        playerNameInputField->onValueChanged.Add([this](const std::string& value) { PlayerNameChanged(value); });
+        playerNameInputField->onValueChanged.Add(
+            [this](const std::string& value) { PlayerNameChanged(value); });
     }
     Bind(flagButton, [this] { SetShown(flagScroll, true); });
     Bind(returnButton, [] {
@@ -86,7 +87,8 @@ void MenuManager::Initialisation() {
         PlayerNameChanged(gm->playerName);
         FlagInitialisation();
     } else if (playerNameInputField) {
-        if (auto* parent = playerNameInputField->transform().parent()) parent->gameObject().SetActive(false);
+        if (auto* parent = playerNameInputField->transform().parent())
+            parent->gameObject().SetActive(false);
     }
     if (actualMiniGame) actualMiniGame->Initialisation();
     m_shopHandler =
@@ -94,7 +96,9 @@ void MenuManager::Initialisation() {
                                     [this](bool open) { SetShown(mainMenu, !open); });
 }
 
-void MenuManager::RestartForGame() { OpenMainMenu(); }
+void MenuManager::RestartForGame() {
+    OpenMainMenu();
+}
 
 void MenuManager::Update() {
     // Any later tap closes the result popup; not the one whose quick release opened it.
@@ -110,7 +114,8 @@ void MenuManager::Update() {
 }
 
 void MenuManager::ShowOnly(const GameObjectRef& screen) {
-    for (const auto* root : {&mainMenu, &gameMenu, &winMenu, &loseMenu, &settingMenu, &loadingPopup, &resultPopup})
+    for (const auto* root :
+         {&mainMenu, &gameMenu, &winMenu, &loseMenu, &settingMenu, &loadingPopup, &resultPopup})
         SetShown(*root, root->get() == screen.get());
 }
 
@@ -122,13 +127,15 @@ void MenuManager::OpenMainMenu() {
         if (auto* parent = levelText->transform().parent())
             parent->gameObject().SetActive(!gm->enemySelection);
         LocManager::UpdateTMP(*levelText);
-        levelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " + std::to_string(gm->level));
+        levelText->SetText(LocManager::Get(LocKeys::kGenericLevel) + " " +
+                           std::to_string(gm->level));
     }
     TavoryManager::ShowBanner();
     TavoryManager::ShowGDPRBanner();
     SetShown(continuousFire, gm && gm->packRV);
     SetShown(flagScroll, false);
-    if (debugLevelSlider && gm) debugLevelSlider->SetValueWithoutNotify(static_cast<float>(gm->level));
+    if (debugLevelSlider && gm)
+        debugLevelSlider->SetValueWithoutNotify(static_cast<float>(gm->level));
 }
 
 void MenuManager::OpenSettingMenu() {
@@ -189,13 +196,15 @@ void MenuManager::PlayerNameChanged(const std::string& value) {
     scene().GetSystem<engine::Storage>().prefs().SetString(StoredKeys::kPlayerName,
                                                            value);  // a bound value
     if (playerNameText) playerNameText->SetText(value);
-    if (playerNameInputField && playerNameInputField->text() != value) playerNameInputField->SetTextWithoutNotify(value);
+    if (playerNameInputField && playerNameInputField->text() != value)
+        playerNameInputField->SetTextWithoutNotify(value);
     if (playerNameLoseMenu) playerNameLoseMenu->SetText(value);
 }
 
 void MenuManager::FlagInitialisation() {
     auto* gm = Game();
-    if (!gm || !gm->prefScript || !flagScrollContent || !gm->prefScript->elementFlagPrefab.valid()) return;
+    if (!gm || !gm->prefScript || !flagScrollContent || !gm->prefScript->elementFlagPrefab.valid())
+        return;
     auto& content = *flagScrollContent;
     for (int i = 0; i < gm->prefScript->flagCount; ++i) {
         auto& row = scene().Instantiate(gm->prefScript->elementFlagPrefab, &content);
@@ -206,7 +215,8 @@ void MenuManager::FlagInitialisation() {
         const std::string sprite = "flag/" + std::to_string(i);
         if (auto* first = row.transform().childCount() > 0 ? row.transform().GetChild(0) : nullptr)
             if (auto* holder = first->childCount() > 0 ? first->GetChild(0) : nullptr)
-                if (auto* image = holder->gameObject().GetComponent<engine::ui::Image>()) image->SetSprite(sprite);
+                if (auto* image = holder->gameObject().GetComponent<engine::ui::Image>())
+                    image->SetSprite(sprite);
         // The row names the country; the sprite's name only when the table has none.
         const auto& names = gm->prefScript->flagNames;
         const std::string shown =
@@ -306,7 +316,9 @@ void MenuManager::OpenResultPopup(const std::string& message) {
     if (resultText) resultText->SetText(message);
 }
 
-void MenuManager::CloseResultPopup() { SetShown(resultPopup, false); }
+void MenuManager::CloseResultPopup() {
+    SetShown(resultPopup, false);
+}
 
 void MenuManager::UpdateBallUpgrade() {
     auto* gm = Game();
@@ -336,8 +348,10 @@ engine::Sequence MenuManager::PopupNewBall() {
     if (auto* gm = Game()) gm->checkUpgradeTimer = 3.0f;
     SetInteractable(upgradeBallAdButton, false);
     co_await engine::Wait(2.0f);
-    if (magicUiNewBall) magicUiNewBall->HideAll();
-    else SetShown(newBallPopup, false);
+    if (magicUiNewBall)
+        magicUiNewBall->HideAll();
+    else
+        SetShown(newBallPopup, false);
 }
 
 engine::Sequence MenuManager::EnemySelection() {

@@ -77,7 +77,7 @@ public:
     GameObjectRef leaderboardMenu;
     engine::Ref<engine::ui::InputField> playerNameInputField;
     GameObjectRef flagButton;
-    GameObjectRef flagScroll;         // the list's root; its content receives one row per flag
+    GameObjectRef flagScroll;  // the list's root; its content receives one row per flag
     engine::Ref<engine::Transform> flagScrollContent;
     engine::Ref<engine::ui::Slider> debugLevelSlider;
     engine::Ref<engine::ui::Image> playerFlag;

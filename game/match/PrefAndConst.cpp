@@ -53,8 +53,8 @@ std::vector<std::string> OpponentNames() {
         "FactWeasel", "PerfectToffee", "LoveValkyrie", "AwkwardVillain", "ClassicMallard",
         "WindCookie", "Wrathhog", "Camperor", "Diwrecktor", "Stoutlaw", "ExpertRaider",
         "PerkyKingfisher", "StylishToffee", "DreamDevil", "CheatingFerret", "BronzeNestling"};
-    const char* doubled[] = {"Grampaladin", "Chosenpai", "GiantPandamonium", "Recyclops",
-                             "PaleManatee", "CrookedSwallow", "FamilyHamster", "FastMantis",
+    const char* doubled[] = {"Grampaladin", "Chosenpai",      "GiantPandamonium", "Recyclops",
+                             "PaleManatee", "CrookedSwallow", "FamilyHamster",    "FastMantis",
                              "CruelDaemon", "StormFairy"};
     for (int round = 0; round < 2; ++round)
         for (const char* n : doubled) names.emplace_back(n);
@@ -99,7 +99,9 @@ void PrefAndConst::Initialisation() {
     OnQualityChanged(AutoQuality::QualityLevel());
 }
 
-void PrefAndConst::OnDestroy() { m_qualityHandler.Reset(); }
+void PrefAndConst::OnDestroy() {
+    m_qualityHandler.Reset();
+}
 
 void PrefAndConst::CreateColorDatas() {
     colorDictionary.clear();
@@ -159,7 +161,8 @@ engine::Vector3 PrefAndConst::GoOnlyForward(const Player& target, engine::Vector
 
 Identity PrefAndConst::GetRandomIdentity() {
     auto& rng = scene().random();
-    const int name = allPlayerNames.empty() ? -1 : rng.Range(0, static_cast<int>(allPlayerNames.size()));
+    const int name =
+        allPlayerNames.empty() ? -1 : rng.Range(0, static_cast<int>(allPlayerNames.size()));
     const int flag = flagCount > 0 ? rng.Range(0, flagCount) : 0;
     return Identity(name < 0 ? std::string() : allPlayerNames[static_cast<size_t>(name)], flag);
 }

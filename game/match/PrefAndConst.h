@@ -64,7 +64,7 @@ public:
     int addBallEveryLevelIA = 1;
     int directionCheckNumber = 1;
     std::vector<std::string> allPlayerNames;
-    int flagCount = 251;  // entries of the flag table (engine/render FlagTable)
+    int flagCount = 251;                 // entries of the flag table (engine/render FlagTable)
     std::vector<std::string> flagNames;  // the countries' names, in table order
 
     // Class-wide members, one set per scene (GameContext).

@@ -91,6 +91,8 @@ void BubbleRV::DestroyBubble() {
     scene().Destroy(&gameObject());
 }
 
-void BubbleRV::OnDestroy() { m_bob.Kill(); }
+void BubbleRV::OnDestroy() {
+    m_bob.Kill();
+}
 
 }  // namespace game

@@ -6,6 +6,8 @@
 
 namespace game {
 
-void ChinaAppHideObject::Start() { gameObject().SetActive(!sdk::Sdk::Get(scene()).IsChinaBuild()); }
+void ChinaAppHideObject::Start() {
+    gameObject().SetActive(!sdk::Sdk::Get(scene()).IsChinaBuild());
+}
 
 }  // namespace game

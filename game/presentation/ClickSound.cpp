@@ -19,12 +19,14 @@ void ClickSound::Awake() {
         if (gm && !gm->soundActived) return;
         auto* source = self->GetComponent<engine::AudioSource>();
         if (!source) source = &self->gameObject().AddComponent<engine::AudioSource>();
-        source->PlayOneShot(self->scene().GetSystem<engine::AudioSystem>().GetClip("click"), self->volume);
+        source->PlayOneShot(self->scene().GetSystem<engine::AudioSystem>().GetClip("click"),
+                            self->volume);
     });
 }
 
 void ClickSound::OnDestroy() {
-    if (auto* button = GetComponent<engine::ui::Button>(); button && m_token) button->onClick.Remove(m_token);
+    if (auto* button = GetComponent<engine::ui::Button>(); button && m_token)
+        button->onClick.Remove(m_token);
 }
 
 }  // namespace game

@@ -27,7 +27,8 @@ void FitToParent::Fit() {
                        : nullptr;
     if (!m_started || !rt || !parent) return;
     const engine::Rect own = rt->rect(), room = parent->rect();
-    const float top = room.height > 0 && room.width / room.height >= wideAspect ? padTopWide : padTop;
+    const float top =
+        room.height > 0 && room.width / room.height >= wideAspect ? padTopWide : padTop;
     const float width = room.width - 2 * padSides, height = room.height - top - padBottom;
     if (own.width <= 0 || own.height <= 0 || width <= 0 || height <= 0) return;
     const float scale = std::min({1.0f, width / own.width, height / own.height});

@@ -19,13 +19,15 @@ void CylinderLook::LateUpdate() {
     const bool shown = !tube || tube->enabled();
     for (auto& s : stripes)
         if (s)
-            if (auto* r = s->gameObject().GetComponent<engine::ShapeRenderer>()) r->SetEnabled(shown);
+            if (auto* r = s->gameObject().GetComponent<engine::ShapeRenderer>())
+                r->SetEnabled(shown);
     const float roll = bar->position().y * degreesPerUnit / 360.0f;
     const float count = static_cast<float>(stripes.size());
     const float spacing = 2.0f * halfWidth / count;
     for (size_t i = 0; i < stripes.size(); ++i) {
         if (!stripes[i]) continue;
-        float x = -halfWidth + spacing * (static_cast<float>(i) + (roll * count - std::floor(roll * count)));
+        float x = -halfWidth +
+                  spacing * (static_cast<float>(i) + (roll * count - std::floor(roll * count)));
         if (x > halfWidth) x -= 2.0f * halfWidth;
         auto p = stripes[i]->localPosition();
         p.x = x;

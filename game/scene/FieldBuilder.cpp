@@ -48,7 +48,8 @@ constexpr int kOrderBall = 30;
 constexpr int kOrderFx = 40;
 constexpr int kOrderLabel = 50;
 
-GameObject& Solid(Scene& scene, const std::string& name, Vector2 center, Vector2 size, const char* tag) {
+GameObject& Solid(Scene& scene, const std::string& name, Vector2 center, Vector2 size,
+                  const char* tag) {
     auto& go = scene.CreateGameObject(name);
     go.SetTag(tag);
     go.SetLayer(kLayerWall);
@@ -73,8 +74,8 @@ void BuildWalls(Scene& scene) {
                           Tags::EndWall);
         auto& endLook = end.AddComponent<engine::ShapeRenderer>();
         endLook.SetRoundedRectangle({2 * kWallX + 2 * thick, thick}, 0.2f);
-        endLook.SetSharedMaterial(engine::Material::Create(
-            "Unlit", side < 0 ? Palette("blueDark") : Palette("redDark")));
+        endLook.SetSharedMaterial(
+            engine::Material::Create("Unlit", side < 0 ? Palette("blueDark") : Palette("redDark")));
         endLook.SetSortingOrder(kOrderWalls);
         // The own side's collection zone round the spawn point.
         auto& zone = scene.CreateGameObject(side < 0 ? "PlayerWallBottom" : "PlayerWallTop");
@@ -87,7 +88,8 @@ void BuildWalls(Scene& scene) {
     }
 }
 
-engine::TextMesh& Badge(Scene& scene, engine::Transform* parent, Vector3 pos, Color color, bool flip) {
+engine::TextMesh& Badge(Scene& scene, engine::Transform* parent, Vector3 pos, Color color,
+                        bool flip) {
     auto& badge = Shape(scene, "Badge", parent, pos, color, kOrderLabel);
     badge.SetRoundedRectangle({0.9f, 0.5f}, 0.25f);
     badge.SetOutline(0.04f, Palette("white"));
@@ -109,7 +111,8 @@ Player& BuildCannon(Scene& scene, const Tuning& tuning, bool ia,
     player.rotateSpeed = tuning.rotateSpeed;
     player.pushPower = ia ? tuning.aiPushPower : tuning.pushPower;
 
-    auto& base = Shape(scene, "CannonBase", &root.transform(), {0, -0.15f, 0}, Palette("ink"), kOrderCannon);
+    auto& base =
+        Shape(scene, "CannonBase", &root.transform(), {0, -0.15f, 0}, Palette("ink"), kOrderCannon);
     base.SetRoundedRectangle({1.7f, 0.7f}, 0.3f);
     base.SetOutline(0.05f, Palette("white"));
     player.m_CannonBase = &base.gameObject();
@@ -128,8 +131,9 @@ Player& BuildCannon(Scene& scene, const Tuning& tuning, bool ia,
     viewer.m_IsIA = ia;
     auto& guide = scene.CreateGameObject("AimGuide", &pivot.transform());
     for (int i = 0; i < 7; ++i) {
-        auto& dot = Shape(scene, "Dot", &guide.transform(), {0, 1.2f + 0.55f * static_cast<float>(i), 0},
-                          Palette("white").WithAlpha(0.85f - 0.1f * static_cast<float>(i)), kOrderCannon + 1);
+        auto& dot = Shape(
+            scene, "Dot", &guide.transform(), {0, 1.2f + 0.55f * static_cast<float>(i), 0},
+            Palette("white").WithAlpha(0.85f - 0.1f * static_cast<float>(i)), kOrderCannon + 1);
         dot.SetCircle(0.09f);
     }
     guide.SetActive(false);
@@ -142,8 +146,9 @@ Player& BuildCannon(Scene& scene, const Tuning& tuning, bool ia,
     auto& net = scene.CreateGameObject(ia ? "IANet" : "PlayerNet");
     net.transform().SetPosition({0, side * kNetY, 0.02f});
     for (int i = 0; i < 12; ++i) {
-        auto& dash = Shape(scene, "Dash", &net.transform(), {-3.1f + 0.56f * static_cast<float>(i), 0, 0},
-                           team.WithAlpha(0.55f), kOrderNet);
+        auto& dash =
+            Shape(scene, "Dash", &net.transform(), {-3.1f + 0.56f * static_cast<float>(i), 0, 0},
+                  team.WithAlpha(0.55f), kOrderNet);
         dash.SetRoundedRectangle({0.34f, 0.08f}, 0.04f);
     }
     player.filet = &net.transform();
@@ -151,21 +156,23 @@ Player& BuildCannon(Scene& scene, const Tuning& tuning, bool ia,
     auto& trails = scene.CreateGameObject("Trails", &root.transform());
     player.trailContainer = &trails.transform();
 
-    auto& snow = Shape(scene, "SnowFx", &root.transform(), {0, 0, -0.02f}, Palette("cyanLight").WithAlpha(0.7f),
-                       kOrderCannon + 5);
+    auto& snow = Shape(scene, "SnowFx", &root.transform(), {0, 0, -0.02f},
+                       Palette("cyanLight").WithAlpha(0.7f), kOrderCannon + 5);
     snow.SetRing(0.75f, 0.55f);
     snow.gameObject().SetActive(false);
     player.snowFx = &snow.gameObject();
 
     const bool flip = ia;
-    auto& count = looks::WorldLabel(scene, "BallNumber", &root.transform(), {1.35f, 0.0f, -0.02f}, "3", 0.42f,
-                                    Palette("white"), kOrderLabel);
+    auto& count = looks::WorldLabel(scene, "BallNumber", &root.transform(), {1.35f, 0.0f, -0.02f},
+                                    "3", 0.42f, Palette("white"), kOrderLabel);
     if (flip) count.transform().SetLocalEulerAngles({0, 0, 180});
-    auto& countBack = Shape(scene, "BallNumberBack", &count.transform(), {0, 0, 0.01f}, team, kOrderLabel - 1);
+    auto& countBack =
+        Shape(scene, "BallNumberBack", &count.transform(), {0, 0, 0.01f}, team, kOrderLabel - 1);
     countBack.SetCircle(0.36f);
     countBack.SetOutline(0.04f, Palette("white"));
     player.ballNumberText = &count;
-    auto& recolted = Badge(scene, &root.transform(), {-1.35f, 0.0f, -0.02f}, Palette("green"), flip);
+    auto& recolted =
+        Badge(scene, &root.transform(), {-1.35f, 0.0f, -0.02f}, Palette("green"), flip);
     player.ballRecoltedText = &recolted;
     return player;
 }
@@ -186,7 +193,8 @@ void BuildBar(Scene& scene, const Tuning& tuning, FieldRefs& refs) {
     refs.barFlat = &flat.gameObject();
 
     auto& cylinder = scene.CreateGameObject("Cylinder", &body.transform());
-    auto& tube = Shape(scene, "Tube", &body.transform(), {0, 0, -0.01f}, Palette("orange"), kOrderBar);
+    auto& tube =
+        Shape(scene, "Tube", &body.transform(), {0, 0, -0.01f}, Palette("orange"), kOrderBar);
     tube.SetCapsule({2 * kBarHalfWidth, kBarHeight + 0.1f});
     tube.SetOutline(0.06f, Palette("white"));
     auto& look = tube.gameObject().AddComponent<CylinderLook>();
@@ -194,7 +202,8 @@ void BuildBar(Scene& scene, const Tuning& tuning, FieldRefs& refs) {
     look.degreesPerUnit = tuning.cylindRotationSpeed;
     look.halfWidth = kBarHalfWidth - 0.25f;
     for (int i = 0; i < 8; ++i) {
-        auto& stripe = Shape(scene, "Stripe", &tube.transform(), {0, 0, -0.01f}, Palette("goldLight"), kOrderBar + 1);
+        auto& stripe = Shape(scene, "Stripe", &tube.transform(), {0, 0, -0.01f},
+                             Palette("goldLight"), kOrderBar + 1);
         stripe.SetRoundedRectangle({0.16f, kBarHeight + 0.02f}, 0.08f);
         look.stripes.push_back(&stripe.transform());
     }
@@ -225,8 +234,8 @@ void BuildBar(Scene& scene, const Tuning& tuning, FieldRefs& refs) {
     wall.m_Renderer = tuning.cylinder ? &tube : &flat;
     wall.m_DestructionFX = &ps;
 
-    auto& freeze = Shape(scene, "FreezeFx", &bar.transform(), {0, 0, -0.03f}, Palette("cyanLight").WithAlpha(0.45f),
-                         kOrderBar + 3);
+    auto& freeze = Shape(scene, "FreezeFx", &bar.transform(), {0, 0, -0.03f},
+                         Palette("cyanLight").WithAlpha(0.45f), kOrderBar + 3);
     freeze.SetRoundedRectangle({2 * kBarHalfWidth + 0.3f, kBarHeight + 0.3f}, 0.3f);
     freeze.gameObject().SetActive(false);
     refs.freezeFx = &freeze.gameObject();
@@ -287,7 +296,8 @@ std::shared_ptr<PlayerSkinData> MakeSideLooks() {
                                  engine::Material::Create("Unlit", player)};
     looks->AISkinMaterial = {engine::Material::Create("Unlit", ia),
                              engine::Material::Create("Unlit", ia)};
-    looks->playerTrail = engine::Gradient({{player, 0}, {Palette("cyanLight"), 1}}, {{0.85f, 0}, {0, 1}});
+    looks->playerTrail =
+        engine::Gradient({{player, 0}, {Palette("cyanLight"), 1}}, {{0.85f, 0}, {0, 1}});
     looks->AITrail = engine::Gradient({{ia, 0}, {Palette("gold"), 1}}, {{0.85f, 0}, {0, 1}});
     return looks;
 }
@@ -373,13 +383,14 @@ engine::Prefab MakeBubblePrefab() {
     return engine::Prefab("BubbleRV", [](GameObject& root) {
         Scene& scene = root.scene();
         // Child 0 is the visible body, hidden the moment the bubble bursts.
-        auto& look = Shape(scene, "Body", &root.transform(), {0, 0, 0}, Palette("purple").WithAlpha(0.85f), kOrderFx - 2);
+        auto& look = Shape(scene, "Body", &root.transform(), {0, 0, 0},
+                           Palette("purple").WithAlpha(0.85f), kOrderFx - 2);
         look.SetCircle(0.55f);
         look.SetOutline(0.07f, Palette("white"));
-        looks::WorldLabel(scene, "Label", &look.transform(), {0, 0.05f, -0.01f}, "x10", 0.36f, Palette("white"),
-                          kOrderFx - 1);
-        looks::WorldLabel(scene, "Ad", &look.transform(), {0, -0.28f, -0.01f}, "AD", 0.16f, Palette("goldLight"),
-                          kOrderFx - 1);
+        looks::WorldLabel(scene, "Label", &look.transform(), {0, 0.05f, -0.01f}, "x10", 0.36f,
+                          Palette("white"), kOrderFx - 1);
+        looks::WorldLabel(scene, "Ad", &look.transform(), {0, -0.28f, -0.01f}, "AD", 0.16f,
+                          Palette("goldLight"), kOrderFx - 1);
         root.AddComponent<BubbleRV>();
     });
 }

@@ -34,10 +34,10 @@ struct FieldRefs {
 };
 
 namespace field {
-inline constexpr float kWallX = 3.4f;       // inner face of the side walls
-inline constexpr float kEndWallY = 8.6f;    // inner face of the end walls
-inline constexpr float kSpawnY = 7.0f;      // cannons' spawn points at ±this
-inline constexpr float kNetY = 5.5f;        // nets at ±this
+inline constexpr float kWallX = 3.4f;     // inner face of the side walls
+inline constexpr float kEndWallY = 8.6f;  // inner face of the end walls
+inline constexpr float kSpawnY = 7.0f;    // cannons' spawn points at ±this
+inline constexpr float kNetY = 5.5f;      // nets at ±this
 inline constexpr float kBarHalfWidth = 2.6f;
 inline constexpr float kBarHeight = 0.36f;
 }  // namespace field

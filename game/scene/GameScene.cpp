@@ -191,8 +191,10 @@ void RegisterGameScenes(Scene& scene, const GameSceneOptions& options) {
         PhysicsDeviceParameter::Initialize();
         Tavory::Analysis::Optimization::AutoQuality::AssessQuality(options.autoQualityLoop, forced);
     });
-    scene.RegisterScene(kLoadingSceneIndex, "Loading", [options](Scene& s) { BuildLoadingScene(s, options); });
-    scene.RegisterScene(kGameSceneIndex, "Game", [options](Scene& s) { BuildGameScene(s, options); });
+    scene.RegisterScene(kLoadingSceneIndex, "Loading",
+                        [options](Scene& s) { BuildLoadingScene(s, options); });
+    scene.RegisterScene(kGameSceneIndex, "Game",
+                        [options](Scene& s) { BuildGameScene(s, options); });
 }
 
 void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
@@ -232,7 +234,8 @@ void BuildLoadingScene(Scene& scene, const GameSceneOptions& options) {
     LocManager::UpdateTMP(loading);
     loading.SetText(LocManager::Get(LocKeys::kGenericLoading));
 
-    auto& manager = scene.CreateGameObject("LoadingScreenManager").AddComponent<LoadingScreenManager>();
+    auto& manager =
+        scene.CreateGameObject("LoadingScreenManager").AddComponent<LoadingScreenManager>();
     manager.sceneIndex = kGameSceneIndex;
     manager.waitTime = options.loadingWait;
     manager.loadingText = &loading;
@@ -374,7 +377,8 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& zoningGo = scene.CreateGameObject("ZoningManager");
     AddDefaultZoning(scene, zoningGo, camera.cameraDataStart, &camera.thisCamera->transform());
     auto& root = scene.CreateGameObject("GameManager");
-    for (GameObject* child : {&sounds.gameObject(), &haptics, &zoningGo}) child->transform().SetParent(&root.transform());
+    for (GameObject* child : {&sounds.gameObject(), &haptics, &zoningGo})
+        child->transform().SetParent(&root.transform());
     auto& gm = root.AddComponent<GameManager>();
     gm.soundScript = &sounds;
     gm.levelManager = &levels;

@@ -14,13 +14,13 @@ inline constexpr int kLoadingSceneIndex = 0;
 inline constexpr int kGameSceneIndex = 1;
 
 struct GameSceneOptions {
-    bool autoplay = false;         // a bot plays in the player's seat
-    bool noviceBot = false;        // that bot plays like a new player
-    bool developmentKeys = false;  // F, M, N shortcuts
-    float loadingWait = 0.6f;      // seconds the loading screen waits before loading the game
-    bool simulation = false;       // headless matches: no saved progress, no framework boot
-    std::string showScreen;        // developer aid: open this screen once the game is up
-    bool debugLevelSlider = false; // testers' level chooser on the main menu
+    bool autoplay = false;          // a bot plays in the player's seat
+    bool noviceBot = false;         // that bot plays like a new player
+    bool developmentKeys = false;   // F, M, N shortcuts
+    float loadingWait = 0.6f;       // seconds the loading screen waits before loading the game
+    bool simulation = false;        // headless matches: no saved progress, no framework boot
+    std::string showScreen;         // developer aid: open this screen once the game is up
+    bool debugLevelSlider = false;  // testers' level chooser on the main menu
     // The frame-rate check that steps the quality level (window runs; off where runs must
     // replay exactly).
     bool autoQualityLoop = false;

@@ -19,10 +19,13 @@ const engine::StyleGuide& Style() {
     return style;
 }
 
-engine::Color Palette(const char* name) { return Style().color(name); }
+engine::Color Palette(const char* name) {
+    return Style().color(name);
+}
 
-engine::ShapeRenderer& Shape(engine::Scene& scene, const std::string& name, engine::Transform* parent,
-                             engine::Vector3 localPos, engine::Color color, int order) {
+engine::ShapeRenderer& Shape(engine::Scene& scene, const std::string& name,
+                             engine::Transform* parent, engine::Vector3 localPos,
+                             engine::Color color, int order) {
     auto& go = scene.CreateGameObject(name, parent);
     go.transform().SetLocalPosition(localPos);
     auto& shape = go.AddComponent<engine::ShapeRenderer>();
@@ -31,9 +34,9 @@ engine::ShapeRenderer& Shape(engine::Scene& scene, const std::string& name, engi
     return shape;
 }
 
-engine::TextMesh& WorldLabel(engine::Scene& scene, const std::string& name, engine::Transform* parent,
-                             engine::Vector3 localPos, const std::string& text, float size,
-                             engine::Color color, int order) {
+engine::TextMesh& WorldLabel(engine::Scene& scene, const std::string& name,
+                             engine::Transform* parent, engine::Vector3 localPos,
+                             const std::string& text, float size, engine::Color color, int order) {
     auto& go = scene.CreateGameObject(name, parent);
     go.transform().SetLocalPosition(localPos);
     auto& label = go.AddComponent<engine::TextMesh>();
@@ -46,7 +49,8 @@ engine::TextMesh& WorldLabel(engine::Scene& scene, const std::string& name, engi
 }
 
 engine::ui::RectTransform& Panel(engine::Scene& scene, const std::string& name,
-                                 engine::ui::RectTransform* parent, engine::Color color, float radius) {
+                                 engine::ui::RectTransform* parent, engine::Color color,
+                                 float radius) {
     auto& rt = engine::ui::RectTransform::Create(scene, name, parent);
     auto& img = rt.gameObject().AddComponent<engine::ui::Image>();
     img.SetColor(color);
@@ -54,8 +58,8 @@ engine::ui::RectTransform& Panel(engine::Scene& scene, const std::string& name,
     return rt;
 }
 
-engine::ui::Text& Label(engine::Scene& scene, engine::ui::RectTransform* parent, const std::string& text,
-                        float size, engine::Color color, bool bold) {
+engine::ui::Text& Label(engine::Scene& scene, engine::ui::RectTransform* parent,
+                        const std::string& text, float size, engine::Color color, bool bold) {
     auto& rt = engine::ui::RectTransform::Create(scene, "Label", parent);
     rt.SetAnchors({0, 0}, {1, 1});
     rt.SetSizeDelta({0, 0});
@@ -88,12 +92,14 @@ engine::ui::Text& Localize(engine::ui::Text& label, std::string_view key) {
     return label;
 }
 
-engine::GameObject& Button(engine::Scene& scene, const std::string& name, engine::ui::RectTransform* parent,
-                           const std::string& text, engine::Color color, engine::Vector2 anchor,
-                           engine::Vector2 position, engine::Vector2 size, float fontSize) {
+engine::GameObject& Button(engine::Scene& scene, const std::string& name,
+                           engine::ui::RectTransform* parent, const std::string& text,
+                           engine::Color color, engine::Vector2 anchor, engine::Vector2 position,
+                           engine::Vector2 size, float fontSize) {
     auto& rt = Panel(scene, name, parent, color, Style().cornerRadius("large"));
     rt.Set(anchor, anchor, {0.5f, 0.5f}, position, size);
-    rt.GetComponent<engine::ui::Image>()->SetOutline(Style().outlineWidth("thick"), Palette("white"));
+    rt.GetComponent<engine::ui::Image>()->SetOutline(Style().outlineWidth("thick"),
+                                                     Palette("white"));
     rt.gameObject().AddComponent<engine::ui::Button>();
     rt.gameObject().AddComponent<ClickSound>();
     // Inside the thick outline and the round corners, so a long word shrinks instead of touching

@@ -67,15 +67,16 @@ RectTransform& Dimmer(Scene& scene, const char* name, RectTransform* root) {
     return rt;
 }
 
-engine::ui::Text& Caption(Scene& scene, RectTransform* parent, const char* name, const std::string& text,
-                          Vector2 anchor, Vector2 pos, Vector2 size, float fontSize, Color color) {
+engine::ui::Text& Caption(Scene& scene, RectTransform* parent, const char* name,
+                          const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size,
+                          float fontSize, Color color) {
     auto& rt = RectTransform::Create(scene, name, parent);
     rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, size);
     return looks::Label(scene, &rt, text, fontSize, color);
 }
 
-RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vector2 pos, Vector2 size, Color color,
-                    bool pop = true) {
+RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vector2 pos,
+                    Vector2 size, Color color, bool pop = true) {
     // A card taller than a wide window shrinks to its height there (a holder scales, so the
     // card's own pop-in keeps its scale).
     constexpr float kWideHeight = 960;  // canvas units a card may take in a wide window
@@ -89,11 +90,13 @@ RectTransform& Card(Scene& scene, RectTransform* parent, const char* name, Vecto
     }
     auto& card = looks::Panel(scene, name, parent, color, looks::Style().cornerRadius("large"));
     card.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-    card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"), Palette("white"));
+    card.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("thick"),
+                                                       Palette("white"));
     // Cards pop in when their screen opens (unless their own records move them).
     if (pop) {
         auto& element = card.gameObject().AddComponent<MagicUIElement>();
-        element.SetRecords(MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), "ScreenCard"));
+        element.SetRecords(
+            MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), "ScreenCard"));
     }
     return card;
 }
@@ -102,18 +105,21 @@ using looks::Icon;
 
 MagicUIElement& Animate(Scene& scene, RectTransform& rt, std::string_view records) {
     auto& element = rt.gameObject().AddComponent<MagicUIElement>();
-    element.SetRecords(MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), records));
+    element.SetRecords(
+        MagicRecordSet::Load(scene.GetSystem<engine::Storage>().resources(), records));
     return element;
 }
 
 // A holder placed on screen, with the animated element resting at its origin.
-RectTransform& Holder(Scene& scene, RectTransform* parent, const char* name, Vector2 anchor, Vector2 pos) {
+RectTransform& Holder(Scene& scene, RectTransform* parent, const char* name, Vector2 anchor,
+                      Vector2 pos) {
     auto& holder = RectTransform::Create(scene, name, parent);
     holder.Set(anchor, anchor, {0.5f, 0.5f}, pos, {0, 0});
     return holder;
 }
 
-engine::ui::Image& FlagImage(Scene& scene, RectTransform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+engine::ui::Image& FlagImage(Scene& scene, RectTransform* parent, Vector2 anchor, Vector2 pos,
+                             Vector2 size) {
     auto& rt = RectTransform::Create(scene, "Flag", parent);
     rt.Set(anchor, anchor, {0.5f, 0.5f}, pos, size);
     auto& image = rt.gameObject().AddComponent<engine::ui::Image>();
@@ -138,7 +144,8 @@ void BuildCoinCounter(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& textRt = RectTransform::Create(scene, "Amount", &pill);
     textRt.Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {46, 0}, {-110, 0});
     auto& amount = looks::Label(scene, &textRt, "0", 60, Palette("white"));
-    auto& counter = pill.gameObject().AddComponent<Tavory::Meta::Collectibles::CollectibleCounter>();
+    auto& counter =
+        pill.gameObject().AddComponent<Tavory::Meta::Collectibles::CollectibleCounter>();
     counter.amountLabel = &amount;
     counter.collectibleReference = {kCurrencyLabel, kCoinConfigId};
     menus.monay = &counter;
@@ -157,25 +164,29 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     Wide(levelBox, {0, 0.5f}, {0, 0.5f}, {30, -280}, 0.8f);
     levelBox.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
     menus.levelText = &looks::Label(scene, &levelBox, "Level 1", 58, Palette("white"));
-    auto& tap = Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80}, {900, 120}, 84,
-                            Palette("white")),
+    auto& tap = Loc(Caption(scene, &main, "TapToPlay", "TAP TO PLAY", {0.5f, 0.5f}, {0, 80},
+                            {900, 120}, 84, Palette("white")),
                     LocKeys::kMenuTapToPlay);
     Animate(scene, *tap.transform().parent()->gameObject().GetComponent<RectTransform>(), "Pulse");
 
     auto& block = looks::Panel(scene, "BallUpgrade", &main, Palette("ink").WithAlpha(0.6f), 44);
     block.Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {980, 360});
     Wide(block, {1, 0.5f}, {1, 0.5f}, {-30, -120}, 0.5f);
-    menus.ballCountText = &Caption(scene, &block, "BallCount", "4 Balls", {0.5f, 1}, {0, -56}, {900, 80}, 56,
-                                   Palette("goldLight"));
-    auto& buy = looks::Button(scene, "UpgradeBall", &block, "", Palette("green"), {0.5f, 0}, {-235, 120},
-                              {440, 170}, 56);
+    menus.ballCountText = &Caption(scene, &block, "BallCount", "4 Balls", {0.5f, 1}, {0, -56},
+                                   {900, 80}, 56, Palette("goldLight"));
+    auto& buy = looks::Button(scene, "UpgradeBall", &block, "", Palette("green"), {0.5f, 0},
+                              {-235, 120}, {440, 170}, 56);
     menus.upgradeBallButton = &buy;
     auto* buyRt = buy.GetComponent<RectTransform>();
-    Loc(Caption(scene, buyRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white")), LocKeys::kUpgradesGetMoreBalls);
+    Loc(Caption(scene, buyRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54,
+                Palette("white")),
+        LocKeys::kUpgradesGetMoreBalls);
     Icon(scene, buyRt, "icon/coin", {0.5f, 0}, {-70, 48}, 58);
-    menus.ballPriceText = &Caption(scene, buyRt, "Price", "10", {0.5f, 0}, {30, 48}, {200, 64}, 52, Palette("white"));
+    menus.ballPriceText =
+        &Caption(scene, buyRt, "Price", "10", {0.5f, 0}, {30, 48}, {200, 64}, 52, Palette("white"));
     // Markers on the button's corner: a tick when the ball is affordable, a lock when not.
-    auto marker = [&](const char* name, const char* sprite, engine::Color color) -> engine::GameObject& {
+    auto marker = [&](const char* name, const char* sprite,
+                      engine::Color color) -> engine::GameObject& {
         auto& badge = looks::Panel(scene, name, buyRt, color, 30);
         badge.Set({1, 1}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {64, 64});
         badge.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
@@ -185,16 +196,22 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     };
     menus.avaibleBallNumber = &marker("Affordable", "icon/check", Palette("green"));
     menus.unavaibleBallNumber = &marker("TooExpensive", "icon/lock", Palette("greyDark"));
-    auto& free = looks::Button(scene, "UpgradeBallAd", &block, "", Palette("purple"), {0.5f, 0}, {235, 120},
-                               {440, 170}, 56);
+    auto& free = looks::Button(scene, "UpgradeBallAd", &block, "", Palette("purple"), {0.5f, 0},
+                               {235, 120}, {440, 170}, 56);
     menus.upgradeBallAdButton = &free;
     auto* freeRt = free.GetComponent<RectTransform>();
-    Loc(Caption(scene, freeRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54, Palette("white")), LocKeys::kUpgradesGetMoreBalls);
+    Loc(Caption(scene, freeRt, "Title", "+1 BALL", {0.5f, 1}, {0, -52}, {400, 70}, 54,
+                Palette("white")),
+        LocKeys::kUpgradesGetMoreBalls);
     Icon(scene, freeRt, "icon/video", {0.5f, 0}, {-110, 48}, 58);
-    Loc(Caption(scene, freeRt, "Free", "FREE", {0.5f, 0}, {40, 48}, {230, 64}, 52, Palette("white")), LocKeys::kGenericFree);
+    Loc(Caption(scene, freeRt, "Free", "FREE", {0.5f, 0}, {40, 48}, {230, 64}, 52,
+                Palette("white")),
+        LocKeys::kGenericFree);
 
-    auto& continuous = LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
-                                     {-110, 620}, {170, 170}, 44), LocKeys::kMenuAuto);
+    auto& continuous =
+        LocButton(looks::Button(scene, "ContinuousFire", &main, "AUTO", Palette("orange"), {1, 0},
+                                {-110, 620}, {170, 170}, 44),
+                  LocKeys::kMenuAuto);
     menus.continuousFire = &continuous;
     Wide(*continuous.GetComponent<RectTransform>(), {1, 0.5f}, {1, 0.5f}, {-30, 140}, 0.8f);
     BuildUpgradeButtons(scene, main, block.gameObject());
@@ -203,10 +220,11 @@ void BuildMainMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
 void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& game = Screen(scene, "GameMenu", root);
     menus.gameMenu = &game.gameObject();
-    auto& back = looks::Button(scene, "Return", &game, "", Palette("ink").WithAlpha(0.7f), {0, 1}, {90, -90},
-                               {128, 128});
+    auto& back = looks::Button(scene, "Return", &game, "", Palette("ink").WithAlpha(0.7f), {0, 1},
+                               {90, -90}, {128, 128});
     Icon(scene, back.GetComponent<RectTransform>(), "icon/arrow", {0.5f, 0.5f}, {0, 0}, 72)
-        .transform().SetLocalEulerAngles({0, 0, 180});  // the arrow points back
+        .transform()
+        .SetLocalEulerAngles({0, 0, 180});  // the arrow points back
     menus.returnButton = &back;
     // The level being played, top right (the coin counter has the middle), its top 4.5% of the
     // height down in any window shape: the testers' frame-time read-out (--fps) takes the band
@@ -230,10 +248,12 @@ void BuildGameMenu(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.tutoAlternativ = &alt.gameObject();
 
     auto& offer = Screen(scene, "FreezeOffer", &game);
-    auto& freeze = looks::Button(scene, "FreezeRV", &offer, "", Palette("cyanDark"), {0.5f, 0.5f}, {0, -200},
-                                 {640, 200});
+    auto& freeze = looks::Button(scene, "FreezeRV", &offer, "", Palette("cyanDark"), {0.5f, 0.5f},
+                                 {0, -200}, {640, 200});
     auto* freezeRt = freeze.GetComponent<RectTransform>();
-    Loc(Caption(scene, freezeRt, "Title", "FREEZE THE AI!", {0.5f, 0.5f}, {40, 0}, {520, 100}, 60, Palette("white")), LocKeys::kBoostFreezeAI);
+    Loc(Caption(scene, freezeRt, "Title", "FREEZE THE AI!", {0.5f, 0.5f}, {40, 0}, {520, 100}, 60,
+                Palette("white")),
+        LocKeys::kBoostFreezeAI);
     Icon(scene, freezeRt, "icon/video", {0, 0.5f}, {80, 0}, 86);
     menus.freezeRVButton = &freeze;
     offer.gameObject().SetActive(false);
@@ -256,8 +276,10 @@ void BuildEndMenus(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& block = RectTransform::Create(scene, "OpponentBlock", &loseCard);
     block.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {740, 110});
     menus.enemyFlagLoseMenu = &FlagImage(scene, &block, {0, 0.5f}, {60, 0}, {100, 68});
-    menus.enemyNameLoseMenu = &Caption(scene, &block, "Name", "", {0.5f, 0.5f}, {-40, 0}, {360, 80}, 50, Palette("white"));
-    Loc(Caption(scene, &block, "Wins", "WINS!", {1, 0.5f}, {-110, 0}, {220, 80}, 50, Palette("goldLight")),
+    menus.enemyNameLoseMenu = &Caption(scene, &block, "Name", "", {0.5f, 0.5f}, {-40, 0}, {360, 80},
+                                       50, Palette("white"));
+    Loc(Caption(scene, &block, "Wins", "WINS!", {1, 0.5f}, {-110, 0}, {220, 80}, 50,
+                Palette("goldLight")),
         LocKeys::kLoseOpponentWins);
     block.gameObject().SetActive(false);
     menus.loseRestartButton =
@@ -271,9 +293,12 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.bonusPopup = &bonus.gameObject();
     Dimmer(scene, "Dim", &bonus);
     auto& card = Card(scene, &bonus, "Card", {0, 60}, {880, 820}, Palette("purple"));
-    Loc(Caption(scene, &card, "Title", "BONUS LEVEL!", {0.5f, 1}, {0, -110}, {800, 120}, 82, Palette("white")), LocKeys::kBonusLevelTitle);
-    Loc(Caption(scene, &card, "Text", "Shoot a field of coins!", {0.5f, 1}, {0, -230}, {800, 80}, 50,
-            Palette("goldLight")), LocKeys::kBonusLevelDescription);
+    Loc(Caption(scene, &card, "Title", "BONUS LEVEL!", {0.5f, 1}, {0, -110}, {800, 120}, 82,
+                Palette("white")),
+        LocKeys::kBonusLevelTitle);
+    Loc(Caption(scene, &card, "Text", "Shoot a field of coins!", {0.5f, 1}, {0, -230}, {800, 80},
+                50, Palette("goldLight")),
+        LocKeys::kBonusLevelDescription);
     Icon(scene, &card, "icon/gift", {0.5f, 0.5f}, {0, 40}, 180);
     for (bool video : {false, true}) {
         auto& group = RectTransform::Create(scene, video ? "VideoGroup" : "FreeGroup", &card);
@@ -282,8 +307,9 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
         auto& holder = RectTransform::Create(scene, "Holder", &group);
         holder.SetAnchors({0, 0}, {1, 1});
         holder.SetSizeDelta({0, 0});
-        auto& button = looks::Button(scene, video ? "PlayVideo" : "PlayFree", &holder, video ? "PLAY" : "PLAY FREE",
-                                     Palette("green"), {0.5f, 0}, {0, 220}, {560, 150});
+        auto& button = looks::Button(scene, video ? "PlayVideo" : "PlayFree", &holder,
+                                     video ? "PLAY" : "PLAY FREE", Palette("green"), {0.5f, 0},
+                                     {0, 220}, {560, 150});
         LocButton(button, video ? LocKeys::kGenericPlay : LocKeys::kBonusLevelPlayFree);
         if (video) {
             Icon(scene, button.GetComponent<RectTransform>(), "icon/video", {0, 0.5f}, {80, 0}, 80);
@@ -295,8 +321,10 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& noThanksHolder = RectTransform::Create(scene, "NoThanksHolder", &card);
     noThanksHolder.SetAnchors({0, 0}, {1, 1});
     noThanksHolder.SetSizeDelta({0, 0});
-    menus.bonusNoThanksButton = &LocButton(looks::Button(scene, "NoThanks", &noThanksHolder, "No thanks",
-                                               Palette("greyDark"), {0.5f, 0}, {0, 75}, {400, 100}, 46), LocKeys::kGenericNoThanks);
+    menus.bonusNoThanksButton =
+        &LocButton(looks::Button(scene, "NoThanks", &noThanksHolder, "No thanks",
+                                 Palette("greyDark"), {0.5f, 0}, {0, 75}, {400, 100}, 46),
+                   LocKeys::kGenericNoThanks);
     bonus.gameObject().SetActive(false);
 
     auto& result = Screen(scene, "ResultPopup", root);
@@ -314,7 +342,8 @@ void BuildPopups(Scene& scene, RectTransform* root, MenuManager& menus) {
     auto& spinner = Icon(scene, &ballCard, "icon/circle", {0, 0.5f}, {70, 0}, 90);
     spinner.gameObject().SetName("Ball");
     menus.magicUiNewBall = &Animate(scene, ballCard, "NewBallPopup");
-    Loc(looks::Label(scene, &ballCard, "NEW BALL!", 76, Palette("white")), LocKeys::kSkinUnlockedNewBallUnlocked);
+    Loc(looks::Label(scene, &ballCard, "NEW BALL!", 76, Palette("white")),
+        LocKeys::kSkinUnlockedNewBallUnlocked);
     newBall.gameObject().SetActive(false);
 }
 
@@ -337,8 +366,8 @@ void BuildProfile(Scene& scene, RectTransform* main, MenuManager& menus) {
     input.SetTextComponent(&text);
     menus.playerNameInputField = &input;
 
-    auto& gear = looks::Button(scene, "Settings", main, "", Palette("ink").WithAlpha(0.7f), {1, 1}, {-90, -225},
-                               {128, 128});
+    auto& gear = looks::Button(scene, "Settings", main, "", Palette("ink").WithAlpha(0.7f), {1, 1},
+                               {-90, -225}, {128, 128});
     Icon(scene, gear.GetComponent<RectTransform>(), "icon/settings", {0.5f, 0.5f}, {0, 0}, 84);
     menus.settingButton = &gear;
 
@@ -373,7 +402,8 @@ void BuildProfile(Scene& scene, RectTransform* main, MenuManager& menus) {
 
 void BuildMatchmaking(Scene& scene, MenuManager& menus) {
     auto* game = menus.gameMenu->GetComponent<RectTransform>();
-    auto card = [&](const char* name, Vector2 anchor, Vector2 pos, engine::Color color) -> RectTransform& {
+    auto card = [&](const char* name, Vector2 anchor, Vector2 pos,
+                    engine::Color color) -> RectTransform& {
         auto& holder = Holder(scene, game, name, anchor, pos);
         auto& dock = holder.gameObject().AddComponent<CardDock>();
         dock.opponent = std::string_view(name) == "EnemyCard";
@@ -383,20 +413,22 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
         dock.hasWideHome = true;
         auto& panel = looks::Panel(scene, "Card", &holder, color.WithAlpha(0.88f), 36);
         panel.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 88});
-        panel.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"), Palette("white"));
+        panel.GetComponent<engine::ui::Image>()->SetOutline(looks::Style().outlineWidth("medium"),
+                                                            Palette("white"));
         panel.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
         return panel;
     };
     auto& enemy = card("EnemyCard", {0.5f, 1}, {0, -400}, Palette("enemyTeam"));
     menus.enemyFlag = &FlagImage(scene, &enemy, {0, 0.5f}, {64, 0}, {88, 60});
-    menus.enemyName = &Caption(scene, &enemy, "Name", "", {0.5f, 0.5f}, {50, 0}, {320, 70}, 44, Palette("white"));
+    menus.enemyName =
+        &Caption(scene, &enemy, "Name", "", {0.5f, 0.5f}, {50, 0}, {320, 70}, 44, Palette("white"));
     menus.enemyMagicUi = &Animate(scene, enemy, "MatchmakingPanel");
     enemy.gameObject().SetActive(false);
 
     auto& player = card("PlayerCard", {0.5f, 0}, {0, 640}, Palette("playerTeam"));
     menus.playerFlag = &FlagImage(scene, &player, {0, 0.5f}, {64, 0}, {88, 60});
-    menus.playerNameText = &Caption(scene, &player, "Name", "Player", {0.5f, 0.5f}, {50, 0}, {320, 70}, 44,
-                                    Palette("white"));
+    menus.playerNameText = &Caption(scene, &player, "Name", "Player", {0.5f, 0.5f}, {50, 0},
+                                    {320, 70}, 44, Palette("white"));
     menus.playerMagicUi = &Animate(scene, player, "MatchmakingPanel");
     player.gameObject().SetActive(false);
     // The cards sit beside the cannons during play: taps there still aim.
@@ -405,10 +437,11 @@ void BuildMatchmaking(Scene& scene, MenuManager& menus) {
             g->SetRaycastTarget(false);
 
     auto& searchingHolder = Holder(scene, game, "Searching", {0.5f, 0.5f}, {0, 0});
-    auto& searching = Card(scene, &searchingHolder, "Card", {0, 0}, {860, 300}, Palette("ink").WithAlpha(0.9f), false);
+    auto& searching = Card(scene, &searchingHolder, "Card", {0, 0}, {860, 300},
+                           Palette("ink").WithAlpha(0.9f), false);
     searching.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
-    Loc(Caption(scene, &searching, "Text", "FINDING AN OPPONENT...", {0.5f, 0.5f}, {0, 40}, {780, 90}, 54,
-                Palette("white")),
+    Loc(Caption(scene, &searching, "Text", "FINDING AN OPPONENT...", {0.5f, 0.5f}, {0, 40},
+                {780, 90}, 54, Palette("white")),
         LocKeys::kMatchmakingSearching);
     Caption(scene, &searching, "Vs", "VS", {0.5f, 0.5f}, {0, -70}, {300, 90}, 72, Palette("gold"));
     menus.loadingMatchmaking = &Animate(scene, searching, "MatchmakingPanel");
@@ -441,20 +474,27 @@ void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     menus.settingMenu = &settings.gameObject();
     Dimmer(scene, "Dim", &settings);
     auto& card = Card(scene, &settings, "Card", {0, 40}, {820, 1100}, Palette("blue"));
-    Loc(Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80, Palette("white")), LocKeys::kSettingsTitle);
+    Loc(Caption(scene, &card, "Title", "SETTINGS", {0.5f, 1}, {0, -100}, {760, 120}, 80,
+                Palette("white")),
+        LocKeys::kSettingsTitle);
     auto toggle = [&](const char* name, const char* text, std::string_view key, float y,
                       engine::Ref<engine::GameObject>& button) -> engine::ui::Image& {
-        auto& go = looks::Button(scene, name, &card, "", Palette("blueDark"), {0.5f, 1}, {0, y}, {640, 150});
+        auto& go = looks::Button(scene, name, &card, "", Palette("blueDark"), {0.5f, 1}, {0, y},
+                                 {640, 150});
         button = &go;
         auto* rt = go.GetComponent<RectTransform>();
-        auto& label = Loc(Caption(scene, rt, "Text", text, {0, 0.5f}, {220, 0}, {380, 100}, 56, Palette("white")), key);
+        auto& label = Loc(
+            Caption(scene, rt, "Text", text, {0, 0.5f}, {220, 0}, {380, 100}, 56, Palette("white")),
+            key);
         label.SetAlignment(engine::ui::HAlign::Left, engine::ui::VAlign::Middle);
         auto& box = looks::Panel(scene, "Box", rt, Palette("white").WithAlpha(0.2f), 24);
         box.Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {110, 110});
         box.GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
-        return *Icon(scene, &box, "icon/check", {0.5f, 0.5f}, {0, 0}, 84).GetComponent<engine::ui::Image>();
+        return *Icon(scene, &box, "icon/check", {0.5f, 0.5f}, {0, 0}, 84)
+                    .GetComponent<engine::ui::Image>();
     };
-    menus.hapticIcon = &toggle("Haptic", "VIBRATION", LocKeys::kSettingsVibration, -290, menus.haptic);
+    menus.hapticIcon =
+        &toggle("Haptic", "VIBRATION", LocKeys::kSettingsVibration, -290, menus.haptic);
     menus.soundIcon = &toggle("Sound", "SOUND", LocKeys::kSettingsSound, -470, menus.sound);
     BuildQualityChoice(scene, card);
     // Privacy rules of the Chinese build are the store's: the whole entry goes there.
@@ -462,18 +502,22 @@ void BuildSettings(Scene& scene, RectTransform* root, MenuManager& menus) {
     privacyHolder.SetAnchors({0, 0}, {1, 1});
     privacyHolder.SetSizeDelta({0, 0});
     privacyHolder.gameObject().AddComponent<ChinaAppHideObject>();
-    menus.privacyPolicyButton = &LocButton(looks::Button(scene, "Privacy", &privacyHolder, "PRIVACY", Palette("greyDark"), {0.5f, 0},
-                                               {0, 300}, {520, 120}, 50), LocKeys::kSettingsPrivacy);
+    menus.privacyPolicyButton =
+        &LocButton(looks::Button(scene, "Privacy", &privacyHolder, "PRIVACY", Palette("greyDark"),
+                                 {0.5f, 0}, {0, 300}, {520, 120}, 50),
+                   LocKeys::kSettingsPrivacy);
     menus.privacyPolicyButton->SetActive(false);
-    menus.closeSetting = &LocButton(looks::Button(scene, "Close", &card, "OK", Palette("green"), {0.5f, 0}, {0, 120},
-                                        {400, 140}), LocKeys::kGenericOk);
+    menus.closeSetting = &LocButton(looks::Button(scene, "Close", &card, "OK", Palette("green"),
+                                                  {0.5f, 0}, {0, 120}, {400, 140}),
+                                    LocKeys::kGenericOk);
     settings.gameObject().SetActive(false);
 
     auto& loading = Screen(scene, "LoadingPopup", root);
     menus.loadingPopup = &loading.gameObject();
     Dimmer(scene, "Dim", &loading);
     auto& loadingCard = Card(scene, &loading, "Card", {0, 0}, {700, 260}, Palette("ink"));
-    Loc(looks::Label(scene, &loadingCard, "loading", 60, Palette("white")), LocKeys::kGenericLoading);
+    Loc(looks::Label(scene, &loadingCard, "loading", 60, Palette("white")),
+        LocKeys::kGenericLoading);
     loading.gameObject().SetActive(false);
 }
 

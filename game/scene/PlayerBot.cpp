@@ -22,7 +22,9 @@
 namespace game {
 
 namespace {
-bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+bool Shown(const engine::Ref<engine::GameObject>& go) {
+    return go && go->activeInHierarchy();
+}
 }  // namespace
 
 void PlayerBot::Update() {
@@ -34,8 +36,9 @@ void PlayerBot::Update() {
     if (!gm->gameOn) {
         m_thinkTimer = 0;
         m_delay = -1;
-        const bool onMenu = Shown(menus.mainMenu) || Shown(menus.winMenu) || Shown(menus.loseMenu) ||
-                            Shown(menus.bonusPopup) || Shown(menus.resultPopup);
+        const bool onMenu = Shown(menus.mainMenu) || Shown(menus.winMenu) ||
+                            Shown(menus.loseMenu) || Shown(menus.bonusPopup) ||
+                            Shown(menus.resultPopup);
         if (!onMenu) {
             m_menuTimer = 0;
             return;
@@ -169,10 +172,13 @@ void PlayerBot::Aim() {
         pivot.SetLocalEulerAngles({0, 0, p.angleMax * aim});
         scored.emplace_back(p.PathPower(pivot.up()), aim);
     }
-    std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](auto& a, auto& b) { return a.first > b.first; });
     // Mostly the best, sometimes the second or third: people misjudge.
-    const int pick = std::min(static_cast<int>(scored.size()) - 1, rng.Range(0, 10) < 7 ? 0 : rng.Range(1, 3));
-    const float aim = std::clamp(scored[static_cast<size_t>(pick)].second + rng.Range(-aimNoise, aimNoise), -1.0f, 1.0f);
+    const int pick =
+        std::min(static_cast<int>(scored.size()) - 1, rng.Range(0, 10) < 7 ? 0 : rng.Range(1, 3));
+    const float aim = std::clamp(
+        scored[static_cast<size_t>(pick)].second + rng.Range(-aimNoise, aimNoise), -1.0f, 1.0f);
     p.actualPercent = aim;
     pivot.SetLocalEulerAngles({0, 0, p.angleMax * aim});
 }

@@ -23,12 +23,12 @@ public:
     float noviceError = 0.35f;
     float noviceMinDelay = 1.0f;  // seconds between being allowed to fire and firing
     float noviceMaxDelay = 2.0f;
-    int candidates = 12;         // aims tried per volley
-    float aimNoise = 0.06f;      // uniform noise added to the chosen aim, in aim units
-    float menuDelay = 1.0f;      // seconds on a menu before the bot moves on (game time)
-    float thinkDelay = 0.35f;    // seconds between being allowed to fire and firing
-    bool playMatches = true;     // start matches from the main menu
-    bool leaveEndScreens = true; // press continue / retry / no thanks
+    int candidates = 12;          // aims tried per volley
+    float aimNoise = 0.06f;       // uniform noise added to the chosen aim, in aim units
+    float menuDelay = 1.0f;       // seconds on a menu before the bot moves on (game time)
+    float thinkDelay = 0.35f;     // seconds between being allowed to fire and firing
+    bool playMatches = true;      // start matches from the main menu
+    bool leaveEndScreens = true;  // press continue / retry / no thanks
     // On the main menu: buy every upgrade the coins cover, then the cheapest skin they cover,
     // and claim offline earnings through the video (the plain claim when no video comes). Off in
     // the simulator.

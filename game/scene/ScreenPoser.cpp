@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "game/framework/ShopButton.h"
 #include "engine/storage/Storage.h"
+#include "game/framework/ShopButton.h"
 #include "game/match/GameManager.h"
 #include "game/match/MenuManager.h"
 #include "game/progression/IncrementalManager.h"
@@ -23,10 +23,10 @@ Tavory::Meta::Shop::ShopButton* FindShopOpener() {
     return nullptr;
 }
 
-constexpr std::array kScreens{"main",        "settings", "win",     "gift",  "lose",   "bonus",
-                              "matchmaking", "result",   "newball", "flags", "bubble", "offline",
-                              "shop"};
-}
+constexpr std::array kScreens{"main",   "settings",    "win",    "gift",    "lose",
+                              "bonus",  "matchmaking", "result", "newball", "flags",
+                              "bubble", "offline",     "shop"};
+}  // namespace
 
 bool ScreenPoser::Known(const std::string& name) {
     for (const char* s : kScreens)
@@ -48,7 +48,8 @@ void ScreenPoser::Update() {
     if (m_elapsed < delay || !gm || !gm->menuScript) return;
     m_done = true;
     MenuManager& menus = *gm->menuScript;
-    if (screen == "settings") menus.OpenSettingMenu();
+    if (screen == "settings")
+        menus.OpenSettingMenu();
     else if (screen == "win" || screen == "gift") {
         // A level's worth of score for the board to count up; the fifth win of a gift bar
         // for the popup (the look check runs on a copy of the data folder).
@@ -70,10 +71,14 @@ void ScreenPoser::Update() {
         gm->GameLose();
     } else if (screen == "bonus")
         menus.OpenBonusPopup();
-    else if (screen == "matchmaking") gm->StartSequence(gm->StartGame());
-    else if (screen == "result") menus.OpenResultPopup("视频未完成,无奖励");
-    else if (screen == "newball") menus.StartSequence(menus.PopupNewBall());
-    else if (screen == "flags" && menus.flagScroll) menus.flagScroll->SetActive(true);
+    else if (screen == "matchmaking")
+        gm->StartSequence(gm->StartGame());
+    else if (screen == "result")
+        menus.OpenResultPopup("视频未完成,无奖励");
+    else if (screen == "newball")
+        menus.StartSequence(menus.PopupNewBall());
+    else if (screen == "flags" && menus.flagScroll)
+        menus.flagScroll->SetActive(true);
     else if (screen == "shop") {
         if (auto* open = FindShopOpener()) open->ShowShop();
     } else if (screen == "offline") {

@@ -61,11 +61,12 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(ok.options->seed, 99u);
     EXPECT_EQ(ok.options->dataDir, "/tmp/x");
 
-    auto device = Parse({"--device-ram", "1024", "--device-multithreaded", "false", "--lang", "ja"});
+    auto device =
+        Parse({"--device-ram", "1024", "--device-multithreaded", "false", "--lang", "ja"});
     ASSERT_TRUE(device.options);
     EXPECT_EQ(device.options->lang, "ja");
-    EXPECT_EQ(device.options->deviceFields,
-              (std::vector<std::pair<std::string, std::string>>{{"ram", "1024"}, {"multithreaded", "false"}}));
+    EXPECT_EQ(device.options->deviceFields, (std::vector<std::pair<std::string, std::string>>{
+                                                {"ram", "1024"}, {"multithreaded", "false"}}));
 
     auto novice = Parse({"--simulate", "3", "--bot", "novice", "--debug-keys"});
     ASSERT_TRUE(novice.options);

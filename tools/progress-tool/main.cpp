@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     std::string owned;
     for (int id : skins) owned += (owned.empty() ? "" : ",") + std::to_string(id);
     std::printf("level=%d ballLevel=%d coins=%.0f skins=%s worth=%.0f problems=%d\n",
-                prefs.GetInt("Level", 1), ballLevel, coins,
-                owned.empty() ? "-" : owned.c_str(), worth, problems);
+                prefs.GetInt("Level", 1), ballLevel, coins, owned.empty() ? "-" : owned.c_str(),
+                worth, problems);
     return 0;
 }

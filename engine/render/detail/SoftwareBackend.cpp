@@ -144,7 +144,8 @@ void SoftwareBackend::SetClip(const IntRect* clip) {
 }
 
 // Queues the vertices as one command covering their rows; null when nothing of it is visible.
-SoftwareBackend::Command* SoftwareBackend::Queue(Command::Kind kind, const RVertex* vertices, size_t count) {
+SoftwareBackend::Command* SoftwareBackend::Queue(Command::Kind kind, const RVertex* vertices,
+                                                 size_t count) {
     float ymin = vertices[0].y, ymax = vertices[0].y;
     for (size_t i = 1; i < count; ++i) {
         ymin = std::min(ymin, vertices[i].y);
@@ -166,7 +167,8 @@ void SoftwareBackend::Triangles(const RVertex* vertices, size_t count, const Ima
     Command* c = Queue(Command::Kind::Triangles, vertices, count);
     if (!c) return;
     c->texture = texture.get();
-    if (texture && (m_keepAlive.empty() || m_keepAlive.back() != texture)) m_keepAlive.push_back(texture);
+    if (texture && (m_keepAlive.empty() || m_keepAlive.back() != texture))
+        m_keepAlive.push_back(texture);
     m_stats.triangles += count / 3;
 }
 

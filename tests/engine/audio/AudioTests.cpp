@@ -58,10 +58,10 @@ TEST_F(AudioTest, SynthesisedClipsAreAudibleAndOfTheirLength) {
         const char* name;
         float length;
     } cases[] = {
-        {"pop_low", ClipLengths::kPop}, {"pop", ClipLengths::kPop},
+        {"pop_low", ClipLengths::kPop},  {"pop", ClipLengths::kPop},
         {"pop_high", ClipLengths::kPop}, {"click", ClipLengths::kClick},
-        {"gate", ClipLengths::kGate},   {"win", ClipLengths::kWin},
-        {"lose", ClipLengths::kLose},   {"coin", ClipLengths::kCoin},
+        {"gate", ClipLengths::kGate},    {"win", ClipLengths::kWin},
+        {"lose", ClipLengths::kLose},    {"coin", ClipLengths::kCoin},
     };
     EXPECT_EQ(audio.clipNames().size(), std::size(cases));
     for (const auto& c : cases) {
@@ -129,8 +129,9 @@ TEST_F(AudioTest, LoopsPlayUntilStoppedOrDisabled) {
     LogCapture log;
     music.Play();
     EXPECT_FALSE(music.isPlaying());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "AudioSource on 'speaker': cannot play while "
-                                                "disabled"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "AudioSource on 'speaker': cannot play while "
+                             "disabled"));
 }
 
 TEST_F(AudioTest, OneShotsCountAsPlayingAndStopWithTheSource) {

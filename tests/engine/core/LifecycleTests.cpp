@@ -54,7 +54,7 @@ TEST(Lifecycle, OrderOverTwoFramesAndDestroy) {
 
     Ref<GameObject> ref(&go);
     scene.Destroy(&go);
-    EXPECT_TRUE(ref);  // lives until the end of the frame
+    EXPECT_TRUE(ref);   // lives until the end of the frame
     scene.Step(0.01f);  // no fixed step this frame
     EXPECT_EQ(log, (Log{"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
     EXPECT_FALSE(ref);
@@ -75,18 +75,20 @@ TEST(Lifecycle, ComponentEnabledMidFrameStartsNextFrame) {
     };
     scene.Step(0.005f);  // short frames: no fixed step
     scene.Step(0.005f);
-    EXPECT_EQ(log, (Log{"host.Awake", "host.OnEnable",
-                        // frame 1: the late object wakes inside host's Update, runs nothing more
-                        "host.Start", "host.Update", "late.Awake", "late.OnEnable", "host.LateUpdate",
-                        // frame 2: Start before its first Update
-                        "late.Start", "host.Update", "late.Update", "host.LateUpdate", "late.LateUpdate"}));
+    EXPECT_EQ(
+        log,
+        (Log{"host.Awake", "host.OnEnable",
+             // frame 1: the late object wakes inside host's Update, runs nothing more
+             "host.Start", "host.Update", "late.Awake", "late.OnEnable", "host.LateUpdate",
+             // frame 2: Start before its first Update
+             "late.Start", "host.Update", "late.Update", "host.LateUpdate", "late.LateUpdate"}));
 
     log.clear();
     lateProbe.SetEnabled(false);
     lateProbe.SetEnabled(true);
     scene.Step(0.005f);
-    EXPECT_EQ(log, (Log{"late.OnDisable", "late.OnEnable", "host.Update", "late.Update", "host.LateUpdate",
-                        "late.LateUpdate"}))
+    EXPECT_EQ(log, (Log{"late.OnDisable", "late.OnEnable", "host.Update", "late.Update",
+                        "host.LateUpdate", "late.LateUpdate"}))
         << "Start runs once only";
 }
 
@@ -228,7 +230,8 @@ TEST(Hierarchy, ComponentsInChildrenAreActiveOnesInHierarchyOrder) {
         for (auto* p : ps) out.push_back(p->name());
         return out;
     };
-    EXPECT_EQ(names(root.GetComponentsInChildren<Probe>()), (std::vector<std::string>{"root", "a", "a1", "b"}));
+    EXPECT_EQ(names(root.GetComponentsInChildren<Probe>()),
+              (std::vector<std::string>{"root", "a", "a1", "b"}));
     EXPECT_EQ(names(root.GetComponentsInChildren<Probe>(true)),
               (std::vector<std::string>{"root", "a", "a1", "b", "hidden"}));
     EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 4u);

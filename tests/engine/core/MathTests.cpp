@@ -16,9 +16,12 @@ TEST(Quaternion, EulerRoundTrip) {
         Vector3 back = Quaternion::Euler(e).eulerAngles();
         Quaternion a = Quaternion::Euler(e), b = Quaternion::Euler(back);
         EXPECT_LT(Quaternion::Angle(a, b), 0.05f) << e.x << "," << e.y << "," << e.z;
-        EXPECT_GE(back.x, 0.0f); EXPECT_LT(back.x, 360.0f);
-        EXPECT_GE(back.y, 0.0f); EXPECT_LT(back.y, 360.0f);
-        EXPECT_GE(back.z, 0.0f); EXPECT_LT(back.z, 360.0f);
+        EXPECT_GE(back.x, 0.0f);
+        EXPECT_LT(back.x, 360.0f);
+        EXPECT_GE(back.y, 0.0f);
+        EXPECT_LT(back.y, 360.0f);
+        EXPECT_GE(back.z, 0.0f);
+        EXPECT_LT(back.z, 360.0f);
     }
 }
 

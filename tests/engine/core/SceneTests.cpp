@@ -66,7 +66,9 @@ TEST(SceneLoading, AsyncLoadSwitchesAtTheFrameBoundaryKeepingPersistentObjects) 
     EXPECT_NE(scene.Find("keeper"), nullptr);
     EXPECT_NE(scene.Find("game"), nullptr);
     EXPECT_EQ(loaded, (std::vector<int>{0, 1}));
-    auto at = [&](const char* entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
+    auto at = [&](const char* entry) {
+        return std::find(log.begin(), log.end(), entry) - log.begin();
+    };
     EXPECT_LT(at("loading.OnDestroy"), at("game.Awake"));
     EXPECT_EQ(hooks, 1) << "the start-up hook runs once";
 
@@ -98,7 +100,8 @@ TEST(SingletonMB, FindsTheOneInstanceNeverCreatesAndLogsDuplicates) {
     scene.CreateGameObject("m2").AddComponent<Manager>();
     LogCapture capture;
     EXPECT_EQ(Manager::Instance(), &first);
-    EXPECT_EQ(capture.Count("There is more than one manager of this type in this scene : Manager"), 1);
+    EXPECT_EQ(capture.Count("There is more than one manager of this type in this scene : Manager"),
+              1);
     EXPECT_EQ(Manager::Instance(), &first);
     EXPECT_EQ(capture.entries().size(), 1u) << "cached after the first lookup";
     scene.NotifyQuit();
@@ -139,8 +142,10 @@ TEST(PoolManager, HandsOutFreesAndGrowsUnlessLimited) {
     LogCapture capture;
     EXPECT_EQ(pools.GetInstance("Nope"), nullptr);
     pools.FreeInstance("Nope", d);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "There is no pool for the object Nope ! can't return any object"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "There is no pool for the object Nope ! can't free this object"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                                 "There is no pool for the object Nope ! can't return any object"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                                 "There is no pool for the object Nope ! can't free this object"));
 }
 
 TEST(PoolManager, StartupListIsCreatedOnWake) {
@@ -149,7 +154,8 @@ TEST(PoolManager, StartupListIsCreatedOnWake) {
     GameObject& go = scene.CreateGameObject("Pools");
     go.SetActive(false);
     auto& pools = go.AddComponent<PoolManager>();
-    pools.m_StartupPools.push_back({"BallExplosionFX", Prefab("BallExplosionFX", [](GameObject&) {}), 3, false});
+    pools.m_StartupPools.push_back(
+        {"BallExplosionFX", Prefab("BallExplosionFX", [](GameObject&) {}), 3, false});
     go.SetActive(true);
     EXPECT_EQ(pools.FreeCount("BallExplosionFX"), 3);
 }

@@ -14,7 +14,9 @@ namespace {
 
 struct Runner : Behaviour {
     std::vector<std::string> marks;
-    void Mark(const std::string& m) { marks.push_back(m + "@" + std::to_string(scene().time().frameCount())); }
+    void Mark(const std::string& m) {
+        marks.push_back(m + "@" + std::to_string(scene().time().frameCount()));
+    }
 };
 
 Sequence Timed(Runner& r, bool realtime) {
@@ -85,7 +87,8 @@ TEST(Sequence, NestedPredicateAndNextFrame) {
     EXPECT_TRUE(r.marks.empty());
     go = true;
     scene.StepFrames(3);
-    EXPECT_EQ(r.marks, (std::vector<std::string>{"flag@4", "inner@4", "inner-done@5", "outer-done@5"}));
+    EXPECT_EQ(r.marks,
+              (std::vector<std::string>{"flag@4", "inner@4", "inner-done@5", "outer-done@5"}));
 }
 
 TEST(Sequence, StopsWithItsOwnerAndOnRequest) {

@@ -24,7 +24,8 @@ TEST(Time, FixedStepsFollowTheScaledClock) {
     };
     // With the step scaled along, physics keeps 50 steps per real second even at 0.1; with
     // a fixed step it keeps 50 per game second, so only 5 per real second.
-    const Case cases[] = {{1.0f, false, 50}, {0.1f, true, 50}, {0.1f, false, 5}, {2.0f, false, 100}};
+    const Case cases[] = {
+        {1.0f, false, 50}, {0.1f, true, 50}, {0.1f, false, 5}, {2.0f, false, 100}};
     for (const Case& c : cases) {
         Scene scene;
         auto& counter = scene.CreateGameObject("c").AddComponent<StepCounter>();

@@ -42,11 +42,8 @@ TEST(Transform, EulerAnglesReadBackInZeroTo360) {
         Vector3 set, expect;
     };
     const Case cases[] = {
-        {{0, 0, -90}, {0, 0, 270}},
-        {{0, 0, 450}, {0, 0, 90}},
-        {{-30, 0, 0}, {330, 0, 0}},
-        {{10, 20, 30}, {10, 20, 30}},
-        {{0, 180, 0}, {0, 180, 0}},
+        {{0, 0, -90}, {0, 0, 270}},   {{0, 0, 450}, {0, 0, 90}},  {{-30, 0, 0}, {330, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}}, {{0, 180, 0}, {0, 180, 0}},
     };
     Scene scene;
     Transform& t = scene.CreateGameObject("t").transform();

@@ -32,8 +32,7 @@ TEST(SystemClock, DeviceClockIsNearTheSystemTime) {
     auto local = engine::DeviceSystemClock().Now().time_since_epoch();
     auto utc = std::chrono::system_clock::now().time_since_epoch();
     // Any real time zone is within 14 hours of UTC.
-    EXPECT_LT(std::chrono::abs(std::chrono::duration_cast<std::chrono::seconds>(local - utc)),
-              15h);
+    EXPECT_LT(std::chrono::abs(std::chrono::duration_cast<std::chrono::seconds>(local - utc)), 15h);
 }
 
 TEST(SystemClock, InvalidDateIsLogged) {

@@ -10,8 +10,8 @@ using engine::QualitySettings;
 
 TEST(QualitySettings, DefaultPresetsRiseInCost) {
     QualitySettings q;
-    EXPECT_EQ(q.names(), (std::vector<std::string>{"Very Low", "Low", "Medium", "High",
-                                                   "Very High", "Ultra"}));
+    EXPECT_EQ(q.names(), (std::vector<std::string>{"Very Low", "Low", "Medium", "High", "Very High",
+                                                   "Ultra"}));
     EXPECT_EQ(q.GetQualityLevel(), QualitySettings::DefaultLevel());
     EXPECT_EQ(q.current().name, "High");
     const auto& p = q.presets();
@@ -36,7 +36,7 @@ TEST(QualitySettings, LevelIsClampedAndChangesAreAnnounced) {
     q.levelChanged.Add([&](int level) { seen.push_back(level); });
 
     q.SetQualityLevel(1);
-    q.SetQualityLevel(1);   // no change, no event
+    q.SetQualityLevel(1);  // no change, no event
     q.SetQualityLevel(99);
     q.SetQualityLevel(-4);
     q.SetQualityLevel(-1);  // clamps to where it already is
@@ -71,8 +71,9 @@ TEST(QualitySettings, LoadsPresetsFromJson) {
     EXPECT_FLOAT_EQ(q.current().trailLength, 1.0f) << "clamped to the whole trail";
     EXPECT_FLOAT_EQ(q.presets()[0].renderScale, 0.25f) << "clamped to a usable scale";
     EXPECT_FLOAT_EQ(q.presets()[0].trailLength, 0.5f);
-    EXPECT_TRUE(log.Contains("Quality presets (quality.json presets[1].trails): expected true "
-                             "or false, got string; skipped"));
+    EXPECT_TRUE(
+        log.Contains("Quality presets (quality.json presets[1].trails): expected true "
+                     "or false, got string; skipped"));
     EXPECT_TRUE(log.Contains("Quality presets (quality.json presets[2]): a preset needs a name"));
 }
 

@@ -100,8 +100,8 @@ TEST_F(LocaleEnvironment, BadOverrideIsLoggedAndTheSystemUsed) {
     setenv("LANG", "de_DE.UTF-8", 1);
     auto lang = engine::DetectSystemLanguage("42");
     EXPECT_EQ(lang.language, Language::German);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "Language override '42' is not a language code"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "Language override '42' is not a language code"));
 }
 
 TEST_F(LocaleEnvironment, PosixLocaleAloneIsUnknown) {

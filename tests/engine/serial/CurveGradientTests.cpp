@@ -68,8 +68,8 @@ TEST(CurveJson, TangentsFollowTheHermiteFormula) {
     // s = 0.5:  h10 = 0.125,    h01 = 0.5,     h11 = -0.125    -> 0.5 + 0.5 + 0.25
     // s = 0.75: h10 = 0.046875, h01 = 0.84375, h11 = -0.140625 -> 0.1875 + 0.84375 + 0.28125
     // Second segment, dt = 1, flat tangents: h00 + 5 h01 at s = 0.5 -> 3.
-    const float cases[][2] = {{0.5f, 0.8125f}, {1, 1.25f}, {1.5f, 1.3125f}, {2, 1},
-                              {2.5f, 3},       {0, 0},     {-1, 0},          {3, 5}, {4, 5}};
+    const float cases[][2] = {{0.5f, 0.8125f}, {1, 1.25f}, {1.5f, 1.3125f}, {2, 1}, {2.5f, 3},
+                              {0, 0},          {-1, 0},    {3, 5},          {4, 5}};
     for (auto& tc : cases) EXPECT_NEAR(c.Evaluate(tc[0]), tc[1], 1e-5f) << "t=" << tc[0];
 }
 

@@ -114,8 +114,8 @@ TEST(JsonFields, ReadsEveryKindOfFieldAndKeepsTheRest) {
     EXPECT_EQ(d.ratios, (std::vector<double>{1, 2.5}));
     EXPECT_EQ(d.tier, Tier::High);
     EXPECT_EQ(d.tint, Color::FromBytes(255, 128, 0));
-    EXPECT_EQ(d.offset, Vector2(1, 9));           // x kept from the default
-    EXPECT_EQ(d.position, Vector3(4, 5, 0));      // [x, y] is a point on the plane
+    EXPECT_EQ(d.offset, Vector2(1, 9));       // x kept from the default
+    EXPECT_EQ(d.position, Vector3(4, 5, 0));  // [x, y] is a point on the plane
     EXPECT_EQ(d.limits.fps, 30);
     EXPECT_FLOAT_EQ(d.limits.scale, 2.0f);
     ASSERT_EQ(d.levels.size(), 2u);  // the 7 is skipped

@@ -176,8 +176,18 @@ TEST(PlayerPrefs, HasDeleteAndDeleteAll) {
 TEST(PlayerPrefs, SqlLookingKeysAndValuesAreStoredLiterally) {
     cctest::TempDir dir;
     const std::vector<std::string> nasty = {
-        "x'); DROP TABLE prefs;--", "' OR '1'='1", "\"; DELETE FROM prefs; --", "%", "_", "*",
-        "?1", ":key", "@v", "$x", "a\nb", "NULL",
+        "x'); DROP TABLE prefs;--",
+        "' OR '1'='1",
+        "\"; DELETE FROM prefs; --",
+        "%",
+        "_",
+        "*",
+        "?1",
+        ":key",
+        "@v",
+        "$x",
+        "a\nb",
+        "NULL",
     };
     LogCapture log;
     {
@@ -377,9 +387,8 @@ TEST(PlayerPrefs, AnUnusableFolderKeepsValuesInMemoryForTheSession) {
     PlayerPrefs prefs(folder);
     EXPECT_FALSE(prefs.persistent());
     ASSERT_EQ(log.entries().size(), 1u);
-    EXPECT_EQ(log.entries()[0].message.rfind("PlayerPrefs: cannot open \"" +
-                                                 (folder / "prefs.db").string() + "\" (",
-                                             0),
+    EXPECT_EQ(log.entries()[0].message.rfind(
+                  "PlayerPrefs: cannot open \"" + (folder / "prefs.db").string() + "\" (", 0),
               0u)
         << log.entries()[0].message;
     EXPECT_NE(log.entries()[0].message.find("settings will not be saved this session"),

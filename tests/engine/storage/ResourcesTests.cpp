@@ -14,7 +14,9 @@ namespace {
 // tests/data/resources plays the assets folder: Resources/ inside, Secret.txt beside it.
 const fs::path kAssets = fs::path(CC_TEST_DATA_DIR) / "resources";
 
-Resources Fixture() { return Resources(kAssets / "Resources"); }
+Resources Fixture() {
+    return Resources(kAssets / "Resources");
+}
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/FuzzSupport.h"
 #include "engine/serial/JsonFields.h"
 #include "game/common/RemoteConfig.h"
+#include "support/FuzzSupport.h"
 
 namespace {
 

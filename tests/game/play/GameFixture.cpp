@@ -46,7 +46,9 @@ GameFixture::GameFixture(const TempDir& data, GameOptions options) {
     Step(2);
 }
 
-GameFixture::~GameFixture() { Quit(); }
+GameFixture::~GameFixture() {
+    Quit();
+}
 
 void GameFixture::Quit() {
     if (!m_game) return;
@@ -57,11 +59,21 @@ void GameFixture::Quit() {
 game::GameManager& GameFixture::gm() {
     return *game::GameManager::instance();
 }
-game::LevelManager& GameFixture::levels() { return *gm().levelManager; }
-game::MenuManager& GameFixture::menus() { return *gm().menuScript; }
-game::Player& GameFixture::player() { return *levels().playerScript; }
-game::Player& GameFixture::ia() { return *levels().iaScript; }
-double GameFixture::coins() { return menus().monay ? menus().monay->amountValue() : 0.0; }
+game::LevelManager& GameFixture::levels() {
+    return *gm().levelManager;
+}
+game::MenuManager& GameFixture::menus() {
+    return *gm().menuScript;
+}
+game::Player& GameFixture::player() {
+    return *levels().playerScript;
+}
+game::Player& GameFixture::ia() {
+    return *levels().iaScript;
+}
+double GameFixture::coins() {
+    return menus().monay ? menus().monay->amountValue() : 0.0;
+}
 
 void GameFixture::Step(int frames) {
     for (int i = 0; i < frames; ++i) m_game->scene().Step(kFrame);

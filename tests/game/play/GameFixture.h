@@ -26,9 +26,9 @@ namespace cctest {
 struct GameOptions {
     uint32_t seed = 7;
     bool autoplay = false;
-    bool videos = true;  // rewarded videos available
-    bool china = false;  // the build for the Chinese market
-    bool privacy = false;  // privacy rules apply
+    bool videos = true;        // rewarded videos available
+    bool china = false;        // the build for the Chinese market
+    bool privacy = false;      // privacy rules apply
     bool debugSlider = false;  // the testers' level chooser
     bool debugKeys = false;    // the testers' shortcuts F, M, N
     bool overlays = false;     // the SDK's ad overlays are built (as in a window)

@@ -32,7 +32,9 @@ namespace {
 using cctest::GameFixture;
 using cctest::TempDir;
 
-bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); }
+bool Shown(const engine::Ref<engine::GameObject>& go) {
+    return go && go->activeInHierarchy();
+}
 
 TEST(MatchFlow, TapOnAControlNeverStartsAMatchATapElsewhereDoes) {
     TempDir dir;
@@ -69,8 +71,10 @@ TEST(MatchFlow, BotWinsAtLevelOnePaysCoinsAdvancesTheLevelAndKeepsItAcrossRestar
         game.scene().FindObjectOfType<game::PlayerBot>()->leaveEndScreens = false;
         const double before = game.coins();
         ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 10));
-        ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300)) << "the match never ended";
-        ASSERT_TRUE(game.StepUntil([&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
+        ASSERT_TRUE(game.StepUntil([&] { return !game.gm().gameOn; }, 300))
+            << "the match never ended";
+        ASSERT_TRUE(game.StepUntil(
+            [&] { return Shown(game.menus().winMenu) || Shown(game.menus().loseMenu); }, 30));
         // The run replays exactly, so the bot's win here is a fact to hold, not a chance.
         ASSERT_TRUE(Shown(game.menus().winMenu)) << "the bot lost level one";
         const int gains = game.gm().prefScript->winGains;
@@ -82,7 +86,8 @@ TEST(MatchFlow, BotWinsAtLevelOnePaysCoinsAdvancesTheLevelAndKeepsItAcrossRestar
     }
     GameFixture again(dir);
     EXPECT_EQ(again.gm().gamePlayed, 1);
-    EXPECT_EQ(again.gm().level, again.scene().GetSystem<engine::Storage>().prefs().GetInt("Level", 1));
+    EXPECT_EQ(again.gm().level,
+              again.scene().GetSystem<engine::Storage>().prefs().GetInt("Level", 1));
     EXPECT_DOUBLE_EQ(again.coins(), coinsAfter);
 }
 
@@ -131,7 +136,8 @@ TEST(MatchFlow, LastChanceOfferRunsAtATenthForFourRealSecondsOncePerMatch) {
     game.Step(2);
     EXPECT_TRUE(game.gm().freezeRVShowed);
     EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 0.1f);
-    EXPECT_FLOAT_EQ(game.scene().time().fixedDeltaTime(), game.gm().prefScript->defaulFixedDeltaTime * 0.1f);
+    EXPECT_FLOAT_EQ(game.scene().time().fixedDeltaTime(),
+                    game.gm().prefScript->defaulFixedDeltaTime * 0.1f);
     const float realStart = game.scene().time().realtimeSinceStartup();
     ASSERT_TRUE(game.StepUntil([&] { return game.scene().time().timeScale() == 1.0f; }, 1));
     EXPECT_NEAR(game.scene().time().realtimeSinceStartup() - realStart, 4.0f, 0.05f);
@@ -167,11 +173,13 @@ TEST(MatchFlow, FreezeVideoFreezesTheAIAndEndsTheSlowMotion) {
     GameFixture game(dir);
     game.Tap(540, 1100);
     ASSERT_TRUE(game.StepUntil([&] { return game.gm().gameOn; }, 5));
-    game.levels().centralBar->transform().SetPosition({0, game.player().filet->position().y + 0.5f, 0});
+    game.levels().centralBar->transform().SetPosition(
+        {0, game.player().filet->position().y + 0.5f, 0});
     game.Step(2);
     const auto button = GameFixture::ScreenCentre(*game.menus().freezeRVButton);
     game.Tap(button.x, button.y);
-    ASSERT_TRUE(game.StepUntil([&] { return game.ia().freeze; }, 20)) << "the video never granted the freeze";
+    ASSERT_TRUE(game.StepUntil([&] { return game.ia().freeze; }, 20))
+        << "the video never granted the freeze";
     EXPECT_FLOAT_EQ(game.scene().time().timeScale(), 1.0f);
 }
 
@@ -199,7 +207,7 @@ TEST(MatchFlow, BonusOfferComesAtMultiplesOfTheRateFromLevelSixAndNeverForAZeroR
     struct Case {
         int level, rate, lastBonus;
         bool offered;
-    } cases[] = {{5, 6, 0, false}, {6, 6, 0, true}, {12, 6, 0, true}, {12, 6, 12, false},
+    } cases[] = {{5, 6, 0, false},  {6, 6, 0, true},  {12, 6, 0, true}, {12, 6, 12, false},
                  {13, 6, 0, false}, {6, 0, 0, false}, {18, 6, 12, true}};
     for (const Case& c : cases) {
         gm.level = c.level;
@@ -225,8 +233,9 @@ TEST(MatchFlow, BallPriceFollowsThePowerOfOneAndAHalf) {
 
 TEST(MatchFlow, CounterABTestFromTheRemoteFileTurnsThePresentationSwitchesOff) {
     TempDir dir;
-    dir.Write("remote-config.json",
-              R"({"RemoteConfigSettings": {"counterABTest": true, "leaderboard": true, "levelVariety": true,
+    dir.Write(
+        "remote-config.json",
+        R"({"RemoteConfigSettings": {"counterABTest": true, "leaderboard": true, "levelVariety": true,
                   "skin": true, "adaptativeIA": true}})");
     GameFixture game(dir);
     EXPECT_TRUE(game.gm().AdaptiveAI);
@@ -307,7 +316,8 @@ TEST(Profile, StoredNameAndFlagAreRepairedOnLoad) {
                       log.Contains(engine::LogLevel::Warning, "Stored flag"),
                   c.logged)
             << c.stored;
-        EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetString("PlayerName"), c.expected);
+        EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetString("PlayerName"),
+                  c.expected);
     }
 }
 
@@ -440,7 +450,8 @@ TEST(Matchmaking, LastsOneToThreeSecondsAndTheLastOpponentIsTheLoseMenus) {
         game.gm().GameLose();
         game.Step(2);
         EXPECT_EQ(game.menus().enemyNameLoseMenu->text(), opponent);
-        EXPECT_TRUE(game.menus().enemyNameLoseMenu->gameObject().activeInHierarchy()) << "the opponent block";
+        EXPECT_TRUE(game.menus().enemyNameLoseMenu->gameObject().activeInHierarchy())
+            << "the opponent block";
     }
 }
 
@@ -457,7 +468,8 @@ TEST(Profile, PrivacyButtonFollowsTheSdkAndTheChineseBuildHidesIt) {
         GameFixture game(dir, {.china = c.china, .privacy = c.privacy});
         game.menus().OpenSettingMenu();
         game.Step(3);
-        EXPECT_EQ(game.menus().privacyPolicyButton->activeInHierarchy(), c.shown) << c.privacy << c.china;
+        EXPECT_EQ(game.menus().privacyPolicyButton->activeInHierarchy(), c.shown)
+            << c.privacy << c.china;
     }
 }
 
@@ -536,7 +548,8 @@ TEST(DebugSlider, AbsentByDefaultAndReleasingItOnALevelRestartsThere) {
     auto& slider = *game.menus().debugLevelSlider;
     EXPECT_FLOAT_EQ(slider.value(), 1.0f);
     // Tap at the spot of level 7; the release applies it.
-    const engine::Rect r = slider.gameObject().GetComponent<engine::ui::RectTransform>()->screenRect();
+    const engine::Rect r =
+        slider.gameObject().GetComponent<engine::ui::RectTransform>()->screenRect();
     game.Tap(r.x + r.width * (6.2f / 199.0f), r.y + r.height / 2);
     ASSERT_TRUE(game.StepUntil(
         [] { return game::GameManager::instance() && game::GameManager::instance()->level == 7; },
@@ -553,7 +566,9 @@ TEST(BallUpgrade, MarkersAndTheCoinButtonFollowTheBalanceAndABuyAddsABall) {
     TempDir dir;
     GameFixture game(dir);
     auto& menus = game.menus();
-    auto interactable = [&] { return menus.upgradeBallButton->GetComponent<engine::ui::Button>()->IsInteractable(); };
+    auto interactable = [&] {
+        return menus.upgradeBallButton->GetComponent<engine::ui::Button>()->IsInteractable();
+    };
     menus.UpdateBallUpgrade();
     EXPECT_FALSE(menus.avaibleBallNumber->activeSelf());
     EXPECT_TRUE(menus.unavaibleBallNumber->activeSelf());

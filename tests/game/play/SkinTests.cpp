@@ -174,8 +174,9 @@ TEST(Skins, BallViewerShowsItsOwnSkinOrTheOneInUseInItsSidesColours) {
         viewer.ForceUpdate();
         ASSERT_TRUE(viewer.prefabInstance);
         EXPECT_EQ(viewer.shownCollectible()->Id(), c.shown);
-        EXPECT_EQ(viewer.prefabInstance->GetComponent<game::BallSkin>()->m_BaseMesh->sharedMaterial(),
-                  sides->PairFor(c.ia).ballMat);
+        EXPECT_EQ(
+            viewer.prefabInstance->GetComponent<game::BallSkin>()->m_BaseMesh->sharedMaterial(),
+            sides->PairFor(c.ia).ballMat);
     }
 }
 

@@ -2,9 +2,9 @@
 // its UTF-8 repair) and every text looked up once.
 #include <nlohmann/json.hpp>
 
-#include "support/FuzzSupport.h"
 #include "engine/serial/JsonFields.h"
 #include "game/presentation/LocalizationData.h"
+#include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::JsonParseOptions options;

@@ -2,9 +2,9 @@
 // automatic quality thresholds. Accepted device values are always positive.
 #include <cstdlib>
 
-#include "support/FuzzSupport.h"
 #include "engine/platform/DeviceOverrides.h"
 #include "game/quality/AutoQualityData.h"
+#include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text = ccfuzz::Text(data, size);
