@@ -285,26 +285,35 @@ void NarrowToFull(const Run& cov, int n, int& first, int& last) {
     if (first > last) first = last;
 }
 
-// The anti-aliased pixels [x0, x1) of a disc's row `dy` from its centre: coverage from the
-// distance of each pixel centre to the rim, four pixels at a time where vector types exist.
-void DiscRim(uint32_t* row, int x0, int x1, float cx, float dy, float radius, uint32_t src) {
+// Pixels [x0, x1) of a disc's row `dy` from its centre: those in [fs, fe) are fully covered,
+// the others get coverage from the distance of their centre to the rim. Four pixels at a time
+// where vector types exist and the row (`width` pixels) has room; the same bytes either way.
+void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx, float dy,
+              float radius, uint32_t src) {
     int x = x0;
 #if defined(__GNUC__) || defined(__clang__)
-    for (; x + 4 <= x1; x += 4) {
-        const F32x4 ddx = __builtin_convertvector(Iota4(x, 1), F32x4) + 0.5f - cx;
+    const U32x4 src4 = Splat4(src);
+    for (; x < x1 && x + 4 <= width; x += 4) {
+        const I32x4 lane = Iota4(x, 1);
+        const I32x4 full = (lane >= fs) & (lane < fe);
+        const F32x4 ddx = __builtin_convertvector(lane, F32x4) + 0.5f - cx;
         const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
-        const I32x4 inside = c > 0.0f;
-        if (!(inside[0] | inside[1] | inside[2] | inside[3])) continue;
+        const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
+        if (!(draw[0] | draw[1] | draw[2] | draw[3])) continue;
         const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
-        const I32x4 full = c >= 1.0f;
-        const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+        const I32x4 opaque = full | (c >= 1.0f);
+        const I32x4 k = (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
         const U32x4 dst = Load4(row + x);
-        const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
-        const U32x4 keep = reinterpret_cast<U32x4>(inside);
+        const U32x4 blended = BlendOver4(dst, ScalePixel4(src4, reinterpret_cast<U32x4>(k)));
+        const U32x4 keep = reinterpret_cast<U32x4>(draw);
         Store4(row + x, (blended & keep) | (dst & ~keep));
     }
 #endif
     for (; x < x1; ++x) {
+        if (x >= fs && x < fe) {
+            row[x] = BlendOver(row[x], src);
+            continue;
+        }
         const float ddx = static_cast<float>(x) + 0.5f - cx;
         const float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
         if (c <= 0.0f) continue;
@@ -710,22 +719,22 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
             if (fs > fe) fs = fe = xe;
         }
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        if (fs < fe) {
-            DiscRim(row, xs, fs, cx, dy, radius, src);
-            if ((src >> 24) == 255) {
-                std::fill(row + fs, row + fe, src);
-            } else {
-                int i = fs;
-#if defined(__GNUC__) || defined(__clang__)
-                for (; i + 4 <= fe; i += 4)
-                    Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
-#endif
-                for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
-            }
-            DiscRim(row, fe, xe, cx, dy, radius, src);
-        } else {
-            DiscRim(row, xs, xe, cx, dy, radius, src);
+        if (fe - fs <= kShortRow) {
+            // Small discs: rims and middle in one pass.
+            DiscSpan(row, xs, xe, fs, fe, m_width, cx, dy, radius, src);
+            continue;
         }
+        DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
+        if ((src >> 24) == 255) {
+            std::fill(row + fs, row + fe, src);
+        } else {
+            int i = fs;
+#if defined(__GNUC__) || defined(__clang__)
+            for (; i + 4 <= fe; i += 4) Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
+#endif
+            for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
+        }
+        DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
     }
 }
 
