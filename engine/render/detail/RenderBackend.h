@@ -51,6 +51,8 @@ public:
     virtual void EndScaledPass() {}
     virtual void EndFrame() {}
     virtual void Present() {}
+    // Draws everything recorded so far and shows a present that waited for it, now.
+    virtual void Finish() {}
 
     // The target as straight RGBA bytes, top row first; false when it cannot be read.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba) = 0;

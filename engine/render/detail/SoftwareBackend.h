@@ -1,8 +1,11 @@
 #pragma once
 // Our rasteriser on an SDL_Surface framebuffer. Draws are recorded during the frame and
-// rasterised when the frame ends (or is read), in horizontal bands spread over a few threads;
-// each band replays every draw in order, so the picture is the same for any thread count.
-// Presents to a window through its window surface when it has one.
+// rasterised when the frame ends, in horizontal bands spread over a few threads; each band
+// replays every draw in order, so the picture is the same for any thread count. With several
+// threads the ended frame is rasterised while the caller goes on to the next one (updating the
+// scene, recording the next draws into a second list); reading pixels, presenting and the next
+// frame's end wait for it. Presents to a window through its window surface when it has one.
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,7 @@ public:
     void EndScaledPass() override;
     void EndFrame() override;
     void Present() override;
+    void Finish() override;
     bool ReadPixels(std::vector<uint8_t>& rgba) override;
     BackendStats stats() const override { return m_stats; }
     int threads() const override;
@@ -45,30 +49,61 @@ public:
 private:
     SoftwareBackend(SDL_Surface* surface, SDL_Window* window, int threads);
     bool Resize(int width, int height);
-    void Flush();
-    void Replay(int band, int bands);
 
     struct Command {
-        enum class Kind { Fill, Triangles, Disc, Convex } kind;
+        enum class Kind { Fill, Triangles, Disc, Convex, Upscale } kind;
         IntRect clip;
         int y0, y1;                   // rows touched, for skipping bands
-        size_t first = 0, count = 0;  // vertices
+        size_t first = 0, count = 0;  // vertices; for Upscale, `first` is the source pass
         const Image* texture = nullptr;
         float cx = 0, cy = 0, radius = 0;
         Rgba8 color;
         uint32_t fill = 0;
     };
+    struct Target {
+        uint32_t* pixels = nullptr;
+        int width = 0, height = 0, pitch = 0;  // pitch in pixels
+    };
+    // Commands drawn into one target; a batch's passes run one after the other.
+    struct Pass {
+        Target target;
+        size_t first = 0, end = 0;  // commands
+        int bands = 1;
+        int firstPiece = 0;
+    };
+    // One frame's recorded draws, with what they need kept alive until they are rasterised.
+    struct Batch {
+        std::vector<Command> commands;
+        std::vector<RVertex> vertices;
+        std::vector<ImagePtr> keepAlive;
+        std::vector<Pass> passes;
+        std::unique_ptr<std::atomic<int>[]> bandsDone;  // per pass
+        size_t bandsDoneSize = 0;
+        void Clear();
+    };
+
     Command* Queue(Command::Kind kind, const RVertex* vertices, size_t count);
+    Target CurrentTarget() const;
+    // Later commands draw into the current surface; `always` opens a new pass even when the
+    // open one is empty (an upscale refers to it).
+    void Retarget(bool always = false);
+    // Hands the recorded draws to the workers (after the previous batch is done).
+    void Submit();
+    // Waits for the submitted batch, then shows it if a present is pending.
+    void Wait();
+    void RunPiece(int piece);
+    void Replay(const Pass& pass, int band);
+    void Blit();
 
     SDL_Surface* m_surface = nullptr;
     // The reduced-scale target; while a scaled pass runs it and m_surface are swapped.
     SDL_Surface* m_scaled = nullptr;
     bool m_inScaledPass = false;
+    bool m_presentPending = false;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<WorkerPool> m_pool;
-    std::vector<Command> m_commands;
-    std::vector<RVertex> m_vertices;
-    std::vector<ImagePtr> m_keepAlive;  // images used by recorded draws
+    Batch m_record;  // being recorded
+    Batch m_flight;  // being rasterised
     IntRect m_clip;
     BackendStats m_stats;
 };

@@ -15,6 +15,7 @@ WorkerPool::WorkerPool(int threads) {
 }
 
 WorkerPool::~WorkerPool() {
+    Wait();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -25,7 +26,10 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::Work(const std::function<void(int)>* job, int pieces) {
     if (!job) return;
-    for (int i = m_next.fetch_add(1); i < pieces; i = m_next.fetch_add(1)) (*job)(i);
+    for (int i = m_next.fetch_add(1); i < pieces; i = m_next.fetch_add(1)) {
+        (*job)(i);
+        m_finished.fetch_add(1, std::memory_order_release);
+    }
 }
 
 void WorkerPool::WorkerLoop() {
@@ -53,26 +57,50 @@ void WorkerPool::WorkerLoop() {
     }
 }
 
-void WorkerPool::Run(int pieces, const std::function<void(int)>& fn) {
+void WorkerPool::Start(int pieces, std::function<void(int)> fn) {
+    Wait();
     if (pieces <= 0) return;
-    if (m_workers.empty() || pieces == 1) {
+    if (m_workers.empty()) {
         for (int i = 0; i < pieces; ++i) fn(i);
         return;
     }
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [&] { return m_busy == 0; });
-        m_job = &fn;
+        m_fn = std::move(fn);
+        m_job = &m_fn;
         m_pieces = pieces;
         m_next.store(0);
+        m_finished.store(0);
+        m_started = true;
         ++m_generation;
     }
     m_wake.notify_all();
-    Work(&fn, pieces);
+}
+
+void WorkerPool::Wait() {
+    if (!m_started) return;
+    Work(m_job, m_pieces);
     std::unique_lock<std::mutex> lock(m_mutex);
     // Every piece is claimed once Work returns; wait for the ones still running.
     m_done.wait(lock, [&] { return m_busy == 0; });
     m_job = nullptr;
+    m_fn = nullptr;
+    m_started = false;
+}
+
+bool WorkerPool::Idle() const {
+    return !m_started || m_finished.load(std::memory_order_acquire) >= m_pieces;
+}
+
+void WorkerPool::Run(int pieces, std::function<void(int)> fn) {
+    if (pieces == 1 || m_workers.empty()) {
+        Wait();
+        for (int i = 0; i < pieces; ++i) fn(i);
+        return;
+    }
+    Start(pieces, std::move(fn));
+    Wait();
 }
 
 }  // namespace engine::render_detail
