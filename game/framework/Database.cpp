@@ -130,17 +130,22 @@ SavePlan Database::Snapshot(int options) {
     return plan;
 }
 
+// A counter ahead of the saved ids is harmless, one behind them would hand out an id twice: a
+// changed counter is on disk before the lists that use it.
 void Database::StoreIdCounter() {
+    if (m_storedIdCounter == m_info->IdCounter) return;
     m_prefs.SetInt(kDatabaseId, m_info->IdCounter);
-    m_prefs.Save();
+    m_prefs.Flush();
     m_storedIdCounter = m_info->IdCounter;
 }
 
 void Database::Write(int options) {
     if (!m_isInit || !m_info) return;
-    m_writer->WriteNow(Snapshot(options));
-    // The lists are on disk for good; make the counter that names their ids just as durable.
+    SavePlan plan = Snapshot(options);
     StoreIdCounter();
+    m_writer->WriteNow(std::move(plan));
+    // Settings saved with the lists (the level, the ball level) are as durable as they are.
+    m_prefs.Flush();
 }
 
 void Database::SaveIfDue(double nowSeconds) {
@@ -148,9 +153,8 @@ void Database::SaveIfDue(double nowSeconds) {
     if (!m_requestSeenAt) m_requestSeenAt = nowSeconds;
     if (nowSeconds - *m_requestSeenAt < kSaveDelaySeconds) return;
     SavePlan plan = Snapshot(kSaveAll);
-    // A counter ahead of the saved ids is harmless, one behind them would hand out an id twice:
-    // it is stored before the lists are written (rarely: coin changes make no new records).
-    if (m_storedIdCounter != m_info->IdCounter) StoreIdCounter();
+    // Rarely anything to do: coin changes make no new records.
+    StoreIdCounter();
     m_writer->Post(std::move(plan));
 }
 
