@@ -107,7 +107,10 @@ void SaveAfterEachWin(benchmark::State& state, int extra) {
 void BM_SaveWith1000More(benchmark::State& state) {
     SaveAfterEachWin(state, 1000);
 }
-BENCHMARK(BM_SaveWith1000More)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+BENCHMARK(BM_SaveWith1000More)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly();
 
 // The save a player's progress costs with the shipped content.
 void BM_SaveShipped(benchmark::State& state) {
@@ -244,8 +247,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     constexpr double kBudgetMs = 2.5;
     std::string ratios;
-    for (const auto& [name, label] :
-         {std::pair{"BM_SaveShipped", "save-shipped"}, std::pair{"BM_SaveWith1000More", "save-1000-more"}})
+    for (const auto& [name, label] : {std::pair{"BM_SaveShipped", "save-shipped"},
+                                      std::pair{"BM_SaveWith1000More", "save-1000-more"}})
         if (const double ms = report.Median(name); ms > 0) {
             char figure[64];
             std::snprintf(figure, sizeof figure, "%s%s/2.5ms=%.2f", ratios.empty() ? "" : " ",

@@ -319,8 +319,8 @@ void PlayerPrefs::Impl::Backup() {
     fs::path backup = fs::path(file) += kBackupSuffix;
     sqlite3_int64 size = 0;
     unsigned char* image = sqlite3_serialize(db, "main", &size, 0);
-    const bool ok = image != nullptr && size > 0 &&
-                    ReplaceFile(backup, image, static_cast<size_t>(size));
+    const bool ok =
+        image != nullptr && size > 0 && ReplaceFile(backup, image, static_cast<size_t>(size));
     sqlite3_free(image);
     if (ok) {
         backupStale = false;

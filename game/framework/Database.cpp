@@ -143,9 +143,12 @@ void Database::Write(int options) {
     if (!m_isInit || !m_info) return;
     SavePlan plan = Snapshot(options);
     StoreIdCounter();
-    m_writer->WriteNow(std::move(plan));
-    // Settings saved with the lists (the level, the ball level) are as durable as they are.
+    // The writer's thread puts the lists on disk while this one flushes the settings saved with
+    // them (the level, the ball level): both wait for the disk at once. Both are durable when
+    // this returns.
+    m_writer->Post(std::move(plan));
     m_prefs.Flush();
+    m_writer->Wait();
 }
 
 void Database::SaveIfDue(double nowSeconds) {

@@ -42,8 +42,8 @@ std::optional<SaveWriter::Stamp> StampOf(const fs::path& path) {
 void MakeFolders(const fs::path& folder, std::vector<fs::path>& unsynced) {
     std::error_code ec;
     std::vector<fs::path> missing;
-    for (fs::path at = folder; !at.empty() && fs::symlink_status(at, ec).type() ==
-                                                  fs::file_type::not_found;
+    for (fs::path at = folder;
+         !at.empty() && fs::symlink_status(at, ec).type() == fs::file_type::not_found;
          at = at.parent_path())
         missing.push_back(at);
     if (missing.empty()) return;

@@ -72,7 +72,7 @@ private:
     const std::filesystem::path m_root;  // read-only once built
     // By file path; only the thread writing a save touches it (m_writing and Wait order them).
     std::map<std::filesystem::path, Written> m_written;
-    std::thread m_thread;                // touched by the owner's thread only
+    std::thread m_thread;  // touched by the owner's thread only
 };
 
 }  // namespace Tavory::Data
