@@ -79,6 +79,25 @@ inline I32x4 CoverageByte4(I32x4 cov) {
     return (k & ~over) | (I32x4{255, 255, 255, 255} & over);
 }
 
+inline F32x4 LoadF4(const float* p) {
+    F32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// `a` where `mask` is set, else `b`.
+inline F32x4 Select4(I32x4 mask, F32x4 a, F32x4 b) {
+    return reinterpret_cast<F32x4>((reinterpret_cast<I32x4>(a) & mask) |
+                                   (reinterpret_cast<I32x4>(b) & ~mask));
+}
+
+// std::clamp lane by lane.
+inline F32x4 Clamp4(F32x4 v, float lo, float hi) {
+    const F32x4 l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+    v = Select4(v < l, l, v);
+    return Select4(h < v, h, v);
+}
+
 inline I32x4 Min4(I32x4 a, I32x4 b) {
     const I32x4 less = a < b;
     return (a & less) | (b & ~less);
