@@ -142,6 +142,45 @@ inline uint32_t SourceAt(const Span& sp, int i, uint32_t flat, const Image* tex)
 }
 
 #if defined(__GNUC__) || defined(__clang__)
+// Lerp2 lane by lane: both halves of each lane are below 256, so 16-bit lanes hold the sums.
+inline U32x4 Lerp2x4(U32x4 a, U32x4 b, U32x4 f16) {
+    const U16x8 f = reinterpret_cast<U16x8>(f16);
+    const U16x8 t =
+        reinterpret_cast<U16x8>(a) * (U16x8{256, 256, 256, 256, 256, 256, 256, 256} - f) +
+        reinterpret_cast<U16x8>(b) * f;
+    return reinterpret_cast<U32x4>(t >> 8);
+}
+
+// SampleBilinear for four texel positions (16.16, inside the image).
+inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
+    const I32x4 x0 = tx >> 16, y0 = ty >> 16;
+    const I32x4 last = {img.width - 1, img.width - 1, img.width - 1, img.width - 1};
+    const I32x4 bottom = {img.height - 1, img.height - 1, img.height - 1, img.height - 1};
+    const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
+    U32x4 p00, p10, p01, p11;
+    const uint32_t* px = img.pixels.data();
+    for (int j = 0; j < 4; ++j) {
+        const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
+        const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
+        p00[j] = row0[x0[j]], p10[j] = row0[x1[j]], p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+    }
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    U32x4 fx = reinterpret_cast<U32x4>(tx >> 8) & 255u,
+          fy = reinterpret_cast<U32x4>(ty >> 8) & 255u;
+    fx |= fx << 16, fy |= fy << 16;
+    const U32x4 rbTop = Lerp2x4(p00 & lo, p10 & lo, fx),
+                agTop = Lerp2x4((p00 >> 8) & lo, (p10 >> 8) & lo, fx);
+    const U32x4 rbBot = Lerp2x4(p01 & lo, p11 & lo, fx),
+                agBot = Lerp2x4((p01 >> 8) & lo, (p11 >> 8) & lo, fx);
+    return Lerp2x4(rbTop, rbBot, fy) | (Lerp2x4(agTop, agBot, fy) << 8);
+}
+
+// Modulate lane by lane: each channel of premultiplied texels times the colour's, over 255.
+inline U32x4 Modulate4(U32x4 t, U32x4 color) {
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    return ScaleHalves(t & lo, color & lo) | (ScaleHalves((t >> 8) & lo, (color >> 8) & lo) << 8);
+}
+
 // Four consecutive values of a run from pixel i on. Stepping wraps like the scalar At().
 inline U32x4 Lanes(const Run& run, int i, U32x4 iota) {
     const uint32_t v = static_cast<uint32_t>(run.value) +
@@ -157,17 +196,36 @@ template <bool kTexture, bool kFlat, bool kCoverage>
 void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) {
     U32x4 a{}, r{}, g{}, b{}, c1{}, c2{};
     const U32x4* iota = sp.iota;
-    if constexpr (!kTexture && !kFlat) {
+    if constexpr (!kFlat) {
         a = Lanes(sp.a, i, iota[0]), r = Lanes(sp.r, i, iota[1]);
         g = Lanes(sp.g, i, iota[2]), b = Lanes(sp.b, i, iota[3]);
     }
     if constexpr (kCoverage) c1 = Lanes(sp.cov, i, iota[4]), c2 = Lanes(sp.cov2, i, iota[5]);
     const U32x4 da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
     const U32x4 dc1 = sp.step4[4], dc2 = sp.step4[5];
-    auto source = [&](int at) {
+    U32x4 u{}, v{}, du{}, dv{};
+    if constexpr (kTexture) {
+        auto lanes = [i](const Run& run, U32x4& at, U32x4& four) {
+            const uint32_t d = static_cast<uint32_t>(run.step);
+            at = Splat4(static_cast<uint32_t>(run.value) + d * static_cast<uint32_t>(i)) +
+                 U32x4{0, d, 2 * d, 3 * d};
+            four = Splat4(4 * d);
+        };
+        lanes(sp.u, u, du);
+        lanes(sp.v, v, dv);
+    }
+    auto source = [&](int) {
         U32x4 src;
         if constexpr (kTexture) {
-            for (int j = 0; j < 4; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, at + j, flat, tex);
+            src = SampleBilinear4(*tex, reinterpret_cast<I32x4>(u), reinterpret_cast<I32x4>(v));
+            u += du, v += dv;
+            if constexpr (kFlat) {
+                if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
+            } else {
+                src = Modulate4(src,
+                                (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b));
+                a += da, r += dr, g += dg, b += db;
+            }
         } else if constexpr (kFlat) {
             src = Splat4(flat);
         } else {
@@ -175,9 +233,8 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
             a += da, r += dr, g += dg, b += db;
         }
         if constexpr (kCoverage) {
-            const I32x4 k = Min4(CoverageByte4(reinterpret_cast<I32x4>(c1)),
-                                 CoverageByte4(reinterpret_cast<I32x4>(c2)));
-            src = ScalePixel4(src, reinterpret_cast<U32x4>(k));
+            src = ScalePixelHalves4(
+                src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
             c1 += dc1, c2 += dc2;
         }
         return src;
