@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/render/detail/PixelBatch.h"
 
@@ -109,8 +110,9 @@ struct Span {
 // Vectors of the steps of a, r, g, b, cov and cov2, for Span::iota and Span::step4.
 struct RunSteps {
     U32x4 iota[6], step4[6];
-    void Set(const int32_t steps[6]) {
-        for (int k = 0; k < 6; ++k) {
+    // Entries [first, last); a span painter reads only those its shape uses.
+    void Set(const int32_t steps[6], int first = 0, int last = 6) {
+        for (int k = first; k < last; ++k) {
             const uint32_t d = static_cast<uint32_t>(steps[k]);
             iota[k] = U32x4{0, d, 2 * d, 3 * d};
             step4[k] = Splat4(4 * d);
@@ -201,8 +203,9 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
         g = Lanes(sp.g, i, iota[2]), b = Lanes(sp.b, i, iota[3]);
     }
     if constexpr (kCoverage) c1 = Lanes(sp.cov, i, iota[4]), c2 = Lanes(sp.cov2, i, iota[5]);
-    const U32x4 da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
-    const U32x4 dc1 = sp.step4[4], dc2 = sp.step4[5];
+    U32x4 da{}, dr{}, dg{}, db{}, dc1{}, dc2{};
+    if constexpr (!kFlat) da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
+    if constexpr (kCoverage) dc1 = sp.step4[4], dc2 = sp.step4[5];
     U32x4 u{}, v{}, du{}, dv{};
     if constexpr (kTexture) {
         auto lanes = [i](const Run& run, U32x4& at, U32x4& four) {
@@ -379,6 +382,29 @@ void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx
     }
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Both rims of a disc's row, [xs, fs) and [fe, xe), each at most two pixels, in one vector.
+void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy, float radius,
+              uint32_t src) {
+    const I32x4 at = {xs, xs + 1, fe, fe + 1};
+    const I32x4 rim = {xs < fs ? -1 : 0, xs + 1 < fs ? -1 : 0, fe < xe ? -1 : 0,
+                       fe + 1 < xe ? -1 : 0};
+    const F32x4 ddx = __builtin_convertvector(at, F32x4) + 0.5f - cx;
+    const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
+    const I32x4 draw = rim & (c > 0.0f);
+    if (!(draw[0] | draw[1] | draw[2] | draw[3])) return;
+    const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
+    const I32x4 full = c >= 1.0f;
+    const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+    U32x4 dst = {0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j)
+        if (draw[j]) dst[j] = row[at[j]];
+    const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
+    for (int j = 0; j < 4; ++j)
+        if (draw[j]) row[at[j]] = blended[j];
+}
+#endif
+
 }  // namespace
 
 struct Rasterizer::Setup {
@@ -389,6 +415,8 @@ struct Rasterizer::Setup {
     Plane cov, cov2, u, v;
 #if defined(__GNUC__) || defined(__clang__)
     RunSteps steps;  // of the planes' runs
+    F32x4 colBase4, colDx4, colDy4;
+    int32_t colStep[4];
 #endif
     int32_t covStep = 0, cov2Step = 0;
     bool flatColor = false;
@@ -408,10 +436,6 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
         // A plain fill needs no planes.
         if (!s.flatColor || !s.fullCoverage || texture) return false;
         s.flat = Premultiply(v[0]->color);
-#if defined(__GNUC__) || defined(__clang__)
-        const int32_t none[6] = {0, 0, 0, 0, 0, 0};
-        s.steps.Set(none);
-#endif
         return true;
     }
     const float inv = 1.0f / area;
@@ -438,9 +462,11 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
     }
     if (!s.fullCoverage) {
         s.cov = plane([](const RVertex& p) { return std::clamp(p.cov, kCovLo, kCovHi); });
-        s.cov2 = plane([](const RVertex& p) { return std::clamp(p.cov2, kCovLo, kCovHi); });
         s.covStep = static_cast<int32_t>(s.cov.dx * kFix);
-        s.cov2Step = static_cast<int32_t>(s.cov2.dx * kFix);
+        if (s.secondRamp) {
+            s.cov2 = plane([](const RVertex& p) { return std::clamp(p.cov2, kCovLo, kCovHi); });
+            s.cov2Step = static_cast<int32_t>(s.cov2.dx * kFix);
+        }
     }
     if (texture) {
         const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
@@ -449,13 +475,17 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
     }
 #if defined(__GNUC__) || defined(__clang__)
     int32_t steps[6] = {0, 0, 0, 0, 0, 0};
-    if (!s.flatColor)
-        for (int k = 0; k < 4; ++k) steps[k] = static_cast<int32_t>(s.colDx[k] * kFix);
+    if (!s.flatColor) {
+        s.colBase4 = LoadF4(s.colBase), s.colDx4 = LoadF4(s.colDx), s.colDy4 = LoadF4(s.colDy);
+        const I32x4 colStep = __builtin_convertvector(s.colDx4 * kFix, I32x4);
+        for (int k = 0; k < 4; ++k) steps[k] = s.colStep[k] = colStep[k];
+        s.steps.Set(steps, 0, 4);
+    }
     if (!s.fullCoverage) {
         steps[4] = s.covStep;
-        if (s.secondRamp) steps[5] = s.cov2Step;
+        steps[5] = s.cov2Step;
+        s.steps.Set(steps, 4, 6);
     }
-    s.steps.Set(steps);
 #endif
     return true;
 }
@@ -607,7 +637,18 @@ inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
     }
     RunSteps own;
     if constexpr (!kFlat) {
-        if (ColourRuns(s.colBase, s.colDx, s.colDy, fx, fy, n, sp)) {
+        const F32x4 perPixel = s.colDx4;
+        const F32x4 start = Clamp4(s.colBase4 + perPixel * fx + s.colDy4 * fy, 0.0f, 255.0f);
+        const F32x4 end = start + perPixel * static_cast<float>(n - 1);
+        const I32x4 value = __builtin_convertvector(start * kFix, I32x4);
+        sp.a = {value[0], s.colStep[0]}, sp.r = {value[1], s.colStep[1]};
+        sp.g = {value[2], s.colStep[2]}, sp.b = {value[3], s.colStep[3]};
+        const I32x4 off = (end < 0.0f) | (end > 255.0f);
+        if (off[0] | off[1] | off[2] | off[3]) {
+            // A run that would leave [0, 255] by its end gets its own step.
+            Run* runs[4] = {&sp.a, &sp.r, &sp.g, &sp.b};
+            for (int j = 0; j < 4; ++j)
+                if (off[j]) *runs[j] = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
             const int32_t steps[6] = {sp.a.step,
                                       sp.r.step,
                                       sp.g.step,
@@ -710,23 +751,25 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
         int at, step;
         const RVertex* pts;
         int n;
-        int slopeOf = -1;  // the edge whose slope is held
-        float slope = 0;
+        // The edge in use: its upper end, the y of its lower end, its slope.
+        float ax = 0, ay = 0, by = -std::numeric_limits<float>::infinity(), slope = 0;
         int Next() const {  // without a division: this runs twice a row
             const int j = at + step;
             return j >= n ? j - n : j < 0 ? j + n : j;
         }
         // x where this chain crosses the row at py; the chain only moves downwards.
         bool Edge(float py, float& x) {
+            if (py < by) {
+                x = ax + (py - ay) * slope;
+                return true;
+            }
             for (int guard = 0; guard < n; ++guard) {
                 const RVertex& a = pts[at];
                 const RVertex& b = pts[Next()];
                 if (b.y > py) {
-                    if (slopeOf != at) {
-                        slopeOf = at;
-                        slope = (b.x - a.x) / (b.y - a.y);
-                    }
-                    x = a.x + (py - a.y) * slope;
+                    ax = a.x, ay = a.y, by = b.y;
+                    slope = (b.x - a.x) / (b.y - a.y);
+                    x = ax + (py - ay) * slope;
                     return true;
                 }
                 at = Next();
@@ -776,12 +819,18 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
             if (fs > fe) fs = fe = xe;
         }
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        if (fe - fs <= kShortRow) {
+#if defined(__GNUC__) || defined(__clang__)
+        const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
+        if (thinRims) DiscRims(row, xs, fs, fe, xe, cx, dy, radius, src);
+#else
+        const bool thinRims = false;
+#endif
+        if (!thinRims && fe - fs <= kShortRow) {
             // Small discs: rims and middle in one pass.
             DiscSpan(row, xs, xe, fs, fe, m_width, cx, dy, radius, src);
             continue;
         }
-        DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
+        if (!thinRims) DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
         if ((src >> 24) == 255) {
             std::fill(row + fs, row + fe, src);
         } else {
@@ -791,7 +840,7 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
 #endif
             for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
         }
-        DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
+        if (!thinRims) DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
     }
 }
 
