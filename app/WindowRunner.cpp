@@ -205,7 +205,12 @@ int RunWindow(engine::Scene& scene, const AppOptions& options) {
 
         // Vsync paces most displays; this catches the rest (and vsync-less drivers).
         const double budget = 1.0 / scene.time().targetFrameRate();
-        const double spent = clock.Elapsed() - clock.LastLapAt();
+        double spent = clock.Elapsed() - clock.LastLapAt();
+        if (spent < budget) {
+            // Time to spare: show the frame now rather than after the pause.
+            renderer->FinishFrame();
+            spent = clock.Elapsed() - clock.LastLapAt();
+        }
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
 

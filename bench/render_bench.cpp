@@ -7,6 +7,11 @@
 // budget, and lowest/highest: the lowest preset's median over the highest's). --no-presets
 // leaves the presets out.
 //
+// A frame's time is from the end of the frame before to the end of this one: the software
+// backend rasterises a frame while the next one updates and records its draws, so a frame's
+// own call returns early and the next pays for what is left. Back to back, the intervals are
+// frame-to-frame throughput; the last frame is waited for and counted too.
+//
 //   render_bench [--frames N] [--threads N (0: automatic)] [--size WxH] [--screenshot FILE]
 //                [--sdl] [--no-presets]
 //                [--no-trails] [--no-labels] [--no-ui] [--no-field]   (what costs what)
@@ -259,15 +264,18 @@ bool RunConfig(const Config& config, const Parts& parts, int frames, const std::
 
     // Warm up: trails fill, caches fill.
     for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
+    renderer->FinishFrame();
     const RenderStats before = renderer->stats();
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
+    auto last = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         uiTime += 1.0f / 60.0f;
-        auto t0 = std::chrono::steady_clock::now();
         scene.Step(1.0f / 60.0f);
-        auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (i + 1 == frames) renderer->FinishFrame();
+        auto now = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
     }
     out.median = Percentile(ms, 0.5);
     out.p90 = Percentile(ms, 0.9);
@@ -302,12 +310,14 @@ struct BenchScene {
         // Warm up: trails fill, caches fill.
         for (int i = 0; i < 30; ++i) scene.Step(1.0f / 60.0f);
     }
-    double TimedFrame() {
+    // From `last` (the end of the frame before, of any scene) to the end of this one.
+    double TimedFrame(std::chrono::steady_clock::time_point& last) {
         uiTime += 1.0f / 60.0f;
-        auto t0 = std::chrono::steady_clock::now();
         scene.Step(1.0f / 60.0f);
-        auto t1 = std::chrono::steady_clock::now();
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+        auto now = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        return ms;
     }
 };
 
@@ -324,10 +334,12 @@ bool MeasurePresets(const Config& config, Parts parts, int frames, double& ratio
         scenes.push_back(std::make_unique<BenchScene>(*renderer, parts, static_cast<int>(i), k));
     std::vector<std::vector<double>> ms(presets.size());
     constexpr int kRound = 10;
+    renderer->FinishFrame();
+    auto last = std::chrono::steady_clock::now();
     for (int done = 0; done < frames; done += kRound)
         for (size_t i = 0; i < presets.size(); ++i)
             for (int f = 0; f < kRound && done + f < frames; ++f)
-                ms[i].push_back(scenes[i]->TimedFrame());
+                ms[i].push_back(scenes[i]->TimedFrame(last));
     std::printf("render_bench presets %dx%d, %d thread%s, frame ms (median):", config.width,
                 config.height, renderer->threads(), renderer->threads() == 1 ? "" : "s");
     for (size_t i = 0; i < presets.size(); ++i)

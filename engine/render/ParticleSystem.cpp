@@ -126,6 +126,8 @@ void ParticleSystem::Advance(float dt) {
 }
 
 void ParticleSystem::Update() {
+    // Most systems sit idle between bursts (pooled effects, one per ball): nothing to do.
+    if (!m_playing && m_particles.empty() && !m_stopNoticePending) return;
     const float dt = scene().time().deltaTime();
     if (m_playing && m_emitting) {
         float before = m_elapsed;

@@ -107,6 +107,9 @@ void Renderer::EndFrame() {
 void Renderer::Present() {
     m_backend->Present();
 }
+void Renderer::FinishFrame() {
+    m_backend->Finish();
+}
 
 FrameCapture Renderer::Capture() {
     FrameCapture cap;

@@ -84,9 +84,14 @@ public:
     void Clear(Color color);
     // Paints a UI draw list over whatever is drawn so far.
     void DrawUi(const ui::DrawList& list);
+    // Ends the frame; the software backend may go on rasterising it in the background (see
+    // SoftwareBackend), which is invisible to callers: reading pixels waits for it.
     void EndFrame();
-    // Shows the frame on the window; nothing for offscreen targets.
+    // Shows the frame on the window once it is drawn; nothing for offscreen targets.
     void Present();
+    // Waits until the ended frame is drawn (and shown, if presented). A frame loop calls it
+    // before idling so that the picture is not shown later than needed.
+    void FinishFrame();
 
     FrameCapture Capture();
     // Writes the last frame as a PNG; false (logged) on failure.

@@ -4,7 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <string>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -107,6 +111,73 @@ std::string JsonPreview(const nlohmann::json& value) {
     return out + (value.is_array() ? "]" : "}");
 }
 
+namespace {
+
+// Every game the simulator boots reads the same shipped files: a text parsed before is copied
+// from its kept value instead of being parsed again. Only texts that parsed as they were (no
+// repair, no error) are kept, so the value and the log lines are those of a fresh parse; small
+// texts are not worth it, and past a total size the whole store is dropped.
+class ParsedTexts {
+public:
+    std::shared_ptr<const Json> Find(std::string_view text) {
+        if (text.size() < kMinBytes) return nullptr;
+        std::lock_guard hold(m_lock);
+        auto it = m_values.find(text);
+        return it == m_values.end() ? nullptr : it->second;
+    }
+    void Keep(std::string_view text, const Json& value) {
+        if (text.size() < kMinBytes || text.size() > kMaxTotalBytes || !Shallow(text)) return;
+        auto kept = std::make_shared<const Json>(value);
+        std::lock_guard hold(m_lock);
+        if (m_bytes + text.size() > kMaxTotalBytes) {
+            m_values.clear();
+            m_bytes = 0;
+        }
+        if (m_values.emplace(std::string(text), std::move(kept)).second) m_bytes += text.size();
+    }
+
+private:
+    // Copying a value recurses once per level of nesting: hostile depths are never kept.
+    static bool Shallow(std::string_view text) {
+        int depth = 0;
+        bool inString = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (inString) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                if (++depth > kMaxDepth) return false;
+            } else if (c == ']' || c == '}') {
+                --depth;
+            }
+        }
+        return true;
+    }
+    static constexpr int kMaxDepth = 64;
+    static constexpr size_t kMinBytes = 512;
+    static constexpr size_t kMaxTotalBytes = size_t{8} << 20;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::mutex m_lock;
+    std::unordered_map<std::string, std::shared_ptr<const Json>, TextHash, std::equal_to<>>
+        m_values;
+    size_t m_bytes = 0;
+};
+
+ParsedTexts& Parsed() {
+    static ParsedTexts texts;
+    return texts;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view asset,
                                         const JsonParseOptions& options) {
     if (text.size() > options.maxBytes) {
@@ -114,6 +185,7 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
                                text.size(), options.maxBytes));
         return std::nullopt;
     }
+    if (auto kept = Parsed().Find(text)) return *kept;
     std::string repaired;
     if (options.repairUtf8 && !IsValidUtf8(text)) {
         size_t count = RepairUtf8(text, repaired);
@@ -122,7 +194,9 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
         text = repaired;
     }
     try {
-        return Json::parse(text.begin(), text.end());
+        Json value = Json::parse(text.begin(), text.end());
+        if (repaired.empty()) Parsed().Keep(text, value);
+        return value;
     } catch (const Json::exception& e) {
         Log::Error(fmt::format("{}: malformed JSON ({})", asset, e.what()));
         return std::nullopt;

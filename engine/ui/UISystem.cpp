@@ -215,6 +215,7 @@ void UISystem::OnBeginUpdate() {
 }
 
 void UISystem::OnRender() {
+    if (m_simulationOnly) return;
     BuildDrawList(m_drawList);
 }
 

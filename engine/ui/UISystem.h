@@ -72,6 +72,10 @@ public:
     // Clears `out` and fills it with this frame's UI.
     void BuildDrawList(DrawList& out);
     const DrawList& drawList() const { return m_drawList; }
+    // For runs that never draw (the simulator, benchmarks): OnRender builds no draw list. Only
+    // looks are skipped (tints, text layouts), which queries recompute when asked.
+    void SetSimulationOnly(bool on) { m_simulationOnly = on; }
+    bool simulationOnly() const { return m_simulationOnly; }
 
     // Every raycast target under the point, top-most first.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPos);
@@ -107,6 +111,7 @@ private:
     std::vector<Ref<Canvas>> m_canvases;
     uint64_t m_nextCanvasSerial = 1;
     DrawList m_drawList;
+    bool m_simulationOnly = false;
 
     struct Label {
         std::string text;

@@ -85,7 +85,10 @@ void MenuManager::Initialisation() {
     if (gm && (gm->enemySelection || gm->leaderboard)) {
         ButtonFlagClicked(gm->flagNumber);
         PlayerNameChanged(gm->playerName);
-        FlagInitialisation();
+        if (flagList)
+            flagList->Want();
+        else
+            FlagInitialisation();
     } else if (playerNameInputField) {
         if (auto* parent = playerNameInputField->transform().parent())
             parent->gameObject().SetActive(false);

@@ -14,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/match/FlagList.h"
 #include "game/progression/AngleAndGain.h"
 
 namespace Tavory::Meta::Collectibles {
@@ -79,6 +80,7 @@ public:
     GameObjectRef flagButton;
     GameObjectRef flagScroll;  // the list's root; its content receives one row per flag
     engine::Ref<engine::Transform> flagScrollContent;
+    engine::Ref<FlagList> flagList;  // fills flagScrollContent when the list first shows
     engine::Ref<engine::ui::Slider> debugLevelSlider;
     engine::Ref<engine::ui::Image> playerFlag;
     engine::Ref<engine::ui::Text> playerNameText;

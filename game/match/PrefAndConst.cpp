@@ -143,7 +143,7 @@ void PrefAndConst::OnQualityChanged(int _QualityRank) {
 void PrefAndConst::RefreshGameplayParameters(const GameplayDeviceParameterData& _Data) {
     maxBallsPerPlayer = _Data.maxBallCount;
     if (auto* pool = Tavory::Pattern::PoolManager::Instance())
-        pool->CreatePool("Ball", ballPrefab, maxBallsPerPlayer, false);
+        pool->CreatePool("Ball", ballPrefab, prewarmBallPool ? maxBallsPerPlayer : 0, false);
 }
 
 bool PrefAndConst::IsPointerOverUIObject() const {

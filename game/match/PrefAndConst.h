@@ -38,6 +38,9 @@ public:
     PrefAndConst();
 
     engine::Prefab ballPrefab;
+    // The ball pool is filled up front (no building mid-volley in a window); headless matches
+    // build balls as the volleys need them, most of the pool is never used.
+    bool prewarmBallPool = true;
     engine::Prefab bubbleRVPrefab;
     engine::Prefab elementFlagPrefab;
     engine::Prefab bubbleExplosionFx;

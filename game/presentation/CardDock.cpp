@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/field/Player.h"
@@ -53,6 +54,10 @@ bool CardDock::Target(engine::Vector2& anchored) const {
 }
 
 void CardDock::LateUpdate() {
+    // The cards only show where they are; a run that never draws leaves them home.
+    if (const auto* render = scene().FindSystem<engine::RenderSystem>();
+        render && render->simulationOnly())
+        return;
     auto* rt = GetComponent<ui::RectTransform>();
     const GameManager* gm = GameManager::instance().get();
     if (!rt || !m_homeKnown) return;

@@ -3,12 +3,18 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ShapeRenderer.h"
 
 namespace game {
 
 void CylinderLook::LateUpdate() {
+    // A look only: nothing to keep up in a run that never draws.
+    if (const auto* render = scene().FindSystem<engine::RenderSystem>();
+        render && render->simulationOnly())
+        return;
     // The node above turns with the roll the level manager writes; the look stays flat and
     // shows the roll through its stripes instead.
     if (auto* parent = transform().parent())

@@ -360,6 +360,7 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     auto& prefGo = scene.CreateGameObject("PrefAndConst");
     auto& pref = prefGo.AddComponent<PrefAndConst>();
     FillPrefAndConst(pref, tuning, sides);
+    pref.prewarmBallPool = !options.simulation;
     LevelManager& levels = BuildLevelManager(scene, tuning, field);
     auto& menuGo = scene.CreateGameObject("MenuManager");
     auto& menus = menuGo.AddComponent<MenuManager>();

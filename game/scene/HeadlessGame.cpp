@@ -13,7 +13,10 @@ namespace game {
 HeadlessGame::HeadlessGame(HeadlessGameOptions options)
     : m_scene(std::make_unique<engine::Scene>(options.seed)) {
     engine::Scene& scene = *m_scene;
-    if (options.simulationOnly) scene.GetSystem<engine::RenderSystem>().SetSimulationOnly(true);
+    if (options.simulationOnly) {
+        scene.GetSystem<engine::RenderSystem>().SetSimulationOnly(true);
+        scene.GetSystem<engine::ui::UISystem>().SetSimulationOnly(true);
+    }
     if (options.dataFolder) {
         scene.GetSystem<engine::Storage>().Open(*options.dataFolder, engine::Resources::Locate());
         Tavory::Data::BinaryPrefs::SetPersistentDataPath(*options.dataFolder);

@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/framework/CollectibleCounter.h"
+#include "game/match/FlagList.h"
 #include "game/match/MenuManager.h"
 #include "game/presentation/CardDock.h"
 #include "game/presentation/ChinaAppHideObject.h"
@@ -397,6 +398,9 @@ void BuildProfile(Scene& scene, RectTransform* main, MenuManager& menus) {
     list.SetHorizontal(false);
     menus.flagScroll = &scroll.gameObject();
     menus.flagScrollContent = &content.transform();
+    auto& rows = scroll.gameObject().AddComponent<FlagList>();
+    rows.menus = &menus;
+    menus.flagList = &rows;
     scroll.gameObject().SetActive(false);
 }
 

@@ -479,22 +479,29 @@ void PhysicsWorld::OverlapBodyMoved(BodyState& b) {
 
 // ---------------------------------------------------------------- poses
 
-bool PhysicsWorld::ReadPose(BodyState& b, b2Vec2& pos, float& angle) {
+void PhysicsWorld::WarnPose(BodyState& b) {
+    if (b.warnedPose) return;
+    b.warnedPose = true;
+    Log::Warning(fmt::format(
+        "Physics2D: '{}' has a non-finite position or rotation; its body keeps its last pose",
+        b.transform->gameObject().name()));
+}
+
+// Inline: every moved ball comes here every step. The tests are combined without
+// short-circuits, each branch on one answer.
+inline bool PhysicsWorld::ReadPose(BodyState& b, b2Vec2& pos, float& angle) {
     const Transform& t = *b.transform;
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x + q.y + q.z + q.w)) {
-        if (!b.warnedPose) {
-            b.warnedPose = true;
-            Log::Warning(
-                fmt::format("Physics2D: '{}' has a non-finite position or rotation; its body keeps "
-                            "its last pose",
-                            t.gameObject().name()));
-        }
+    const bool fx = std::isfinite(p.x), fy = std::isfinite(p.y);
+    const bool fq = std::isfinite(q.x + q.y + q.z + q.w);
+    if (!(fx & fy & fq)) [[unlikely]] {
+        WarnPose(b);
         return false;
     }
     pos = {p.x, p.y};
-    if (q == b.lastRotation) {
+    const Quaternion& last = b.lastRotation;
+    if ((q.x == last.x) & (q.y == last.y) & (q.z == last.z) & (q.w == last.w)) {
         angle = b.angle;
     } else {
         b.lastRotation = q;
@@ -537,7 +544,7 @@ void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
         b2Vec2 pos;
         float angle;
         if (ReadPose(b, pos, angle)) {
-            moved = pos.x != b.position.x || pos.y != b.position.y || angle != b.angle;
+            moved = (pos.x != b.position.x) | (pos.y != b.position.y) | (angle != b.angle);
             b.position = pos;
             b.angle = angle;
         }
@@ -557,7 +564,7 @@ void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
         // their whole frame on their own.
         if (cs->transform == &t) {
             const Vector3 s = t.lossyScale();
-            if (s.x != cs->frame.scale.x || s.y != cs->frame.scale.y) {
+            if ((s.x != cs->frame.scale.x) | (s.y != cs->frame.scale.y)) {
                 Rebuild(*cs);
                 continue;
             }
@@ -625,15 +632,17 @@ void PhysicsWorld::RestoreMovedVelocities() {
 
 void PhysicsWorld::IntegrateOverlapBodies(float dt) {
     const b2Vec2 gravity = ToB2(m_settings.gravity);
+    const bool noGravity = gravity.x == 0.0f && gravity.y == 0.0f;
     for (auto& owned : m_bodies) {
         BodyState& b = *owned;
         if (!b.overlapOnly || b.sleeping) continue;
         // Teleported balls rest between steps: nothing to integrate (decided without their
         // Rigidbody2D when nothing pulls them).
-        const bool resting = b.velocity.x == 0.0f && b.velocity.y == 0.0f &&
-                             b.angularVelocity == 0.0f && !b.hasMoveTarget &&
-                             !b.hasRotationTarget && b.force.x == 0.0f && b.force.y == 0.0f;
-        if (resting && gravity.x == 0.0f && gravity.y == 0.0f) continue;
+        // (All terms at once: one branch on the answer, not seven.)
+        const bool resting = (b.velocity.x == 0.0f) & (b.velocity.y == 0.0f) &
+                             (b.angularVelocity == 0.0f) & !b.hasMoveTarget & !b.hasRotationTarget &
+                             (b.force.x == 0.0f) & (b.force.y == 0.0f);
+        if (resting && noGravity) continue;
         const Rigidbody2D& rb = *b.rigidbody;
         if (!rb.simulated() || rb.bodyType() == RigidbodyType2D::Static) continue;
         const bool dynamic = rb.bodyType() == RigidbodyType2D::Dynamic;

@@ -5,6 +5,7 @@ namespace engine::detail {
 namespace {
 constexpr float kCell = 0.5f;  // world units; a few ball diameters
 constexpr float kMaxCells = 16384.0f;
+constexpr float kMaxSpan = 60000.0f;  // cells along one axis
 }  // namespace
 
 void StaticGrid::Rebuild(b2World& world) {
@@ -34,9 +35,13 @@ void StaticGrid::Rebuild(b2World& world) {
     float cell = kCell;
     if ((extent.x / cell + 1.0f) * (extent.y / cell + 1.0f) > kMaxCells)
         cell = std::sqrt((extent.x + cell) * (extent.y + cell) / kMaxCells);
+    // Entries keep their first column and row in 16 bits.
+    cell = std::max({cell, extent.x / kMaxSpan, extent.y / kMaxSpan});
     m_invCell = 1.0f / cell;
     m_columns = std::max(1, static_cast<int>(std::ceil(extent.x * m_invCell)) + 1);
     m_rows = std::max(1, static_cast<int>(std::ceil(extent.y * m_invCell)) + 1);
+    m_lastColumn = static_cast<float>(m_columns - 1);
+    m_lastRow = static_cast<float>(m_rows - 1);
 
     // Counting sort of the items into the cells they cover.
     m_cellStart.assign(static_cast<size_t>(m_columns * m_rows) + 1, 0);
@@ -48,13 +53,27 @@ void StaticGrid::Rebuild(b2World& world) {
     for (const Item& it : m_items) forCells(it, [&](size_t c) { ++m_cellStart[c + 1]; });
     for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
     m_entries.resize(m_cellStart.back());
-    std::vector<uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (uint32_t i = 0; i < m_items.size(); ++i) {
-        const Item& it = m_items[i];
-        forCells(it, [&](size_t c) { m_entries[fill[c]++] = {it.box, it.fixture, it.child, i}; });
+    std::vector<uint32_t>& fill = m_fill;
+    fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
+    for (const Item& it : m_items) {
+        const auto column = static_cast<uint16_t>(Column(it.box.lowerBound.x));
+        const auto row = static_cast<uint16_t>(Row(it.box.lowerBound.y));
+        forCells(it, [&](size_t c) {
+            m_entries[fill[c]++] = {it.box, it.fixture, it.child, column, row};
+        });
     }
-    m_stamps.assign(m_items.size(), 0);
-    m_stamp = 0;
+    // A block is empty when its four cells are (cells past the last column or row count as
+    // empty).
+    const auto cells = static_cast<size_t>(m_columns * m_rows);
+    const auto columns = static_cast<size_t>(m_columns);
+    m_emptyBlock.assign(cells, 0);
+    auto empty = [&](size_t c) { return m_cellStart[c] == m_cellStart[c + 1]; };
+    for (size_t c = 0; c < cells; ++c) {
+        const bool lastColumn = c % columns == columns - 1, lastRow = c + columns >= cells;
+        m_emptyBlock[c] =
+            empty(c) && (lastColumn || empty(c + 1)) &&
+            (lastRow || (empty(c + columns) && (lastColumn || empty(c + columns + 1))));
+    }
 }
 
 }  // namespace engine::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/render/detail/PixelBatch.h"
 
@@ -40,6 +41,8 @@ inline int FloorInt(float v) {
 }
 // Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
 constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
+// Rows up to this many pixels are painted without looking for their fully covered middle.
+constexpr int kShortRow = 16;
 
 // Linear run of a fixed-point value across a span.
 struct Run {
@@ -94,8 +97,29 @@ inline uint32_t Modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g, uint32_
 // Everything the inner loops need for one span.
 struct Span {
     uint32_t* out;
+    int room;  // pixels of the row from `out` on
     Run a, r, g, b, cov, cov2, u, v;
+#if defined(__GNUC__) || defined(__clang__)
+    // Of a, r, g, b, cov, cov2: the step times 0 to 3, and times 4.
+    const U32x4* iota;
+    const U32x4* step4;
+#endif
 };
+
+#if defined(__GNUC__) || defined(__clang__)
+// Vectors of the steps of a, r, g, b, cov and cov2, for Span::iota and Span::step4.
+struct RunSteps {
+    U32x4 iota[6], step4[6];
+    // Entries [first, last); a span painter reads only those its shape uses.
+    void Set(const int32_t steps[6], int first = 0, int last = 6) {
+        for (int k = first; k < last; ++k) {
+            const uint32_t d = static_cast<uint32_t>(steps[k]);
+            iota[k] = U32x4{0, d, 2 * d, 3 * d};
+            step4[k] = Splat4(4 * d);
+        }
+    }
+};
+#endif
 
 // The premultiplied source of pixel i of a span, and its coverage (255 when none).
 template <bool kTexture, bool kFlat>
@@ -120,27 +144,124 @@ inline uint32_t SourceAt(const Span& sp, int i, uint32_t flat, const Image* tex)
 }
 
 #if defined(__GNUC__) || defined(__clang__)
-// Four pixels of a span from i on: the same bytes as four single ones.
+// Lerp2 lane by lane: both halves of each lane are below 256, so 16-bit lanes hold the sums.
+inline U32x4 Lerp2x4(U32x4 a, U32x4 b, U32x4 f16) {
+    const U16x8 f = reinterpret_cast<U16x8>(f16);
+    const U16x8 t =
+        reinterpret_cast<U16x8>(a) * (U16x8{256, 256, 256, 256, 256, 256, 256, 256} - f) +
+        reinterpret_cast<U16x8>(b) * f;
+    return reinterpret_cast<U32x4>(t >> 8);
+}
+
+// SampleBilinear for four texel positions (16.16, inside the image).
+inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
+    const I32x4 x0 = tx >> 16, y0 = ty >> 16;
+    const I32x4 last = {img.width - 1, img.width - 1, img.width - 1, img.width - 1};
+    const I32x4 bottom = {img.height - 1, img.height - 1, img.height - 1, img.height - 1};
+    const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
+    U32x4 p00, p10, p01, p11;
+    const uint32_t* px = img.pixels.data();
+    for (int j = 0; j < 4; ++j) {
+        const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
+        const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
+        p00[j] = row0[x0[j]], p10[j] = row0[x1[j]], p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+    }
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    U32x4 fx = reinterpret_cast<U32x4>(tx >> 8) & 255u,
+          fy = reinterpret_cast<U32x4>(ty >> 8) & 255u;
+    fx |= fx << 16, fy |= fy << 16;
+    const U32x4 rbTop = Lerp2x4(p00 & lo, p10 & lo, fx),
+                agTop = Lerp2x4((p00 >> 8) & lo, (p10 >> 8) & lo, fx);
+    const U32x4 rbBot = Lerp2x4(p01 & lo, p11 & lo, fx),
+                agBot = Lerp2x4((p01 >> 8) & lo, (p11 >> 8) & lo, fx);
+    return Lerp2x4(rbTop, rbBot, fy) | (Lerp2x4(agTop, agBot, fy) << 8);
+}
+
+// Modulate lane by lane: each channel of premultiplied texels times the colour's, over 255.
+inline U32x4 Modulate4(U32x4 t, U32x4 color) {
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    return ScaleHalves(t & lo, color & lo) | (ScaleHalves((t >> 8) & lo, (color >> 8) & lo) << 8);
+}
+
+// Four consecutive values of a run from pixel i on. Stepping wraps like the scalar At().
+inline U32x4 Lanes(const Run& run, int i, U32x4 iota) {
+    const uint32_t v = static_cast<uint32_t>(run.value) +
+                       static_cast<uint32_t>(run.step) * static_cast<uint32_t>(i);
+    return Splat4(v) + iota;
+}
+inline U32x4 Whole(U32x4 lanes) {  // the 16.16 values' integer parts
+    return reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(lanes) >> 16);
+}
+
+// Pixels [i, i1) of a span four at a time: the same bytes as the one-pixel loop.
 template <bool kTexture, bool kFlat, bool kCoverage>
-inline void PaintFour(const Span& sp, int i, uint32_t flat, const Image* tex) {
-    U32x4 src;
+void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) {
+    U32x4 a{}, r{}, g{}, b{}, c1{}, c2{};
+    const U32x4* iota = sp.iota;
+    if constexpr (!kFlat) {
+        a = Lanes(sp.a, i, iota[0]), r = Lanes(sp.r, i, iota[1]);
+        g = Lanes(sp.g, i, iota[2]), b = Lanes(sp.b, i, iota[3]);
+    }
+    if constexpr (kCoverage) c1 = Lanes(sp.cov, i, iota[4]), c2 = Lanes(sp.cov2, i, iota[5]);
+    U32x4 da{}, dr{}, dg{}, db{}, dc1{}, dc2{};
+    if constexpr (!kFlat) da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
+    if constexpr (kCoverage) dc1 = sp.step4[4], dc2 = sp.step4[5];
+    U32x4 u{}, v{}, du{}, dv{};
     if constexpr (kTexture) {
-        for (int j = 0; j < 4; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
-    } else if constexpr (kFlat) {
-        src = Splat4(flat);
-    } else {
-        auto channel = [i](const Run& run) {
-            return reinterpret_cast<U32x4>(Iota4(run.At(i), run.step) >> 16);
+        auto lanes = [i](const Run& run, U32x4& at, U32x4& four) {
+            const uint32_t d = static_cast<uint32_t>(run.step);
+            at = Splat4(static_cast<uint32_t>(run.value) + d * static_cast<uint32_t>(i)) +
+                 U32x4{0, d, 2 * d, 3 * d};
+            four = Splat4(4 * d);
         };
-        src = (channel(sp.a) << 24) | (channel(sp.r) << 16) | (channel(sp.g) << 8) | channel(sp.b);
+        lanes(sp.u, u, du);
+        lanes(sp.v, v, dv);
     }
-    if constexpr (kCoverage) {
-        const I32x4 k = Min4(CoverageByte4(Iota4(sp.cov.At(i), sp.cov.step)),
-                             CoverageByte4(Iota4(sp.cov2.At(i), sp.cov2.step)));
-        src = ScalePixel4(src, reinterpret_cast<U32x4>(k));
+    auto source = [&](int) {
+        U32x4 src;
+        if constexpr (kTexture) {
+            src = SampleBilinear4(*tex, reinterpret_cast<I32x4>(u), reinterpret_cast<I32x4>(v));
+            u += du, v += dv;
+            if constexpr (kFlat) {
+                if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
+            } else {
+                src = Modulate4(src,
+                                (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b));
+                a += da, r += dr, g += dg, b += db;
+            }
+        } else if constexpr (kFlat) {
+            src = Splat4(flat);
+        } else {
+            src = (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b);
+            a += da, r += dr, g += dg, b += db;
+        }
+        if constexpr (kCoverage) {
+            src = ScalePixelHalves4(
+                src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
+            c1 += dc1, c2 += dc2;
+        }
+        return src;
+    };
+    uint32_t* out = sp.out;
+    for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
+    if (i == i1) return;
+    const int m = i1 - i;
+    if (!kTexture && i + 4 <= sp.room) {
+        // The row goes on past the span: four pixels in, those past it put back unchanged.
+        const U32x4 dst = Load4(out + i);
+        const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
+        Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+        return;
     }
-    uint32_t* out = sp.out + i;
-    Store4(out, BlendOver4(Load4(out), src));
+    for (int j = 0; j < m; ++j) {
+        uint32_t src = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
+        if constexpr (kCoverage) {
+            const uint32_t k =
+                std::min(CoverageByte(sp.cov.At(i + j)), CoverageByte(sp.cov2.At(i + j)));
+            if (k < 255) src = ScalePixel(src, k);
+        }
+        out[i + j] = BlendOver(out[i + j], src);
+    }
 }
 #endif
 
@@ -154,11 +275,10 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
             return;
         }
     }
-    int i = i0;
 #if defined(__GNUC__) || defined(__clang__)
-    for (; i + 4 <= i1; i += 4) PaintFour<kTexture, kFlat, kCoverage>(sp, i, flat, tex);
-#endif
-    for (; i < i1; ++i) {
+    PaintFours<kTexture, kFlat, kCoverage>(sp, i0, i1, flat, tex);
+#else
+    for (int i = i0; i < i1; ++i) {
         uint32_t src = SourceAt<kTexture, kFlat>(sp, i, flat, tex);
         if constexpr (kCoverage) {
             const uint32_t k = std::min(CoverageByte(sp.cov.At(i)), CoverageByte(sp.cov2.At(i)));
@@ -166,6 +286,31 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
         }
         out[i] = BlendOver(out[i], src);
     }
+#endif
+}
+
+// MakeRun for the four colour channels of a span, from their planes at (fx, fy).
+// True when a run's step is not the plane's (its end would leave [0, 255]).
+bool ColourRuns(const float base[4], const float dx[4], const float dy[4], float fx, float fy,
+                int n, Span& sp) {
+    Run* runs[4] = {&sp.a, &sp.r, &sp.g, &sp.b};
+#if defined(__GNUC__) || defined(__clang__)
+    const F32x4 perPixel = LoadF4(dx);
+    const F32x4 start = Clamp4(LoadF4(base) + perPixel * fx + LoadF4(dy) * fy, 0.0f, 255.0f);
+    const F32x4 end = start + perPixel * static_cast<float>(n - 1);
+    const I32x4 value = __builtin_convertvector(start * kFix, I32x4);
+    const I32x4 step = __builtin_convertvector(perPixel * kFix, I32x4);
+    for (int j = 0; j < 4; ++j) *runs[j] = {value[j], step[j]};
+    const I32x4 off = (end < 0.0f) | (end > 255.0f);
+    if (!(off[0] | off[1] | off[2] | off[3])) return false;
+    for (int j = 0; j < 4; ++j)
+        if (off[j]) *runs[j] = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
+    return true;
+#else
+    for (int j = 0; j < 4; ++j)
+        *runs[j] = MakeRun(base[j] + dx[j] * fx + dy[j] * fy, dx[j], n, 0.0f, 255.0f);
+    return false;
+#endif
 }
 
 template <bool kTexture, bool kFlat>
@@ -200,26 +345,35 @@ void NarrowToFull(const Run& cov, int n, int& first, int& last) {
     if (first > last) first = last;
 }
 
-// The anti-aliased pixels [x0, x1) of a disc's row `dy` from its centre: coverage from the
-// distance of each pixel centre to the rim, four pixels at a time where vector types exist.
-void DiscRim(uint32_t* row, int x0, int x1, float cx, float dy, float radius, uint32_t src) {
+// Pixels [x0, x1) of a disc's row `dy` from its centre: those in [fs, fe) are fully covered,
+// the others get coverage from the distance of their centre to the rim. Four pixels at a time
+// where vector types exist and the row (`width` pixels) has room; the same bytes either way.
+void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx, float dy,
+              float radius, uint32_t src) {
     int x = x0;
 #if defined(__GNUC__) || defined(__clang__)
-    for (; x + 4 <= x1; x += 4) {
-        const F32x4 ddx = __builtin_convertvector(Iota4(x, 1), F32x4) + 0.5f - cx;
+    const U32x4 src4 = Splat4(src);
+    for (; x < x1 && x + 4 <= width; x += 4) {
+        const I32x4 lane = Iota4(x, 1);
+        const I32x4 full = (lane >= fs) & (lane < fe);
+        const F32x4 ddx = __builtin_convertvector(lane, F32x4) + 0.5f - cx;
         const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
-        const I32x4 inside = c > 0.0f;
-        if (!(inside[0] | inside[1] | inside[2] | inside[3])) continue;
+        const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
+        if (!(draw[0] | draw[1] | draw[2] | draw[3])) continue;
         const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
-        const I32x4 full = c >= 1.0f;
-        const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+        const I32x4 opaque = full | (c >= 1.0f);
+        const I32x4 k = (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
         const U32x4 dst = Load4(row + x);
-        const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
-        const U32x4 keep = reinterpret_cast<U32x4>(inside);
+        const U32x4 blended = BlendOver4(dst, ScalePixel4(src4, reinterpret_cast<U32x4>(k)));
+        const U32x4 keep = reinterpret_cast<U32x4>(draw);
         Store4(row + x, (blended & keep) | (dst & ~keep));
     }
 #endif
     for (; x < x1; ++x) {
+        if (x >= fs && x < fe) {
+            row[x] = BlendOver(row[x], src);
+            continue;
+        }
         const float ddx = static_cast<float>(x) + 0.5f - cx;
         const float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
         if (c <= 0.0f) continue;
@@ -228,12 +382,43 @@ void DiscRim(uint32_t* row, int x0, int x1, float cx, float dy, float radius, ui
     }
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Both rims of a disc's row, [xs, fs) and [fe, xe), each at most two pixels, in one vector.
+void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy, float radius,
+              uint32_t src) {
+    const I32x4 at = {xs, xs + 1, fe, fe + 1};
+    const I32x4 rim = {xs < fs ? -1 : 0, xs + 1 < fs ? -1 : 0, fe < xe ? -1 : 0,
+                       fe + 1 < xe ? -1 : 0};
+    const F32x4 ddx = __builtin_convertvector(at, F32x4) + 0.5f - cx;
+    const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
+    const I32x4 draw = rim & (c > 0.0f);
+    if (!(draw[0] | draw[1] | draw[2] | draw[3])) return;
+    const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
+    const I32x4 full = c >= 1.0f;
+    const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+    U32x4 dst = {0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j)
+        if (draw[j]) dst[j] = row[at[j]];
+    const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
+    for (int j = 0; j < 4; ++j)
+        if (draw[j]) row[at[j]] = blended[j];
+}
+#endif
+
 }  // namespace
 
 struct Rasterizer::Setup {
     float x[3], y[3];
     float ox, oy;  // origin of the planes (vertex 0)
-    Plane a, r, g, b, cov, cov2, u, v;
+    // The premultiplied colour's planes, a, r, g, b side by side: rows evaluate them together.
+    float colBase[4], colDx[4], colDy[4];
+    Plane cov, cov2, u, v;
+#if defined(__GNUC__) || defined(__clang__)
+    RunSteps steps;  // of the planes' runs
+    F32x4 colBase4, colDx4, colDy4;
+    int32_t colStep[4];
+#endif
+    int32_t covStep = 0, cov2Step = 0;
     bool flatColor = false;
     bool fullCoverage = false;
     bool secondRamp = false;  // cov2 is below 1 somewhere
@@ -264,20 +449,44 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
         s.flat = Premultiply(v[0]->color);
     } else {
         // Colours blend premultiplied, so a fade to transparent never darkens.
-        s.a = plane([](const RVertex& p) { return static_cast<float>(p.color.a); });
-        s.r = plane([](const RVertex& p) { return p.color.r * (p.color.a / 255.0f); });
-        s.g = plane([](const RVertex& p) { return p.color.g * (p.color.a / 255.0f); });
-        s.b = plane([](const RVertex& p) { return p.color.b * (p.color.a / 255.0f); });
+        const Plane col[4] = {
+            plane([](const RVertex& p) { return static_cast<float>(p.color.a); }),
+            plane([](const RVertex& p) { return p.color.r * (p.color.a / 255.0f); }),
+            plane([](const RVertex& p) { return p.color.g * (p.color.a / 255.0f); }),
+            plane([](const RVertex& p) { return p.color.b * (p.color.a / 255.0f); })};
+        for (int k = 0; k < 4; ++k) {
+            s.colBase[k] = col[k].base;
+            s.colDx[k] = col[k].dx;
+            s.colDy[k] = col[k].dy;
+        }
     }
     if (!s.fullCoverage) {
         s.cov = plane([](const RVertex& p) { return std::clamp(p.cov, kCovLo, kCovHi); });
-        s.cov2 = plane([](const RVertex& p) { return std::clamp(p.cov2, kCovLo, kCovHi); });
+        s.covStep = static_cast<int32_t>(s.cov.dx * kFix);
+        if (s.secondRamp) {
+            s.cov2 = plane([](const RVertex& p) { return std::clamp(p.cov2, kCovLo, kCovHi); });
+            s.cov2Step = static_cast<int32_t>(s.cov2.dx * kFix);
+        }
     }
     if (texture) {
         const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
         s.u = plane([w](const RVertex& p) { return p.u * w - 0.5f; });
         s.v = plane([h](const RVertex& p) { return p.v * h - 0.5f; });
     }
+#if defined(__GNUC__) || defined(__clang__)
+    int32_t steps[6] = {0, 0, 0, 0, 0, 0};
+    if (!s.flatColor) {
+        s.colBase4 = LoadF4(s.colBase), s.colDx4 = LoadF4(s.colDx), s.colDy4 = LoadF4(s.colDy);
+        const I32x4 colStep = __builtin_convertvector(s.colDx4 * kFix, I32x4);
+        for (int k = 0; k < 4; ++k) steps[k] = s.colStep[k] = colStep[k];
+        s.steps.Set(steps, 0, 4);
+    }
+    if (!s.fullCoverage) {
+        steps[4] = s.covStep;
+        steps[5] = s.cov2Step;
+        s.steps.Set(steps, 4, 6);
+    }
+#endif
     return true;
 }
 
@@ -340,7 +549,7 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     if (s.flatColor && p[0]->color.a == 0) return;
     if (!Planes(s, p, texture)) return;
     ++m_triangles;
-    Spans(s, texture);
+    Shade(s, texture, [&](auto&& row) { Spans(s, row); });
 }
 
 void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture) {
@@ -350,24 +559,40 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
     auto at = [&](const Plane& p) { return p.base + p.dx * fx + p.dy * fy; };
     Span sp;
     sp.out = m_pixels + static_cast<size_t>(y) * m_pitch + xs;
+    sp.room = m_width - xs;
+#if defined(__GNUC__) || defined(__clang__)
+    sp.iota = s.steps.iota;
+    sp.step4 = s.steps.step4;
+    RunSteps ownSteps;
+#endif
     sp.cov2 = {static_cast<int32_t>(kCovHi * kFix), 0};
     int fullStart = 0, fullEnd = n;
     if (!s.fullCoverage) {
         // Coverage is clamped where it is used, so its runs need no end checks.
         sp.cov = {static_cast<int32_t>(std::clamp(at(s.cov), kCovLo, kCovHi) * kFix),
                   static_cast<int32_t>(s.cov.dx * kFix)};
-        NarrowToFull(sp.cov, n, fullStart, fullEnd);
-        if (s.secondRamp) {
+        if (s.secondRamp)
             sp.cov2 = {static_cast<int32_t>(std::clamp(at(s.cov2), kCovLo, kCovHi) * kFix),
                        static_cast<int32_t>(s.cov2.dx * kFix)};
-            NarrowToFull(sp.cov2, n, fullStart, fullEnd);
+        // A short row (trails, fringes) costs less blended whole with its coverage than cut
+        // into ramps and a full middle; full pixels come out the same either way.
+        if (n <= kShortRow) {
+            fullStart = fullEnd = n;
+        } else {
+            NarrowToFull(sp.cov, n, fullStart, fullEnd);
+            if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
         }
     }
     if (!s.flatColor) {
-        sp.a = MakeRun(at(s.a), s.a.dx, n, 0.0f, 255.0f);
-        sp.r = MakeRun(at(s.r), s.r.dx, n, 0.0f, 255.0f);
-        sp.g = MakeRun(at(s.g), s.g.dx, n, 0.0f, 255.0f);
-        sp.b = MakeRun(at(s.b), s.b.dx, n, 0.0f, 255.0f);
+        if (ColourRuns(s.colBase, s.colDx, s.colDy, fx, fy, n, sp)) {
+#if defined(__GNUC__) || defined(__clang__)
+            const int32_t steps[6] = {sp.a.step, sp.r.step,   sp.g.step,
+                                      sp.b.step, sp.cov.step, sp.cov2.step};
+            ownSteps.Set(steps);
+            sp.iota = ownSteps.iota;
+            sp.step4 = ownSteps.step4;
+#endif
+        }
     }
     if (texture) {
         sp.u = MakeRun(at(s.u), s.u.dx, n, 0.0f, static_cast<float>(texture->width - 1));
@@ -384,7 +609,71 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
     }
 }
 
-void Rasterizer::Spans(const Setup& s, const Image* texture) {
+#if defined(__GNUC__) || defined(__clang__)
+// Row() without a texture, for one kind of shape: the compiler keeps what the shape's rows
+// share out of the row loop.
+template <bool kFlat, bool kCoverage>
+inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
+    const int n = xe - xs;
+    const float py = static_cast<float>(y) + 0.5f;
+    const float fx = static_cast<float>(xs) + 0.5f - s.ox, fy = py - s.oy;
+    Span sp;
+    sp.out = m_pixels + static_cast<size_t>(y) * m_pitch + xs;
+    sp.room = m_width - xs;
+    sp.iota = s.steps.iota;
+    sp.step4 = s.steps.step4;
+    int fullStart = 0, fullEnd = n;
+    if constexpr (kCoverage) {
+        auto at = [&](const Plane& p) { return p.base + p.dx * fx + p.dy * fy; };
+        sp.cov = {static_cast<int32_t>(std::clamp(at(s.cov), kCovLo, kCovHi) * kFix), s.covStep};
+        sp.cov2 = {static_cast<int32_t>(kCovHi * kFix), 0};
+        if (s.secondRamp)
+            sp.cov2 = {static_cast<int32_t>(std::clamp(at(s.cov2), kCovLo, kCovHi) * kFix),
+                       s.cov2Step};
+        if (n > kShortRow) {
+            NarrowToFull(sp.cov, n, fullStart, fullEnd);
+            if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
+        }
+    }
+    RunSteps own;
+    if constexpr (!kFlat) {
+        const F32x4 perPixel = s.colDx4;
+        const F32x4 start = Clamp4(s.colBase4 + perPixel * fx + s.colDy4 * fy, 0.0f, 255.0f);
+        const F32x4 end = start + perPixel * static_cast<float>(n - 1);
+        const I32x4 value = __builtin_convertvector(start * kFix, I32x4);
+        sp.a = {value[0], s.colStep[0]}, sp.r = {value[1], s.colStep[1]};
+        sp.g = {value[2], s.colStep[2]}, sp.b = {value[3], s.colStep[3]};
+        const I32x4 off = (end < 0.0f) | (end > 255.0f);
+        if (off[0] | off[1] | off[2] | off[3]) {
+            // A run that would leave [0, 255] by its end gets its own step.
+            Run* runs[4] = {&sp.a, &sp.r, &sp.g, &sp.b};
+            for (int j = 0; j < 4; ++j)
+                if (off[j]) *runs[j] = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
+            const int32_t steps[6] = {sp.a.step,
+                                      sp.r.step,
+                                      sp.g.step,
+                                      sp.b.step,
+                                      kCoverage ? sp.cov.step : 0,
+                                      kCoverage ? sp.cov2.step : 0};
+            own.Set(steps);
+            sp.iota = own.iota;
+            sp.step4 = own.step4;
+        }
+    }
+    if constexpr (kCoverage) {
+        if (n <= kShortRow) {
+            PaintSpan<false, kFlat, true>(sp, 0, n, s.flat, nullptr);
+            return;
+        }
+        PaintRow<false, kFlat>(sp, n, fullStart, fullEnd, s.flat, nullptr);
+    } else {
+        PaintSpan<false, kFlat, false>(sp, 0, n, s.flat, nullptr);
+    }
+}
+#endif
+
+template <class RowFn>
+void Rasterizer::Spans(const Setup& s, RowFn&& row) {
     const int ys = std::max(m_clip.y0, CeilInt(s.y[0] - 0.5f));
     const int ye = std::min(m_clip.y1, CeilInt(s.y[2] - 0.5f));
     if (ys >= ye) return;
@@ -399,8 +688,27 @@ void Rasterizer::Spans(const Setup& s, const Image* texture) {
         if (xa > xb) std::swap(xa, xb);
         const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
         const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
-        if (xs < xe) Row(s, y, xs, xe, texture);
+        if (xs < xe) row(y, xs, xe);
     }
+}
+
+// Calls `walk` with the row painter that fits the shape.
+template <class Walk>
+void Rasterizer::Shade(const Setup& s, const Image* texture, Walk&& walk) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (!texture) {
+        if (s.flatColor && s.fullCoverage)
+            walk([&](int y, int xs, int xe) { PlainRow<true, false>(s, y, xs, xe); });
+        else if (s.flatColor)
+            walk([&](int y, int xs, int xe) { PlainRow<true, true>(s, y, xs, xe); });
+        else if (s.fullCoverage)
+            walk([&](int y, int xs, int xe) { PlainRow<false, false>(s, y, xs, xe); });
+        else
+            walk([&](int y, int xs, int xe) { PlainRow<false, true>(s, y, xs, xe); });
+        return;
+    }
+#endif
+    walk([&](int y, int xs, int xe) { Row(s, y, xs, xe, texture); });
 }
 
 void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
@@ -443,23 +751,25 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
         int at, step;
         const RVertex* pts;
         int n;
-        int slopeOf = -1;  // the edge whose slope is held
-        float slope = 0;
+        // The edge in use: its upper end, the y of its lower end, its slope.
+        float ax = 0, ay = 0, by = -std::numeric_limits<float>::infinity(), slope = 0;
         int Next() const {  // without a division: this runs twice a row
             const int j = at + step;
             return j >= n ? j - n : j < 0 ? j + n : j;
         }
         // x where this chain crosses the row at py; the chain only moves downwards.
         bool Edge(float py, float& x) {
+            if (py < by) {
+                x = ax + (py - ay) * slope;
+                return true;
+            }
             for (int guard = 0; guard < n; ++guard) {
                 const RVertex& a = pts[at];
                 const RVertex& b = pts[Next()];
                 if (b.y > py) {
-                    if (slopeOf != at) {
-                        slopeOf = at;
-                        slope = (b.x - a.x) / (b.y - a.y);
-                    }
-                    x = a.x + (py - a.y) * slope;
+                    ax = a.x, ay = a.y, by = b.y;
+                    slope = (b.x - a.x) / (b.y - a.y);
+                    x = ax + (py - ay) * slope;
                     return true;
                 }
                 at = Next();
@@ -467,16 +777,18 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
             return false;
         }
     };
-    Chain left{top, 1, pts, n}, right{top, -1, pts, n};
-    for (int y = ys; y < ye; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        float xa = 0, xb = 0;
-        if (!left.Edge(py, xa) || !right.Edge(py, xb)) continue;
-        if (xa > xb) std::swap(xa, xb);
-        const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
-        const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
-        if (xs < xe) Row(s, y, xs, xe, nullptr);
-    }
+    Shade(s, nullptr, [&](auto&& row) {
+        Chain left{top, 1, pts, n}, right{top, -1, pts, n};
+        for (int y = ys; y < ye; ++y) {
+            const float py = static_cast<float>(y) + 0.5f;
+            float xa = 0, xb = 0;
+            if (!left.Edge(py, xa) || !right.Edge(py, xb)) continue;
+            if (xa > xb) std::swap(xa, xb);
+            const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
+            const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
+            if (xs < xe) row(y, xs, xe);
+        }
+    });
     ++m_triangles;
 }
 
@@ -507,22 +819,28 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
             if (fs > fe) fs = fe = xe;
         }
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        if (fs < fe) {
-            DiscRim(row, xs, fs, cx, dy, radius, src);
-            if ((src >> 24) == 255) {
-                std::fill(row + fs, row + fe, src);
-            } else {
-                int i = fs;
 #if defined(__GNUC__) || defined(__clang__)
-                for (; i + 4 <= fe; i += 4)
-                    Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
+        const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
+        if (thinRims) DiscRims(row, xs, fs, fe, xe, cx, dy, radius, src);
+#else
+        const bool thinRims = false;
 #endif
-                for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
-            }
-            DiscRim(row, fe, xe, cx, dy, radius, src);
-        } else {
-            DiscRim(row, xs, xe, cx, dy, radius, src);
+        if (!thinRims && fe - fs <= kShortRow) {
+            // Small discs: rims and middle in one pass.
+            DiscSpan(row, xs, xe, fs, fe, m_width, cx, dy, radius, src);
+            continue;
         }
+        if (!thinRims) DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
+        if ((src >> 24) == 255) {
+            std::fill(row + fs, row + fe, src);
+        } else {
+            int i = fs;
+#if defined(__GNUC__) || defined(__clang__)
+            for (; i + 4 <= fe; i += 4) Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
+#endif
+            for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
+        }
+        if (!thinRims) DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
     }
 }
 

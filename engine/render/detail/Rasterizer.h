@@ -46,8 +46,13 @@ public:
 private:
     struct Setup;
     static bool Planes(Setup& s, const RVertex* const v[3], const Image* texture);
-    void Spans(const Setup& s, const Image* texture);
+    template <class RowFn>
+    void Spans(const Setup& s, RowFn&& row);
+    template <class Walk>
+    void Shade(const Setup& s, const Image* texture, Walk&& walk);
     void Row(const Setup& s, int y, int xs, int xe, const Image* texture);
+    template <bool kFlat, bool kCoverage>
+    void PlainRow(const Setup& s, int y, int xs, int xe);
 
     uint32_t* m_pixels = nullptr;
     int m_width = 0;

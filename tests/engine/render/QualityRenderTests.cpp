@@ -127,4 +127,36 @@ TEST(QualityRender, ReducedRenderScaleKeepsTheFrameSizeTheUiSharpAndTheCameras) 
     EXPECT_EQ(s.camera->pixelWidth(), 200) << "pointer conversions see the full screen";
 }
 
+// The world pass, its enlargement and the UI run one after the other on the workers while the
+// next frame is recorded: frames read back only at the end must match one thread's.
+TEST(QualityRender, ReducedScaleFramesMatchOnOneOrManyThreads) {
+    auto draw = [](int threads) {
+        engine::RendererOptions o;
+        o.threads = threads;
+        RenderScene s(160, 240, o);
+        UsePreset(s, 0);
+        // Enough to draw that the small pass is still running when its enlargement is claimed.
+        auto material = Material::Create("Unlit", Color::yellow().WithAlpha(0.3f));
+        for (int i = 0; i < 300; ++i) {
+            auto& go = s.scene.CreateGameObject("Ball");
+            go.transform().SetPosition({-4 + 0.01f * static_cast<float>(i), 0, 0});
+            auto& shape = go.AddComponent<ShapeRenderer>();
+            shape.SetRoundedRectangle({6, 6}, 0.5f);
+            shape.SetSharedMaterial(material);
+            go.AddComponent<Mover>();
+        }
+        s.scene.GetSystem<RenderSystem>().AddOverlay(0, [](ui::DrawList& list) {
+            auto& d = list.Add(ui::DrawCommand::Kind::Rect);
+            d.rect = {10, 10, 60, 30};
+            d.color = Color::white().WithAlpha(0.5f);
+            d.cornerRadius = 8;
+        });
+        for (int i = 0; i < 8; ++i) s.scene.Step(1.0f / 60.0f);
+        return s.renderer->Capture();
+    };
+    const FrameCapture one = draw(1), many = draw(4);
+    ASSERT_TRUE(one.valid() && many.valid());
+    EXPECT_EQ(one.rgba, many.rgba);
+}
+
 }  // namespace

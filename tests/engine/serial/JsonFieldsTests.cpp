@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -302,6 +304,39 @@ TEST(JsonFields, MalformedTextIsLoggedWithPositionAndGivesNothing) {
     auto ok = ParseJson(R"({"a": [1, 2]})", "Fine");
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ((*ok)["a"][1], 2);
+}
+
+TEST(JsonFields, ATextReadAgainGivesItsOwnValueAndTheSameLogLines) {
+    // A table big enough to be kept between reads, as the shipped files are.
+    std::string text = R"({"rows": [)";
+    for (int i = 0; i < 100; ++i)
+        text += fmt::format(R"({}{{"id": "row{}", "n": {}}})", i ? "," : "", i, i);
+    text += "]}";
+    auto first = ParseJson(text, "Rows");
+    ASSERT_TRUE(first.has_value());
+    (*first)["rows"][0]["id"] = "changed";  // one game's copy
+    auto second = ParseJson(text, "Rows");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ((*second)["rows"][0]["id"], "row0");
+    EXPECT_EQ((*second)["rows"].size(), 100u);
+
+    LogCapture log;
+    JsonParseOptions repair;
+    repair.repairUtf8 = true;
+    std::string bad = text;
+    bad.insert(bad.find("row5\""), "\xff");
+    for (int read = 0; read < 2; ++read) {
+        auto fixed = ParseJson(bad, "Rows", repair);
+        ASSERT_TRUE(fixed.has_value());
+        EXPECT_EQ((*fixed)["rows"][5]["id"], "\xEF\xBF\xBDrow5");
+    }
+    std::string broken = text;
+    broken.back() = ',';
+    EXPECT_FALSE(ParseJson(broken, "Rows").has_value());
+    EXPECT_FALSE(ParseJson(broken, "Rows").has_value());
+    ASSERT_EQ(log.entries().size(), 4u);
+    EXPECT_EQ(log.entries()[1].level, LogLevel::Warning);
+    EXPECT_EQ(log.entries()[3].level, LogLevel::Error);
 }
 
 TEST(JsonFields, SizeBoundsRepairAndPreviewsKeepHostileTextCheap) {

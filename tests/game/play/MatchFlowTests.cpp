@@ -351,6 +351,11 @@ TEST(Profile, FlagListHasARowPerFlagAndAChoiceIsStored) {
     GameFixture game(dir);
     auto& menus = game.menus();
     ASSERT_TRUE(menus.flagScrollContent);
+    // The rows are built when the list first shows, from the profile's flag button.
+    EXPECT_EQ(menus.flagScrollContent->childCount(), 0);
+    const auto flag = GameFixture::ScreenCentre(*menus.flagButton);
+    game.Tap(flag.x, flag.y);
+    ASSERT_TRUE(Shown(menus.flagScroll));
     EXPECT_EQ(menus.flagScrollContent->childCount(), game.gm().prefScript->flagCount);
     // Rows name their countries (the table's first entry is Andorra).
     auto* firstRow = menus.flagScrollContent->GetChild(0);
@@ -358,13 +363,15 @@ TEST(Profile, FlagListHasARowPerFlagAndAChoiceIsStored) {
     auto* name = firstRow->gameObject().GetComponentInChildren<engine::ui::Text>(true);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Andorra");
-    // The list's own close button closes it.
-    menus.flagScroll->SetActive(true);
+    // The list's own close button closes it; showing it again adds no rows.
     game.Step();
     const auto close =
         GameFixture::ScreenCentre(menus.flagScroll->transform().Find("Close")->gameObject());
     game.Tap(close.x, close.y);
     EXPECT_FALSE(Shown(menus.flagScroll));
+    menus.flagScroll->SetActive(true);
+    EXPECT_EQ(menus.flagScrollContent->childCount(), game.gm().prefScript->flagCount);
+    menus.flagScroll->SetActive(false);
     menus.ButtonFlagClicked(33);
     EXPECT_EQ(game.gm().flagNumber, 33);
     EXPECT_EQ(game.scene().GetSystem<engine::Storage>().prefs().GetInt("FlagNumber"), 33);
