@@ -2,6 +2,7 @@
 // are round, textures map one to one, clips hold, and bad vertices are ignored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -185,12 +186,25 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
             src[j] = pixel();
             k[j] = next() % 3 == 0 ? 255u : next() % 256;
         }
+        // Coverage runs as rows hold them (16.16, from -64 to 4000), near the edges often.
+        I32x4 cov, cov2;
+        for (int j = 0; j < 4; ++j) {
+            auto c = [&] {
+                const int32_t wide = static_cast<int32_t>(next() % (4064u << 16)) - (64 << 16);
+                return next() % 2 ? wide : static_cast<int32_t>(next() % (300u << 8)) - 2000;
+            };
+            cov[j] = c(), cov2[j] = c();
+        }
         const U32x4 blended = BlendOver4(Load4(dst), Load4(src));
         const U32x4 scaled = ScalePixel4(Load4(src), Load4(k));
+        const U32x4 coverage = CoverageHalves4(cov, cov2);
         for (int j = 0; j < 4; ++j) {
             ASSERT_EQ(blended[j], BlendOver(dst[j], src[j])) << std::hex << dst[j] << " " << src[j];
             ASSERT_EQ(scaled[j], k[j] < 255 ? ScalePixel(src[j], k[j]) : src[j])
                 << std::hex << src[j] << " k " << std::dec << k[j];
+            const int32_t byte = std::clamp(std::min(cov[j], cov2[j]) >> 8, 0, 255);
+            ASSERT_EQ(coverage[j], static_cast<uint32_t>(byte) * 0x10001u)
+                << cov[j] << " " << cov2[j];
         }
     }
 }
