@@ -25,6 +25,8 @@ struct FastCircle {
     uint32_t collideMask = 0xffffffffu;
     int32 proxy = b2_nullNode;  // in the cast tree
     bool active = true;         // false while the body is not simulated
+    // False only while its collider is in no pair: pairs begin in FindContacts, which sets it.
+    bool mayHavePairs = false;
 };
 
 class FastCircles {
