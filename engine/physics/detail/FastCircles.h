@@ -16,7 +16,8 @@
 
 namespace engine::detail {
 
-struct FastCircle {
+// One cache line each: every ball's is read every step.
+struct alignas(64) FastCircle {
     ColliderState* cs = nullptr;
     BodyState* body = nullptr;
     b2Vec2 local{0.0f, 0.0f};  // centre in the body's frame

@@ -173,7 +173,7 @@ void PhysicsWorld::Attach(ColliderState& cs, BodyState* target) {
 void PhysicsWorld::Detach(ColliderState& cs) {
     DestroyShapes(cs);
     BodyState& body = *cs.body;
-    std::erase(body.colliders, &cs);
+    body.colliders.erase(&cs);
     if (cs.offsetIndex >= 0) {
         SwapRemove(
             m_offsetColliders, static_cast<size_t>(cs.offsetIndex),
@@ -395,7 +395,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     // Keep the motion for when the body comes back.
     rb.m_velocity = rb.velocity();
     rb.m_angularVelocity = rb.angularVelocity();
-    const std::vector<ColliderState*> attached = b->colliders;
+    const std::vector<ColliderState*> attached(b->colliders.begin(), b->colliders.end());
     for (ColliderState* cs : attached) {
         Detach(*cs);
         MarkPending(*cs, true);
