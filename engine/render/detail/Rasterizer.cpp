@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/detail/PixelBatch.h"
@@ -173,10 +174,28 @@ inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
     const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
     U32x4 p00, p10, p01, p11;
     const uint32_t* px = img.pixels.data();
-    for (int j = 0; j < 4; ++j) {
-        const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
-        const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
-        p00[j] = row0[x0[j]], p10[j] = row0[x1[j]], p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+    const I32x4 inside = x0 < last;
+    if (inside[0] & inside[1] & inside[2] & inside[3]) {
+        // Each texel and its right neighbour are side by side: one load for both.
+        U32x4 upper[2], lower[2];
+        for (int j = 0; j < 4; ++j) {
+            const size_t at = static_cast<size_t>(x0[j]);
+            std::memcpy(reinterpret_cast<uint32_t*>(&upper[j / 2]) + 2 * (j % 2),
+                        px + static_cast<size_t>(y0[j]) * img.width + at, 8);
+            std::memcpy(reinterpret_cast<uint32_t*>(&lower[j / 2]) + 2 * (j % 2),
+                        px + static_cast<size_t>(y1[j]) * img.width + at, 8);
+        }
+        p00 = __builtin_shufflevector(upper[0], upper[1], 0, 2, 4, 6);
+        p10 = __builtin_shufflevector(upper[0], upper[1], 1, 3, 5, 7);
+        p01 = __builtin_shufflevector(lower[0], lower[1], 0, 2, 4, 6);
+        p11 = __builtin_shufflevector(lower[0], lower[1], 1, 3, 5, 7);
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
+            const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
+            p00[j] = row0[x0[j]], p10[j] = row0[x1[j]];
+            p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+        }
     }
     const U32x4 lo = Splat4(0x00FF00FFu);
     U32x4 fx = reinterpret_cast<U32x4>(tx >> 8) & 255u,
