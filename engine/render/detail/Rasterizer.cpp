@@ -665,7 +665,7 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
 // Row() without a texture, for one kind of shape: the compiler keeps what the shape's rows
 // share out of the row loop.
 template <bool kFlat, bool kCoverage>
-inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
+[[gnu::always_inline]] inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
     const int n = xe - xs;
     const float py = static_cast<float>(y) + 0.5f;
     const float fx = static_cast<float>(xs) + 0.5f - s.ox, fy = py - s.oy;
