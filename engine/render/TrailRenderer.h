@@ -46,6 +46,7 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
     void Draw(render_detail::DrawContext& ctx) override;
+    bool drawsOffThread() const override { return true; }
 
 private:
     struct Point {
