@@ -452,7 +452,7 @@ struct Rasterizer::Setup {
     float colBase[4], colDx[4], colDy[4];
     Plane cov, cov2, u, v;
 #if defined(__GNUC__) || defined(__clang__)
-    RunSteps steps;  // of the planes' runs
+    RunSteps steps;                  // of the planes' runs
     F32x4 colBase4, colDx4, colDy4;  // b, g, r, a
     U32x4 colSteps[4];
 #endif
