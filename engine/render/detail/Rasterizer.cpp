@@ -284,13 +284,20 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
     if (i == i1) return;
     const int m = i1 - i;
-    if (!kTexture && i + 4 <= sp.room) {
-        // The row goes on past the span: four pixels in, those past it put back unchanged.
-        const U32x4 dst = Load4(out + i);
-        const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
-        Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+    if constexpr (!kTexture) {
+        if (i + 4 <= sp.room) {
+            // The row goes on past the span: four pixels in, those past it put back unchanged.
+            const U32x4 dst = Load4(out + i);
+            const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
+            Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+        } else {
+            // At the target's right edge: the four sources, blended one by one.
+            const U32x4 src = source(i);
+            for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
+        }
         return;
     }
+    // Texels past the span may lie outside the image: one pixel at a time.
     for (int j = 0; j < m; ++j) {
         uint32_t src = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
         if constexpr (kCoverage) {
