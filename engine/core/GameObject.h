@@ -146,6 +146,7 @@ private:
     bool m_activeInHierarchy = true;
     bool m_persistent = false;
     bool m_staged = false;  // built for a scene that is not switched in yet
+    bool m_doomed = false;  // in the tree DestroyNow is removing
     uint8_t m_componentHooks = 0;
     Transform* m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
