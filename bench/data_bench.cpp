@@ -2,6 +2,10 @@
 // a due coalesced save costs the frame, the load, and the MS-NRBF codec on a 10 MB progress list.
 // Google Benchmark; each case repeats and reports its median (wall time; the save includes its disk
 // flushes). The last line, `ratios:`, sets the save medians against the 2.5 ms a save may take.
+//
+// A save is timed as play makes it: between two saves the coins and the level change (untimed),
+// then SaveNow writes what a win writes: the changed coin list and settings, durably, and
+// whatever else differs from the files on disk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,6 +20,7 @@
 #include "engine/serial/NrbfReader.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Resources.h"
+#include "game/common/StoredKeys.h"
 #include "game/framework/DataListCodec.h"
 #include "game/framework/DataTypes.h"
 #include "game/framework/Database.h"
@@ -65,24 +70,51 @@ void Populate(const fs::path& data, int extra = 1000) {
     db.Dispose(true);
 }
 
-void BM_Write131(benchmark::State& state) {
+// What a won level changes before its save: the coins (a progress list) and the level (a
+// setting).
+class Play {
+public:
+    Play(Database& db, engine::PlayerPrefs& prefs)
+        : m_prefs(prefs), m_coins(db.GetProgressInfo(kCoinProgress)->At(0)) {}
+    void WinALevel() {
+        m_coins->Set("amount", m_coins->GetDouble("amount") + 25);
+        m_prefs.SetInt(game::StoredKeys::kLevel, ++m_level);
+    }
+
+private:
+    engine::PlayerPrefs& m_prefs;
+    RecordPtr m_coins;
+    int m_level = 1;
+};
+
+// The save after a won level, timed alone.
+void SaveAfterEachWin(benchmark::State& state, int extra) {
     ScratchFolder data;
-    Populate(data.path());
+    Populate(data.path(), extra);
     engine::PlayerPrefs prefs(data.path());
     Database db(Shipped(), prefs, data.path());
     db.Initialize();
-    for (auto _ : state) db.Write(Database::kSaveAll);
+    Play play(db, prefs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        play.WinALevel();
+        state.ResumeTiming();
+        db.SaveNow();
+    }
 }
-BENCHMARK(BM_Write131)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
+
+// With 1,000 more progress records.
+void BM_SaveWith1000More(benchmark::State& state) {
+    SaveAfterEachWin(state, 1000);
+}
+BENCHMARK(BM_SaveWith1000More)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly();
 
 // The save a player's progress costs with the shipped content.
 void BM_SaveShipped(benchmark::State& state) {
-    ScratchFolder data;
-    Populate(data.path(), 0);
-    engine::PlayerPrefs prefs(data.path());
-    Database db(Shipped(), prefs, data.path());
-    db.Initialize();
-    for (auto _ : state) db.Write(Database::kSaveAll);
+    SaveAfterEachWin(state, 0);
 }
 BENCHMARK(BM_SaveShipped)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly();
 
@@ -215,8 +247,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     constexpr double kBudgetMs = 2.5;
     std::string ratios;
-    for (const auto& [name, label] :
-         {std::pair{"BM_SaveShipped", "save-shipped"}, std::pair{"BM_Write131", "save-1000-more"}})
+    for (const auto& [name, label] : {std::pair{"BM_SaveShipped", "save-shipped"},
+                                      std::pair{"BM_SaveWith1000More", "save-1000-more"}})
         if (const double ms = report.Median(name); ms > 0) {
             char figure[64];
             std::snprintf(figure, sizeof figure, "%s%s/2.5ms=%.2f", ratios.empty() ? "" : " ",

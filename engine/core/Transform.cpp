@@ -7,9 +7,7 @@
 
 namespace engine {
 
-void Transform::MarkWorldDirty() {
-    m_worldDirty = true;
-    ++m_worldVersion;
+void Transform::MarkChildrenDirty() {
     for (Transform* c : m_children) c->MarkWorldDirty();
 }
 
@@ -41,19 +39,6 @@ void Transform::SetLocalRotation(Quaternion q) {
 void Transform::SetLocalScale(Vector3 s) {
     m_localScale = s;
     MarkWorldDirty();
-}
-
-Vector3 Transform::position() const {
-    UpdateWorld();
-    return m_worldPosition;
-}
-Quaternion Transform::rotation() const {
-    UpdateWorld();
-    return m_worldRotation;
-}
-Vector3 Transform::lossyScale() const {
-    UpdateWorld();
-    return m_worldScale;
 }
 
 namespace {

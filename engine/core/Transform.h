@@ -19,14 +19,24 @@ public:
     Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
-    Vector3 position() const;
+    // Inline: physics reads these for every ball every step.
+    Vector3 position() const {
+        if (m_worldDirty) UpdateWorld();
+        return m_worldPosition;
+    }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (m_worldDirty) UpdateWorld();
+        return m_worldRotation;
+    }
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     // Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (m_worldDirty) UpdateWorld();
+        return m_worldScale;
+    }
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -61,7 +71,12 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    void MarkWorldDirty();
+    void MarkWorldDirty() {
+        m_worldDirty = true;
+        ++m_worldVersion;
+        if (!m_children.empty()) MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
     void UpdateWorld() const;
     void DetachFromParent();
 

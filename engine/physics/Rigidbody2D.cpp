@@ -18,13 +18,21 @@ using detail::ToVector2;
 
 namespace {
 
-bool CheckFinite(float v, const char* what, const Component& c) {
-    if (std::isfinite(v)) return true;
+[[gnu::noinline, gnu::cold]] bool ReportNotFinite(const char* what, const Component& c) {
     Log::Warning(fmt::format("Rigidbody2D on '{}': {} must be finite; kept", c.name(), what));
     return false;
 }
-bool CheckFinite(Vector2 v, const char* what, const Component& c) {
-    return CheckFinite(v.x, what, c) && CheckFinite(v.y, what, c);
+// Balls set their velocities every step: the check inline, the warning out of the way.
+inline bool CheckFinite(float v, const char* what, const Component& c) {
+    if (std::isfinite(v)) [[likely]]
+        return true;
+    return ReportNotFinite(what, c);
+}
+inline bool CheckFinite(Vector2 v, const char* what, const Component& c) {
+    const bool x = std::isfinite(v.x), y = std::isfinite(v.y);
+    if (x & y) [[likely]]
+        return true;
+    return ReportNotFinite(what, c);
 }
 float NonNegative(float v, const char* what, const Component& c) {
     if (std::isfinite(v) && v >= 0.0f) return v;
@@ -82,7 +90,7 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
         m_state->body->SetLinearVelocity(ToB2(v));
     } else {
         m_state->velocity = ToB2(v);
-        if (v.x != 0.0f || v.y != 0.0f) m_state->sleeping = false;
+        if ((v.x != 0.0f) | (v.y != 0.0f)) m_state->sleeping = false;
     }
 }
 

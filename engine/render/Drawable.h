@@ -38,6 +38,10 @@ public:
 
     // Called by the render system once per camera that sees this object's layer.
     virtual void Draw(render_detail::DrawContext& context) = 0;
+    // True when Draw may run on a worker thread beside other drawables' Draw: it reads only this
+    // object, its materials, the scene clock and the context's camera, pose and paths (no fonts,
+    // sprites, particle budget, transforms or scene lookups) and writes only this object.
+    virtual bool drawsOffThread() const { return false; }
     // World point the camera sorts by (the pose position by default).
     virtual Vector3 SortPoint(const RenderPose& pose) const { return pose.position; }
 

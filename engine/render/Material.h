@@ -12,6 +12,7 @@
 //               _LineWidth world units thick (0.08; 0 hides it) on the split. Exact for convex
 //               shapes. The central bar's height is fed here.
 // Unknown shader names draw as "Unlit" and are logged once per material.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,16 +55,17 @@ public:
     // A new, unshared material with the same shader and properties, named "<name> (Instance)".
     std::shared_ptr<Material> Clone() const;
 
-    // Set once the unknown-shader warning has been logged for this material.
-    bool warnedUnknownShader() const { return m_warned; }
-    void MarkWarnedUnknownShader() const { m_warned = true; }
+    // Set once the unknown-shader warning has been logged for this material. Marking returns
+    // whether this call set it (shapes may be drawn on several threads at once).
+    bool warnedUnknownShader() const { return std::atomic_ref<bool>(m_warned).load(); }
+    bool MarkWarnedUnknownShader() const { return !std::atomic_ref<bool>(m_warned).exchange(true); }
 
 private:
     std::string m_name = "Material";
     std::string m_shader;
     BuiltinShader m_builtin = BuiltinShader::Unlit;
     bool m_known = true;
-    mutable bool m_warned = false;
+    alignas(std::atomic_ref<bool>::required_alignment) mutable bool m_warned = false;
     std::map<std::string, Color, std::less<>> m_colors;
     std::map<std::string, float, std::less<>> m_floats;
 };

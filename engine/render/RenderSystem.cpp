@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -14,7 +15,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/detail/DrawContext.h"
+#include "engine/render/detail/PathBuilder.h"
 #include "engine/render/detail/RenderBackend.h"
+#include "engine/render/detail/WorkerPool.h"
 
 namespace engine {
 
@@ -30,11 +33,27 @@ RenderQuality RenderQuality::From(const QualityPreset& preset) {
     return q;
 }
 
+namespace {
+// Below this many items a frame is recorded in place; above, in chunks of this many on the
+// workers (enough work to outweigh handing a piece over, small enough to spread evenly).
+constexpr size_t kParallelFrom = 256;
+constexpr size_t kChunkItems = 64;
+}  // namespace
+
+struct RenderSystem::Item {
+    Drawable* drawable;
+    RenderPose pose;
+    float depth;
+    int order;
+    uint64_t sequence;
+};
+
 RenderSystem::RenderSystem(Scene& scene) : SceneSystem(scene) {}
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::Attach(Renderer* renderer) {
     m_renderer = renderer;
+    m_chunkPaths.clear();
     if (m_renderer)
         for (const auto& [name, painter] : m_sprites) m_renderer->sprites().Register(name, painter);
 }
@@ -130,15 +149,9 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
     if (clear && camera.clearFlags() == Camera::ClearFlags::SolidColor)
         m_renderer->Clear(camera.backgroundColor());
     const CameraProjection proj = camera.projection();
-    struct Item {
-        Drawable* drawable;
-        RenderPose pose;
-        float depth;
-        int order;
-        uint64_t sequence;
-    };
-    std::vector<Item> items;
-    items.reserve(m_drawables.size());
+    // Kept between frames: two thousand items are worth not allocating each frame.
+    std::vector<Item>& items = m_items;
+    items.clear();
     const uint32_t mask = camera.cullingMask();
     for (const Entry& e : m_drawables) {
         Drawable* d = e.drawable;
@@ -155,13 +168,77 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
         if (a.order != b.order) return a.order < b.order;
         return a.sequence < b.sequence;
     });
+    render_detail::WorkerPool* workers = m_renderer->backend().recordingWorkers();
+    if (!workers || items.size() < kParallelFrom || !DrawItemsInParallel(items, proj, *workers))
+        DrawItems(items, proj);
+    return static_cast<int>(items.size());
+}
+
+void RenderSystem::DrawItems(const std::vector<Item>& items, const CameraProjection& proj) {
     render_detail::DrawContext ctx(m_renderer->paths(), m_renderer->fonts(), m_renderer->sprites(),
                                    proj, m_quality, &m_particlesLeft);
     for (const Item& it : items) {
         ctx.SetPose(it.pose);
         it.drawable->Draw(ctx);
     }
-    return static_cast<int>(items.size());
+}
+
+// Runs of drawables that may draw off this thread are recorded on the workers, the others here
+// (text and sprite caches and the particle budget are this thread's), each run into its own
+// recorder; the backend replays the recorders in order, so the frame is the same as drawing
+// one by one.
+bool RenderSystem::DrawItemsInParallel(const std::vector<Item>& items, const CameraProjection& proj,
+                                       render_detail::WorkerPool& workers) {
+    m_chunks.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool here = !items[i].drawable->drawsOffThread();
+        if (m_chunks.empty() || m_chunks.back().here != here ||
+            (!here && m_chunks.back().end - m_chunks.back().begin >= kChunkItems))
+            m_chunks.push_back({i, i, here});
+        m_chunks.back().end = i + 1;
+    }
+    const auto recorders = m_renderer->backend().OpenRecorders(static_cast<int>(m_chunks.size()));
+    if (recorders.size() != m_chunks.size()) return false;
+    if (m_chunkPaths.size() < m_chunks.size()) m_chunkPaths.resize(m_chunks.size());
+    for (size_t c = 0; c < m_chunks.size(); ++c)
+        if (!m_chunkPaths[c] || &m_chunkPaths[c]->backend() != recorders[c])
+            m_chunkPaths[c] = std::make_unique<render_detail::PathBuilder>(*recorders[c]);
+
+    auto draw = [&](size_t c, int* particles) {
+        render_detail::DrawContext ctx(*m_chunkPaths[c], m_renderer->fonts(), m_renderer->sprites(),
+                                       proj, m_quality, particles);
+        for (size_t i = m_chunks[c].begin; i < m_chunks[c].end; ++i) {
+            ctx.SetPose(items[i].pose);
+            items[i].drawable->Draw(ctx);
+        }
+    };
+    std::vector<size_t>& away = m_away;
+    away.clear();
+    for (size_t c = 0; c < m_chunks.size(); ++c)
+        if (!m_chunks[c].here) away.push_back(c);
+    std::mutex failedMutex;
+    std::exception_ptr failed;
+    const auto job = workers.Start(
+        static_cast<int>(away.size()),
+        [&](int k) {
+            try {
+                draw(away[static_cast<size_t>(k)], nullptr);
+            } catch (...) {
+                std::lock_guard lock(failedMutex);
+                if (!failed) failed = std::current_exception();
+            }
+        },
+        true);
+    try {
+        for (size_t c = 0; c < m_chunks.size(); ++c)
+            if (m_chunks[c].here) draw(c, &m_particlesLeft);
+    } catch (...) {
+        workers.Wait(job);
+        throw;
+    }
+    workers.Wait(job);
+    if (failed) std::rethrow_exception(failed);
+    return true;
 }
 
 int RenderSystem::DrawWorld(const std::vector<Camera*>& cams) {

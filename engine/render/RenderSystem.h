@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,12 @@ namespace engine {
 class Camera;
 class Drawable;
 class Renderer;
+struct CameraProjection;
+
+namespace render_detail {
+class PathBuilder;
+class WorkerPool;
+}  // namespace render_detail
 
 class RenderSystem final : public SceneSystem {
 public:
@@ -86,7 +93,17 @@ private:
         int order;
         OverlayFill fill;
     };
+    struct Item;
+    // A run of sorted items recorded together, on a worker or (`here`) on this thread.
+    struct Chunk {
+        size_t begin, end;
+        bool here;
+    };
     int DrawCamera(Camera& camera, bool clear);
+    void DrawItems(const std::vector<Item>& items, const CameraProjection& proj);
+    // False when the backend cannot record on several threads; nothing is drawn then.
+    bool DrawItemsInParallel(const std::vector<Item>& items, const CameraProjection& proj,
+                             render_detail::WorkerPool& workers);
     int DrawWorld(const std::vector<Camera*>& cams);
 
     Renderer* m_renderer = nullptr;
@@ -105,6 +122,11 @@ private:
     bool m_autoPresent = true;
     RenderQuality m_quality;
     int m_particlesLeft = 0;
+    std::vector<Item> m_items;
+    std::vector<Chunk> m_chunks;
+    std::vector<size_t> m_away;  // chunks recorded on the workers
+    // One per chunk, on the backend's recorder of that chunk.
+    std::vector<std::unique_ptr<render_detail::PathBuilder>> m_chunkPaths;
 };
 
 }  // namespace engine

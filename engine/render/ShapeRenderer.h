@@ -42,6 +42,7 @@ public:
     void SetAntiAliasing(bool on) { m_antiAlias = on; }
 
     void Draw(render_detail::DrawContext& ctx) override;
+    bool drawsOffThread() const override { return true; }
 
 private:
     const std::vector<Vector2>& LocalOutline(float pixelsPerUnit);

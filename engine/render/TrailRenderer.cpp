@@ -35,6 +35,19 @@ bool Between(const Sample& a, const Sample& mid, const Sample& b) {
 }
 }  // namespace
 
+void TrailRenderer::Ring::push_back(const Point& p) {
+    if (m_count == m_slots.size()) {
+        std::vector<Point> grown;
+        grown.reserve(std::max<size_t>(8, 2 * m_slots.size()));
+        for (size_t i = 0; i < m_count; ++i) grown.push_back((*this)[i]);
+        grown.resize(grown.capacity());
+        m_slots.swap(grown);
+        m_first = 0;
+    }
+    m_slots[Wrap(m_first + m_count)] = p;
+    ++m_count;
+}
+
 TrailRenderer::TrailRenderer()
     : m_gradient({{Color::white(), 0}, {Color::white(), 1}}, {{1, 0}, {0, 1}}) {}
 
@@ -105,7 +118,7 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
         samples.push_back({px, half, m_gradient.Evaluate(t) * tint});
     };
     if (m_emitting && m_hasHead) add(m_head, now);
-    for (auto it = m_points.rbegin(); it != m_points.rend(); ++it) add(it->position, it->bornAt);
+    for (size_t i = m_points.size(); i-- > 0;) add(m_points[i].position, m_points[i].bornAt);
     // A straight stretch of a ball's flight changes width and colour evenly along its length:
     // the points inside it add nothing, so one segment spans the whole stretch.
     std::vector<Sample>& kept = scratch.kept;

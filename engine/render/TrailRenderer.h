@@ -3,7 +3,8 @@
 // time) and draws a strip through the recorded points, widest and most opaque at the object.
 // Points older than `time` seconds are dropped. With emitting off it records nothing new and
 // what is there fades out; quality settings switch it with SetEmitting or SetEnabled.
-#include <deque>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Gradient.h"
@@ -37,17 +38,41 @@ public:
     // Recorded points, oldest first (the live head at the object is not counted).
     int positionCount() const { return static_cast<int>(m_points.size()); }
     Vector3 GetPosition(int index) const {
-        return m_points.at(static_cast<size_t>(index)).position;
+        if (index < 0 || static_cast<size_t>(index) >= m_points.size())
+            throw std::out_of_range("TrailRenderer::GetPosition");
+        return m_points[static_cast<size_t>(index)].position;
     }
 
     void OnEnable() override;
     void LateUpdate() override;
     void Draw(render_detail::DrawContext& ctx) override;
+    bool drawsOffThread() const override { return true; }
 
 private:
     struct Point {
         Vector3 position;
         double bornAt;
+    };
+    // Points oldest first in one block that wraps around: a thousand trails a frame walked
+    // through deques spent their time waiting on scattered chunks.
+    class Ring {
+    public:
+        bool empty() const { return m_count == 0; }
+        size_t size() const { return m_count; }
+        void clear() { m_first = m_count = 0; }
+        const Point& operator[](size_t i) const { return m_slots[Wrap(m_first + i)]; }
+        const Point& front() const { return m_slots[m_first]; }
+        const Point& back() const { return (*this)[m_count - 1]; }
+        void pop_front() {
+            m_first = Wrap(m_first + 1);
+            --m_count;
+        }
+        void push_back(const Point& p);
+
+    private:
+        size_t Wrap(size_t i) const { return i >= m_slots.size() ? i - m_slots.size() : i; }
+        std::vector<Point> m_slots;
+        size_t m_first = 0, m_count = 0;
     };
     void Expire(double now);
     float WidthAt(float t) const;
@@ -58,7 +83,7 @@ private:
     Gradient m_gradient;
     float m_minVertexDistance = 0.1f;
     bool m_emitting = true;
-    std::deque<Point> m_points;
+    Ring m_points;
     Vector3 m_head;
     bool m_hasHead = false;
 };

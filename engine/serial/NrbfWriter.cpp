@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/serial/detail/NrbfRecordType.h"
@@ -19,7 +20,9 @@ using detail::NrbfRecordType;
 
 class Emitter {
 public:
-    explicit Emitter(const NrbfGraph& graph) : m_graph(graph), m_nodeIds(graph.nodeCount(), 0) {}
+    explicit Emitter(const NrbfGraph& graph) : m_graph(graph), m_nodeIds(graph.nodeCount(), 0) {
+        m_out.reserve(64 + graph.nodeCount() * 48);  // a guess that spares most regrowth
+    }
 
     NrbfResult<std::vector<uint8_t>> Run();
 
@@ -60,7 +63,8 @@ private:
     std::string m_error;
     std::vector<int32_t> m_nodeIds;
     std::deque<uint32_t> m_queue;
-    std::unordered_map<std::string, int32_t> m_strings;
+    // Views into the graph's own strings, which outlive the emitter.
+    std::unordered_map<std::string_view, int32_t> m_strings;
     std::unordered_map<std::string, int32_t> m_libraries;
     std::unordered_map<const NrbfClass*, int32_t> m_classes;
     int32_t m_nextId = 1;

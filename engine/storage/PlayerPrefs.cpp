@@ -1,5 +1,9 @@
 #include "engine/storage/PlayerPrefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -84,6 +88,36 @@ bool FileAtFault(int rc) {
     }
 }
 
+// Frames in the log past which a flush moves it into the database file (then the log starts
+// over), and past which a commit does, as SQLite's own default would.
+constexpr int kFlushCheckpointFrames = 256;
+constexpr int kCommitCheckpointFrames = 1000;
+
+// `bytes` into `path` through a scratch file synced before it is renamed over it, so a crash
+// or a power loss leaves the old file or the new one; never through a link.
+bool ReplaceFile(const fs::path& path, const unsigned char* bytes, size_t size) {
+    fs::path scratch = fs::path(path) += "-new";
+    if (::unlink(scratch.c_str()) != 0 && errno != ENOENT) return false;
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+#if defined(__linux__)
+    ok = ok && ::fdatasync(fd) == 0;
+#else
+    ok = ok && ::fsync(fd) == 0;
+#endif
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(scratch.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(scratch.c_str());
+    return ok;
+}
+
 }  // namespace
 
 struct PlayerPrefs::Impl {
@@ -91,6 +125,11 @@ struct PlayerPrefs::Impl {
     sqlite3* db = nullptr;
     bool persistent = false;
     Statement get, set, erase, eraseAll;
+    // Kept by the log hook: commits not yet synced to disk, commits since the last backup, and
+    // the log's length in frames.
+    bool logUnsynced = false;
+    bool backupStale = true;
+    int logFrames = 0;
 
     ~Impl() { Close(); }
 
@@ -108,6 +147,9 @@ struct PlayerPrefs::Impl {
     std::optional<OpenFailure> Inspect();
     bool RestoreFromBackup();
     void Backup();
+    bool Checkpoint();
+    void SyncLog();
+    static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
     std::optional<OpenFailure> Configure();
     std::string MoveAside();
     bool Run(const Statement& s, std::string_view what, std::string_view key);
@@ -172,6 +214,7 @@ std::optional<OpenFailure> PlayerPrefs::Impl::Configure() {
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
                       nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_wal_hook(db, &Impl::OnCommit, this);
     return std::nullopt;
 }
 
@@ -271,30 +314,56 @@ bool PlayerPrefs::Impl::RestoreFromBackup() {
 }
 
 // The store as it is now into prefs.db.bak, through a scratch copy renamed over the old backup,
-// so a kill mid-way leaves the previous backup whole.
+// so a kill or a power loss mid-way leaves the previous backup whole.
 void PlayerPrefs::Impl::Backup() {
     fs::path backup = fs::path(file) += kBackupSuffix;
-    fs::path scratch = fs::path(backup) += "-new";
-    std::error_code ec;
-    fs::remove(scratch, ec);
-    sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(scratch.c_str(), &to,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                              nullptr) == SQLITE_OK;
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(db, "main", &size, 0);
+    const bool ok =
+        image != nullptr && size > 0 && ReplaceFile(backup, image, static_cast<size_t>(size));
+    sqlite3_free(image);
     if (ok) {
-        sqlite3_backup* copy = sqlite3_backup_init(to, "main", db, "main");
-        ok = copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
-        if (copy) ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
-    }
-    sqlite3_close_v2(to);
-    if (ok) {
-        fs::rename(scratch, backup, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(scratch, ec);
+        backupStale = false;
+    } else {
         Log::Warning(fmt::format("PlayerPrefs: could not back up \"{}\"", file.string()));
     }
+}
+
+int PlayerPrefs::Impl::OnCommit(void* self, sqlite3* db, const char* name, int frames) {
+    auto& impl = *static_cast<Impl*>(self);
+    impl.logUnsynced = true;
+    impl.backupStale = true;
+    impl.logFrames = frames;
+    if (frames >= kCommitCheckpointFrames) sqlite3_wal_checkpoint(db, name);
+    return SQLITE_OK;
+}
+
+// The log into the database file; SQLite syncs the log first, then the file.
+bool PlayerPrefs::Impl::Checkpoint() {
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Warning(fmt::format("PlayerPrefs: could not flush \"{}\": {}", file.string(),
+                                 sqlite3_errmsg(db)));
+        return false;
+    }
+    logUnsynced = false;
+    return true;
+}
+
+// What a commit with synchronous=FULL would have done: the log synced (the first time also its
+// folder, by SQLite), so every commit in it survives a power loss.
+void PlayerPrefs::Impl::SyncLog() {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+        log == nullptr || log->pMethods == nullptr) {
+        Checkpoint();
+        return;
+    }
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK) {
+        Log::Warning(fmt::format("PlayerPrefs: could not sync the log of \"{}\"", file.string()));
+        return;
+    }
+    logUnsynced = false;
 }
 
 bool PlayerPrefs::Impl::Run(const Statement& s, std::string_view what, std::string_view key) {
@@ -412,14 +481,20 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 
 void PlayerPrefs::Save() {
     if (!m_impl->db || !m_impl->persistent) return;
-    int rc =
-        sqlite3_wal_checkpoint_v2(m_impl->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        Log::Warning(fmt::format("PlayerPrefs: could not flush \"{}\": {}", m_impl->file.string(),
-                                 sqlite3_errmsg(m_impl->db)));
-        return;
+    if (m_impl->Checkpoint()) m_impl->Backup();
+}
+
+void PlayerPrefs::Flush() {
+    if (!m_impl->db || !m_impl->persistent) return;
+    if (m_impl->logUnsynced) {
+        if (m_impl->logFrames > kFlushCheckpointFrames) {
+            if (!m_impl->Checkpoint()) return;
+        } else {
+            m_impl->SyncLog();
+            if (m_impl->logUnsynced) return;
+        }
     }
-    m_impl->Backup();
+    if (m_impl->backupStale) m_impl->Backup();
 }
 
 }  // namespace engine

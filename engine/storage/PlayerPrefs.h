@@ -53,6 +53,10 @@ public:
     // an fsync, so what is set survives a power loss, and then copies the store to its backup
     // (prefs.db.bak). Call at moments that matter (purchase, pause); it costs disk syncs.
     void Save();
+    // The same promise for less: the log is synced where it is rather than moved into the
+    // database file (unless it has grown long), and the backup is rewritten only when a value
+    // changed since the last one. Nothing to do when nothing was set since the last flush.
+    void Flush();
 
     // False when the store fell back to memory because no file could be used.
     bool persistent() const;

@@ -130,17 +130,25 @@ SavePlan Database::Snapshot(int options) {
     return plan;
 }
 
+// A counter ahead of the saved ids is harmless, one behind them would hand out an id twice: a
+// changed counter is on disk before the lists that use it.
 void Database::StoreIdCounter() {
+    if (m_storedIdCounter == m_info->IdCounter) return;
     m_prefs.SetInt(kDatabaseId, m_info->IdCounter);
-    m_prefs.Save();
+    m_prefs.Flush();
     m_storedIdCounter = m_info->IdCounter;
 }
 
 void Database::Write(int options) {
     if (!m_isInit || !m_info) return;
-    m_writer->WriteNow(Snapshot(options));
-    // The lists are on disk for good; make the counter that names their ids just as durable.
+    SavePlan plan = Snapshot(options);
     StoreIdCounter();
+    // The writer's thread puts the lists on disk while this one flushes the settings saved with
+    // them (the level, the ball level): both wait for the disk at once. Both are durable when
+    // this returns.
+    m_writer->Post(std::move(plan));
+    m_prefs.Flush();
+    m_writer->Wait();
 }
 
 void Database::SaveIfDue(double nowSeconds) {
@@ -148,9 +156,8 @@ void Database::SaveIfDue(double nowSeconds) {
     if (!m_requestSeenAt) m_requestSeenAt = nowSeconds;
     if (nowSeconds - *m_requestSeenAt < kSaveDelaySeconds) return;
     SavePlan plan = Snapshot(kSaveAll);
-    // A counter ahead of the saved ids is harmless, one behind them would hand out an id twice:
-    // it is stored before the lists are written (rarely: coin changes make no new records).
-    if (m_storedIdCounter != m_info->IdCounter) StoreIdCounter();
+    // Rarely anything to do: coin changes make no new records.
+    StoreIdCounter();
     m_writer->Post(std::move(plan));
 }
 

@@ -69,8 +69,9 @@ public:
     //
     // A due save costs the frame only the encoding of the lists: the database's writer thread
     // writes the files (one save at a time, in order; a newer snapshot replaces one still
-    // queued). Write, SaveNow and Dispose wait for it, then write on the caller's thread, so
-    // they are on disk when they return; so does the destructor.
+    // queued). Write, SaveNow and Dispose hand it their lists too, flush the settings meanwhile
+    // and wait for it, so they are on disk when they return; the destructor waits as well.
+    // A list whose file already holds its bytes is not written again.
     static constexpr double kSaveDelaySeconds = 0.4;
     void RequestSave() { m_saveRequested = true; }
     bool savePending() const { return m_saveRequested; }

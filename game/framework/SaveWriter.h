@@ -3,9 +3,13 @@
 // to the data folder, each through "Temp/" into "Release/" exactly as a synchronous save does,
 // and each folder touched is synced once at the end. Saves run one at a time, in order, either
 // on the caller's thread (WriteNow) or on one background thread the writer owns (Post).
+//
+// A list whose bytes are those this writer last wrote to the same file, still in place as it
+// left it, is not written again: that file is already durable.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,12 +41,26 @@ public:
     // Returns once no save is queued or being written.
     void Wait();
     // Writes on the caller's thread, after any queued save; on disk when it returns.
-    void WriteNow(const SavePlan& plan);
+    void WriteNow(SavePlan plan);
 
+    // Every file of the plan, unconditionally.
     static void WriteFiles(const std::filesystem::path& root, const SavePlan& plan);
+
+    // What a file looked like right after this writer put it in place.
+    struct Stamp {
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modified = 0, changed = 0;  // nanoseconds
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Written {
+        std::vector<uint8_t> bytes;
+        Stamp stamp;
+    };
 
 private:
     void Run();
+    // The plan, skipping files already on disk as it has them; by one thread at a time.
+    void Write(SavePlan plan);
 
     // Shared with the thread, all under m_mutex.
     std::mutex m_mutex;
@@ -52,7 +70,9 @@ private:
     bool m_stopping = false;
 
     const std::filesystem::path m_root;  // read-only once built
-    std::thread m_thread;                // touched by the owner's thread only
+    // By file path; only the thread writing a save touches it (m_writing and Wait order them).
+    std::map<std::filesystem::path, Written> m_written;
+    std::thread m_thread;  // touched by the owner's thread only
 };
 
 }  // namespace Tavory::Data

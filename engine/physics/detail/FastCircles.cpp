@@ -4,10 +4,12 @@ namespace engine::detail {
 
 namespace {
 
-b2AABB CircleBox(b2Vec2 c, float r) {
+b2AABB CircleBox(const b2Vec2& c, float r) {
     b2AABB box;
-    box.lowerBound = {c.x - r, c.y - r};
-    box.upperBound = {c.x + r, c.y + r};
+    box.lowerBound.x = c.x - r;
+    box.lowerBound.y = c.y - r;
+    box.upperBound.x = c.x + r;
+    box.upperBound.y = c.y + r;
     return box;
 }
 
@@ -95,16 +97,6 @@ void FastCircles::Remove(ColliderState& cs) {
     cs.fastIndex = -1;
 }
 
-void FastCircles::UpdateCenter(FastCircle& fc) {
-    const BodyState& b = *fc.body;
-    if (fc.local.x == 0.0f && fc.local.y == 0.0f) {
-        fc.center = b.position;
-    } else {
-        fc.center = b.position + b2Mul(b2Rot(b.angle), fc.local);
-    }
-    m_treeStale = true;
-}
-
 void FastCircles::SetShape(FastCircle& fc, b2Vec2 local, float radius) {
     fc.local = local;
     fc.radius = radius;
@@ -172,44 +164,41 @@ void FastCircles::FindContacts(b2World& world, ContactBook& book, uint32_t stamp
 
 void FastCircles::QueryWorld(const b2BroadPhase& broadPhase, FastCircle& fc, ContactBook& book,
                              uint32_t stamp) {
-    b2CircleShape circle;
-    circle.m_radius = fc.radius;
-    b2Transform xf;
-    xf.Set(fc.center, 0.0f);
     const b2AABB box = CircleBox(fc.center, fc.radius);
-    m_grid.QueryStatic(box, [&](b2Fixture& f, int32 child) {
-        TestFixture(f, child, fc, circle, xf, book, stamp);
-    });
+    m_grid.QueryStatic(box,
+                       [&](b2Fixture& f, int32 child) { TestFixture(f, child, fc, book, stamp); });
     if (!m_grid.tooManyMoving()) {
         for (b2Fixture* f : m_grid.moving())
             for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
-                if (b2TestOverlap(f->GetAABB(child), box))
-                    TestFixture(*f, child, fc, circle, xf, book, stamp);
+                if (b2TestOverlap(f->GetAABB(child), box)) TestFixture(*f, child, fc, book, stamp);
         return;
     }
     struct Visitor {
         const b2BroadPhase& broadPhase;
         FastCircles& self;
         FastCircle& fc;
-        const b2CircleShape& circle;
-        const b2Transform& xf;
         ContactBook& book;
         uint32_t stamp;
         bool QueryCallback(int32 proxyId) {
             auto* proxy = static_cast<b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
             if (proxy->fixture->GetBody()->GetType() != b2_staticBody)  // statics: the grid's
-                self.TestFixture(*proxy->fixture, proxy->childIndex, fc, circle, xf, book, stamp);
+                self.TestFixture(*proxy->fixture, proxy->childIndex, fc, book, stamp);
             return true;
         }
-    } visitor{broadPhase, *this, fc, circle, xf, book, stamp};
+    } visitor{broadPhase, *this, fc, book, stamp};
     broadPhase.Query(&visitor, box);
 }
 
-void FastCircles::TestFixture(b2Fixture& f, int32 childIndex, FastCircle& fc,
-                              const b2CircleShape& circle, const b2Transform& xf, ContactBook& book,
+void FastCircles::TestFixture(b2Fixture& f, int32 childIndex, FastCircle& fc, ContactBook& book,
                               uint32_t stamp) {
     ColliderState* other = StateOf(&f);
     if (!(fc.collideMask & other->layerBit)) return;
+    // The circle's shape is only built for the few boxes that overlap it.
+    b2CircleShape circle;
+    circle.m_radius = fc.radius;
+    b2Transform xf;
+    xf.p = fc.center;
+    xf.q.SetIdentity();
     const b2Transform& xfOther = f.GetBody()->GetTransform();
     b2Manifold m;
     if (!CollideWithCircle(f, childIndex, xfOther, circle, xf, m)) return;

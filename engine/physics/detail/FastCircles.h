@@ -39,8 +39,15 @@ public:
     const FastCircle& at(int index) const { return m_circles[static_cast<size_t>(index)]; }
     size_t size() const { return m_circles.size(); }
 
-    // Recomputes a circle's world centre from its body's pose.
-    void UpdateCenter(FastCircle& fc);
+    // Recomputes a circle's world centre from its body's pose (every moved ball, every step).
+    void UpdateCenter(FastCircle& fc) {
+        const BodyState& b = *fc.body;
+        if (fc.local.x == 0.0f && fc.local.y == 0.0f)
+            fc.center = b.position;
+        else
+            fc.center = b.position + b2Mul(b2Rot(b.angle), fc.local);
+        m_treeStale = true;
+    }
     void SetShape(FastCircle& fc, b2Vec2 local, float radius);
     void LayerChanged(ColliderState& cs, int oldLayer);
     // After the layer matrix changed.
@@ -61,8 +68,8 @@ public:
 private:
     void QueryWorld(const b2BroadPhase& broadPhase, FastCircle& fc, ContactBook& book,
                     uint32_t stamp);
-    void TestFixture(b2Fixture& f, int32 childIndex, FastCircle& fc, const b2CircleShape& circle,
-                     const b2Transform& xf, ContactBook& book, uint32_t stamp);
+    void TestFixture(b2Fixture& f, int32 childIndex, FastCircle& fc, ContactBook& book,
+                     uint32_t stamp);
     void QueryCircles(FastCircle& fc, ContactBook& book, uint32_t stamp);
     bool CirclesMayCollide() const;
     void CountLayer(int layer, int delta);

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,21 @@ b2BodyType ToB2Type(RigidbodyType2D type) {
             return b2_staticBody;
     }
     return b2_dynamicBody;
+}
+
+// Equal bits mean equal floats (no NaN gets this far); the float comparison decides only when
+// the bits differ (0 and -0). One compare instead of a branch per component, every ball every
+// step.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether every value == 0.0f (either sign), with one test.
+template <class... F>
+bool AllZero(F... v) {
+    const uint32_t bits = (std::bit_cast<uint32_t>(v) | ...);
+    return (bits << 1) == 0;  // drops the sign
 }
 
 // Removes element `index` by moving the last one into its place; `reslot` updates the moved one.
@@ -479,22 +496,28 @@ void PhysicsWorld::OverlapBodyMoved(BodyState& b) {
 
 // ---------------------------------------------------------------- poses
 
-bool PhysicsWorld::ReadPose(BodyState& b, b2Vec2& pos, float& angle) {
+void PhysicsWorld::WarnPose(BodyState& b) {
+    if (b.warnedPose) return;
+    b.warnedPose = true;
+    Log::Warning(fmt::format(
+        "Physics2D: '{}' has a non-finite position or rotation; its body keeps its last pose",
+        b.transform->gameObject().name()));
+}
+
+// Inline: every moved ball comes here every step. The tests are combined without
+// short-circuits, each branch on one answer.
+inline bool PhysicsWorld::ReadPose(BodyState& b, b2Vec2& pos, float& angle) {
     const Transform& t = *b.transform;
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x + q.y + q.z + q.w)) {
-        if (!b.warnedPose) {
-            b.warnedPose = true;
-            Log::Warning(
-                fmt::format("Physics2D: '{}' has a non-finite position or rotation; its body keeps "
-                            "its last pose",
-                            t.gameObject().name()));
-        }
+    const bool fx = std::isfinite(p.x), fy = std::isfinite(p.y);
+    const bool fq = std::isfinite(q.x + q.y + q.z + q.w);
+    if (!(fx & fy & fq)) [[unlikely]] {
+        WarnPose(b);
         return false;
     }
     pos = {p.x, p.y};
-    if (q == b.lastRotation) {
+    if (SameBits(q, b.lastRotation) || q == b.lastRotation) {
         angle = b.angle;
     } else {
         b.lastRotation = q;
@@ -557,7 +580,9 @@ void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
         // their whole frame on their own.
         if (cs->transform == &t) {
             const Vector3 s = t.lossyScale();
-            if (s.x != cs->frame.scale.x || s.y != cs->frame.scale.y) {
+            const b2Vec2 scale{s.x, s.y};
+            if (!SameBits(scale, cs->frame.scale) &&
+                (s.x != cs->frame.scale.x || s.y != cs->frame.scale.y)) {
                 Rebuild(*cs);
                 continue;
             }
@@ -625,15 +650,16 @@ void PhysicsWorld::RestoreMovedVelocities() {
 
 void PhysicsWorld::IntegrateOverlapBodies(float dt) {
     const b2Vec2 gravity = ToB2(m_settings.gravity);
+    const bool noGravity = gravity.x == 0.0f && gravity.y == 0.0f;
     for (auto& owned : m_bodies) {
         BodyState& b = *owned;
         if (!b.overlapOnly || b.sleeping) continue;
         // Teleported balls rest between steps: nothing to integrate (decided without their
         // Rigidbody2D when nothing pulls them).
-        const bool resting = b.velocity.x == 0.0f && b.velocity.y == 0.0f &&
-                             b.angularVelocity == 0.0f && !b.hasMoveTarget &&
-                             !b.hasRotationTarget && b.force.x == 0.0f && b.force.y == 0.0f;
-        if (resting && gravity.x == 0.0f && gravity.y == 0.0f) continue;
+        const bool resting =
+            AllZero(b.velocity.x, b.velocity.y, b.angularVelocity, b.force.x, b.force.y) &&
+            !b.hasMoveTarget && !b.hasRotationTarget;
+        if (resting && noGravity) continue;
         const Rigidbody2D& rb = *b.rigidbody;
         if (!rb.simulated() || rb.bodyType() == RigidbodyType2D::Static) continue;
         const bool dynamic = rb.bodyType() == RigidbodyType2D::Dynamic;

@@ -83,6 +83,7 @@ private:
     void DeleteBody(BodyState& b);
     void CreateB2Body(BodyState& b, const Rigidbody2D* rb);
     bool ReadPose(BodyState& b, b2Vec2& pos, float& angle);
+    [[gnu::noinline]] void WarnPose(BodyState& b);
     void WritePose(BodyState& b, b2Vec2 pos, float angle);
 
     void WakeAround(b2Body& staticBody);

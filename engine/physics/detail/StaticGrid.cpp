@@ -5,6 +5,7 @@ namespace engine::detail {
 namespace {
 constexpr float kCell = 0.5f;  // world units; a few ball diameters
 constexpr float kMaxCells = 16384.0f;
+constexpr float kMaxSpan = 60000.0f;  // cells along one axis
 }  // namespace
 
 void StaticGrid::Rebuild(b2World& world) {
@@ -34,9 +35,13 @@ void StaticGrid::Rebuild(b2World& world) {
     float cell = kCell;
     if ((extent.x / cell + 1.0f) * (extent.y / cell + 1.0f) > kMaxCells)
         cell = std::sqrt((extent.x + cell) * (extent.y + cell) / kMaxCells);
+    // Entries keep their first column and row in 16 bits.
+    cell = std::max({cell, extent.x / kMaxSpan, extent.y / kMaxSpan});
     m_invCell = 1.0f / cell;
     m_columns = std::max(1, static_cast<int>(std::ceil(extent.x * m_invCell)) + 1);
     m_rows = std::max(1, static_cast<int>(std::ceil(extent.y * m_invCell)) + 1);
+    m_lastColumn = static_cast<float>(m_columns - 1);
+    m_lastRow = static_cast<float>(m_rows - 1);
 
     // Counting sort of the items into the cells they cover.
     m_cellStart.assign(static_cast<size_t>(m_columns * m_rows) + 1, 0);
@@ -48,13 +53,55 @@ void StaticGrid::Rebuild(b2World& world) {
     for (const Item& it : m_items) forCells(it, [&](size_t c) { ++m_cellStart[c + 1]; });
     for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
     m_entries.resize(m_cellStart.back());
-    std::vector<uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    std::vector<uint32_t>& fill = m_fill;
+    fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
     for (uint32_t i = 0; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
-        forCells(it, [&](size_t c) { m_entries[fill[c]++] = {it.box, it.fixture, it.child, i}; });
+        const auto column = static_cast<uint16_t>(Column(it.box.lowerBound.x));
+        const auto row = static_cast<uint16_t>(Row(it.box.lowerBound.y));
+        forCells(it, [&](size_t c) { m_entries[fill[c]++] = {it.box, i, column, row}; });
     }
-    m_stamps.assign(m_items.size(), 0);
-    m_stamp = 0;
+    // A block is empty when its four cells are (cells past the last column or row count as
+    // empty).
+    const auto cells = static_cast<size_t>(m_columns * m_rows);
+    const auto columns = static_cast<size_t>(m_columns);
+    m_emptyBlock.assign(cells, 0);
+    auto empty = [&](size_t c) { return m_cellStart[c] == m_cellStart[c + 1]; };
+    for (size_t c = 0; c < cells; ++c) {
+        const bool lastColumn = c % columns == columns - 1, lastRow = c + columns >= cells;
+        m_emptyBlock[c] =
+            empty(c) && (lastColumn || empty(c + 1)) &&
+            (lastRow || (empty(c + columns) && (lastColumn || empty(c + columns + 1))));
+    }
+    // Lists are built on demand; the version tells the ones of an earlier grid.
+    m_listItems.clear();
+    if (m_items.size() > 0xffff) {
+        m_lists.clear();  // more items than the lists can name: the walk answers alone
+    } else if (m_lists.size() != cells * 4 || ++m_listVersion == 0) {
+        m_lists.assign(cells * 4, List{});
+        m_listVersion = 1;
+    }
+    m_seen.assign(m_items.size(), 0);
+    m_seenStamp = 0;
+}
+
+void StaticGrid::BuildList(size_t index, int x0, int x1, int y0, int y1) {
+    ++m_seenStamp;  // at most one build per list and grid: no wrap before the next Rebuild
+    List& list = m_lists[index];
+    list.start = static_cast<uint32_t>(m_listItems.size());
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const auto cell = static_cast<size_t>(y * m_columns + x);
+            for (uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+                const uint32_t item = m_entries[k].item;
+                if (m_seen[item] == m_seenStamp) continue;
+                m_seen[item] = m_seenStamp;
+                m_listItems.push_back(static_cast<uint16_t>(item));
+            }
+        }
+    }
+    list.count = static_cast<uint16_t>(m_listItems.size() - list.start);
+    list.version = m_listVersion;
 }
 
 }  // namespace engine::detail

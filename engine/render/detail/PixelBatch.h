@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #elif defined(__aarch64__)
 #include <arm_neon.h>
@@ -54,15 +56,25 @@ inline I32x4 Iota4(int32_t start, int32_t step) {
 inline U32x4 ScaleHalves(U32x4 halves, U32x4 k16) {
     U16x8 t = reinterpret_cast<U16x8>(halves) * reinterpret_cast<U16x8>(k16);
     t += U16x8{128, 128, 128, 128, 128, 128, 128, 128};
+#if defined(__SSE2__)
+    // (t + (t >> 8)) >> 8 equals t * 257 >> 16 for every t up to 255 * 255 + 128.
+    return reinterpret_cast<U32x4>(
+        _mm_mulhi_epu16(reinterpret_cast<__m128i>(t), _mm_set1_epi16(257)));
+#else
     t = (t + (t >> 8)) >> 8;
     return reinterpret_cast<U32x4>(t);
+#endif
+}
+
+// ScalePixel4 with k already in both halves of each lane.
+inline U32x4 ScalePixelHalves4(U32x4 p, U32x4 k16) {
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    return ScaleHalves(p & lo, k16) | (ScaleHalves((p >> 8) & lo, k16) << 8);
 }
 
 // ScalePixel lane by lane: every channel of premultiplied pixels times k / 255, k in [0, 255].
 inline U32x4 ScalePixel4(U32x4 p, U32x4 k) {
-    const U32x4 lo = Splat4(0x00FF00FFu);
-    const U32x4 k16 = k | (k << 16);
-    return ScaleHalves(p & lo, k16) | (ScaleHalves((p >> 8) & lo, k16) << 8);
+    return ScalePixelHalves4(p, k | (k << 16));
 }
 
 // BlendOver lane by lane. Its shortcuts (opaque source, empty source) give the same bytes as
@@ -101,6 +113,40 @@ inline F32x4 Clamp4(F32x4 v, float lo, float hi) {
 inline I32x4 Min4(I32x4 a, I32x4 b) {
     const I32x4 less = a < b;
     return (a & less) | (b & ~less);
+}
+
+// Four pixels from their channels, b, g, r, a in lanes 0 to 3 of p0 to p3, each held to
+// [0, 255]: PackArgb lane by lane.
+inline U32x4 PackPixels4(U32x4 p0, U32x4 p1, U32x4 p2, U32x4 p3) {
+#if defined(__SSE2__)
+    auto m = [](U32x4 v) { return reinterpret_cast<__m128i>(v); };
+    return reinterpret_cast<U32x4>(
+        _mm_packus_epi16(_mm_packs_epi32(m(p0), m(p1)), _mm_packs_epi32(m(p2), m(p3))));
+#else
+    auto one = [](U32x4 p) {
+        auto c = [&](int j) {
+            const int32_t v = static_cast<int32_t>(p[j]);
+            return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+        };
+        return PackArgb(c(3), c(2), c(1), c(0));
+    };
+    return U32x4{one(p0), one(p1), one(p2), one(p3)};
+#endif
+}
+
+// The smaller of two coverage runs' bytes (CoverageByte4), in both halves of each lane.
+inline U32x4 CoverageHalves4(I32x4 cov, I32x4 cov2) {
+#if defined(__SSE2__)
+    // Saturating to 16 bits keeps the order, and the clamp to [0, 255] follows the smaller.
+    const __m128i both =
+        _mm_packs_epi32(reinterpret_cast<__m128i>(cov >> 8), reinterpret_cast<__m128i>(cov2 >> 8));
+    __m128i k = _mm_min_epi16(both, _mm_shuffle_epi32(both, _MM_SHUFFLE(1, 0, 3, 2)));
+    k = _mm_min_epi16(_mm_max_epi16(k, _mm_setzero_si128()), _mm_set1_epi16(255));
+    return reinterpret_cast<U32x4>(_mm_unpacklo_epi16(k, k));
+#else
+    const U32x4 k = reinterpret_cast<U32x4>(Min4(CoverageByte4(cov), CoverageByte4(cov2)));
+    return k | (k << 16);
+#endif
 }
 #endif
 

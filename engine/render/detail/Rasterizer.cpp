@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/render/detail/PixelBatch.h"
 
@@ -102,15 +104,28 @@ struct Span {
     // Of a, r, g, b, cov, cov2: the step times 0 to 3, and times 4.
     const U32x4* iota;
     const U32x4* step4;
+    // Without a texture: the colour at the span's first pixel as b, g, r, a lanes, and the
+    // steps of one to four pixels.
+    U32x4 col;
+    const U32x4* colSteps;
 #endif
 };
 
 #if defined(__GNUC__) || defined(__clang__)
 // Vectors of the steps of a, r, g, b, cov and cov2, for Span::iota and Span::step4.
+// The b, g, r, a steps of a colour over one to four pixels, for Span::colSteps.
+inline void ColourSteps(U32x4 perPixel, U32x4 out[4]) {
+    out[0] = perPixel;
+    out[1] = perPixel + perPixel;
+    out[2] = out[1] + perPixel;
+    out[3] = out[1] + out[1];
+}
+
 struct RunSteps {
     U32x4 iota[6], step4[6];
-    void Set(const int32_t steps[6]) {
-        for (int k = 0; k < 6; ++k) {
+    // Entries [first, last); a span painter reads only those its shape uses.
+    void Set(const int32_t steps[6], int first = 0, int last = 6) {
+        for (int k = first; k < last; ++k) {
             const uint32_t d = static_cast<uint32_t>(steps[k]);
             iota[k] = U32x4{0, d, 2 * d, 3 * d};
             step4[k] = Splat4(4 * d);
@@ -142,6 +157,63 @@ inline uint32_t SourceAt(const Span& sp, int i, uint32_t flat, const Image* tex)
 }
 
 #if defined(__GNUC__) || defined(__clang__)
+// Lerp2 lane by lane: both halves of each lane are below 256, so 16-bit lanes hold the sums.
+inline U32x4 Lerp2x4(U32x4 a, U32x4 b, U32x4 f16) {
+    const U16x8 f = reinterpret_cast<U16x8>(f16);
+    const U16x8 t =
+        reinterpret_cast<U16x8>(a) * (U16x8{256, 256, 256, 256, 256, 256, 256, 256} - f) +
+        reinterpret_cast<U16x8>(b) * f;
+    return reinterpret_cast<U32x4>(t >> 8);
+}
+
+// SampleBilinear for four texel positions (16.16, inside the image).
+inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
+    const I32x4 x0 = tx >> 16, y0 = ty >> 16;
+    const I32x4 last = {img.width - 1, img.width - 1, img.width - 1, img.width - 1};
+    const I32x4 bottom = {img.height - 1, img.height - 1, img.height - 1, img.height - 1};
+    const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
+    U32x4 p00, p10, p01, p11;
+    const uint32_t* px = img.pixels.data();
+    const I32x4 inside = x0 < last;
+    if (inside[0] & inside[1] & inside[2] & inside[3]) {
+        // Each texel and its right neighbour are side by side: one load for both.
+        U32x4 upper[2], lower[2];
+        for (int j = 0; j < 4; ++j) {
+            const size_t at = static_cast<size_t>(x0[j]);
+            std::memcpy(reinterpret_cast<uint32_t*>(&upper[j / 2]) + 2 * (j % 2),
+                        px + static_cast<size_t>(y0[j]) * img.width + at, 8);
+            std::memcpy(reinterpret_cast<uint32_t*>(&lower[j / 2]) + 2 * (j % 2),
+                        px + static_cast<size_t>(y1[j]) * img.width + at, 8);
+        }
+        p00 = __builtin_shufflevector(upper[0], upper[1], 0, 2, 4, 6);
+        p10 = __builtin_shufflevector(upper[0], upper[1], 1, 3, 5, 7);
+        p01 = __builtin_shufflevector(lower[0], lower[1], 0, 2, 4, 6);
+        p11 = __builtin_shufflevector(lower[0], lower[1], 1, 3, 5, 7);
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
+            const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
+            p00[j] = row0[x0[j]], p10[j] = row0[x1[j]];
+            p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+        }
+    }
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    U32x4 fx = reinterpret_cast<U32x4>(tx >> 8) & 255u,
+          fy = reinterpret_cast<U32x4>(ty >> 8) & 255u;
+    fx |= fx << 16, fy |= fy << 16;
+    const U32x4 rbTop = Lerp2x4(p00 & lo, p10 & lo, fx),
+                agTop = Lerp2x4((p00 >> 8) & lo, (p10 >> 8) & lo, fx);
+    const U32x4 rbBot = Lerp2x4(p01 & lo, p11 & lo, fx),
+                agBot = Lerp2x4((p01 >> 8) & lo, (p11 >> 8) & lo, fx);
+    return Lerp2x4(rbTop, rbBot, fy) | (Lerp2x4(agTop, agBot, fy) << 8);
+}
+
+// Modulate lane by lane: each channel of premultiplied texels times the colour's, over 255.
+inline U32x4 Modulate4(U32x4 t, U32x4 color) {
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    return ScaleHalves(t & lo, color & lo) | (ScaleHalves((t >> 8) & lo, (color >> 8) & lo) << 8);
+}
+
 // Four consecutive values of a run from pixel i on. Stepping wraps like the scalar At().
 inline U32x4 Lanes(const Run& run, int i, U32x4 iota) {
     const uint32_t v = static_cast<uint32_t>(run.value) +
@@ -157,27 +229,53 @@ template <bool kTexture, bool kFlat, bool kCoverage>
 void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) {
     U32x4 a{}, r{}, g{}, b{}, c1{}, c2{};
     const U32x4* iota = sp.iota;
-    if constexpr (!kTexture && !kFlat) {
+    if constexpr (kTexture && !kFlat) {
         a = Lanes(sp.a, i, iota[0]), r = Lanes(sp.r, i, iota[1]);
         g = Lanes(sp.g, i, iota[2]), b = Lanes(sp.b, i, iota[3]);
     }
+    U32x4 col{}, s1{}, s2{}, s3{}, s4{};
+    if constexpr (!kTexture && !kFlat) {
+        s1 = sp.colSteps[0], s2 = sp.colSteps[1], s3 = sp.colSteps[2], s4 = sp.colSteps[3];
+        col = sp.col;
+        for (int j = 0; j < 4 && i; ++j) col[j] += s1[j] * static_cast<uint32_t>(i);
+    }
     if constexpr (kCoverage) c1 = Lanes(sp.cov, i, iota[4]), c2 = Lanes(sp.cov2, i, iota[5]);
-    const U32x4 da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
-    const U32x4 dc1 = sp.step4[4], dc2 = sp.step4[5];
-    auto source = [&](int at) {
+    U32x4 da{}, dr{}, dg{}, db{}, dc1{}, dc2{};
+    if constexpr (kTexture && !kFlat)
+        da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
+    if constexpr (kCoverage) dc1 = sp.step4[4], dc2 = sp.step4[5];
+    U32x4 u{}, v{}, du{}, dv{};
+    if constexpr (kTexture) {
+        auto lanes = [i](const Run& run, U32x4& at, U32x4& four) {
+            const uint32_t d = static_cast<uint32_t>(run.step);
+            at = Splat4(static_cast<uint32_t>(run.value) + d * static_cast<uint32_t>(i)) +
+                 U32x4{0, d, 2 * d, 3 * d};
+            four = Splat4(4 * d);
+        };
+        lanes(sp.u, u, du);
+        lanes(sp.v, v, dv);
+    }
+    auto source = [&](int) {
         U32x4 src;
         if constexpr (kTexture) {
-            for (int j = 0; j < 4; ++j) src[j] = SourceAt<kTexture, kFlat>(sp, at + j, flat, tex);
+            src = SampleBilinear4(*tex, reinterpret_cast<I32x4>(u), reinterpret_cast<I32x4>(v));
+            u += du, v += dv;
+            if constexpr (kFlat) {
+                if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
+            } else {
+                src = Modulate4(src,
+                                (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b));
+                a += da, r += dr, g += dg, b += db;
+            }
         } else if constexpr (kFlat) {
             src = Splat4(flat);
         } else {
-            src = (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b);
-            a += da, r += dr, g += dg, b += db;
+            src = PackPixels4(Whole(col), Whole(col + s1), Whole(col + s2), Whole(col + s3));
+            col += s4;
         }
         if constexpr (kCoverage) {
-            const I32x4 k = Min4(CoverageByte4(reinterpret_cast<I32x4>(c1)),
-                                 CoverageByte4(reinterpret_cast<I32x4>(c2)));
-            src = ScalePixel4(src, reinterpret_cast<U32x4>(k));
+            src = ScalePixelHalves4(
+                src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
             c1 += dc1, c2 += dc2;
         }
         return src;
@@ -186,13 +284,20 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
     if (i == i1) return;
     const int m = i1 - i;
-    if (!kTexture && i + 4 <= sp.room) {
-        // The row goes on past the span: four pixels in, those past it put back unchanged.
-        const U32x4 dst = Load4(out + i);
-        const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
-        Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+    if constexpr (!kTexture) {
+        if (i + 4 <= sp.room) {
+            // The row goes on past the span: four pixels in, those past it put back unchanged.
+            const U32x4 dst = Load4(out + i);
+            const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
+            Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+        } else {
+            // At the target's right edge: the four sources, blended one by one.
+            const U32x4 src = source(i);
+            for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
+        }
         return;
     }
+    // Texels past the span may lie outside the image: one pixel at a time.
     for (int j = 0; j < m; ++j) {
         uint32_t src = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
         if constexpr (kCoverage) {
@@ -322,6 +427,29 @@ void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx
     }
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Both rims of a disc's row, [xs, fs) and [fe, xe), each at most two pixels, in one vector.
+void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy, float radius,
+              uint32_t src) {
+    const I32x4 at = {xs, xs + 1, fe, fe + 1};
+    const I32x4 rim = {xs < fs ? -1 : 0, xs + 1 < fs ? -1 : 0, fe < xe ? -1 : 0,
+                       fe + 1 < xe ? -1 : 0};
+    const F32x4 ddx = __builtin_convertvector(at, F32x4) + 0.5f - cx;
+    const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
+    const I32x4 draw = rim & (c > 0.0f);
+    if (!(draw[0] | draw[1] | draw[2] | draw[3])) return;
+    const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
+    const I32x4 full = c >= 1.0f;
+    const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+    U32x4 dst = {0, 0, 0, 0};
+    for (int j = 0; j < 4; ++j)
+        if (draw[j]) dst[j] = row[at[j]];
+    const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
+    for (int j = 0; j < 4; ++j)
+        if (draw[j]) row[at[j]] = blended[j];
+}
+#endif
+
 }  // namespace
 
 struct Rasterizer::Setup {
@@ -331,7 +459,9 @@ struct Rasterizer::Setup {
     float colBase[4], colDx[4], colDy[4];
     Plane cov, cov2, u, v;
 #if defined(__GNUC__) || defined(__clang__)
-    RunSteps steps;  // of the planes' runs
+    RunSteps steps;                  // of the planes' runs
+    F32x4 colBase4, colDx4, colDy4;  // b, g, r, a
+    U32x4 colSteps[4];
 #endif
     int32_t covStep = 0, cov2Step = 0;
     bool flatColor = false;
@@ -351,10 +481,6 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
         // A plain fill needs no planes.
         if (!s.flatColor || !s.fullCoverage || texture) return false;
         s.flat = Premultiply(v[0]->color);
-#if defined(__GNUC__) || defined(__clang__)
-        const int32_t none[6] = {0, 0, 0, 0, 0, 0};
-        s.steps.Set(none);
-#endif
         return true;
     }
     const float inv = 1.0f / area;
@@ -381,9 +507,11 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
     }
     if (!s.fullCoverage) {
         s.cov = plane([](const RVertex& p) { return std::clamp(p.cov, kCovLo, kCovHi); });
-        s.cov2 = plane([](const RVertex& p) { return std::clamp(p.cov2, kCovLo, kCovHi); });
         s.covStep = static_cast<int32_t>(s.cov.dx * kFix);
-        s.cov2Step = static_cast<int32_t>(s.cov2.dx * kFix);
+        if (s.secondRamp) {
+            s.cov2 = plane([](const RVertex& p) { return std::clamp(p.cov2, kCovLo, kCovHi); });
+            s.cov2Step = static_cast<int32_t>(s.cov2.dx * kFix);
+        }
     }
     if (texture) {
         const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
@@ -392,13 +520,21 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
     }
 #if defined(__GNUC__) || defined(__clang__)
     int32_t steps[6] = {0, 0, 0, 0, 0, 0};
-    if (!s.flatColor)
-        for (int k = 0; k < 4; ++k) steps[k] = static_cast<int32_t>(s.colDx[k] * kFix);
+    if (!s.flatColor) {
+        auto bgra = [](const float* f) { return F32x4{f[3], f[2], f[1], f[0]}; };
+        s.colBase4 = bgra(s.colBase), s.colDx4 = bgra(s.colDx), s.colDy4 = bgra(s.colDy);
+        const I32x4 step = __builtin_convertvector(s.colDx4 * kFix, I32x4);
+        ColourSteps(reinterpret_cast<U32x4>(step), s.colSteps);
+        if (texture) {
+            for (int k = 0; k < 4; ++k) steps[k] = step[3 - k];
+            s.steps.Set(steps, 0, 4);
+        }
+    }
     if (!s.fullCoverage) {
         steps[4] = s.covStep;
-        if (s.secondRamp) steps[5] = s.cov2Step;
+        steps[5] = s.cov2Step;
+        s.steps.Set(steps, 4, 6);
     }
-    s.steps.Set(steps);
 #endif
     return true;
 }
@@ -477,6 +613,7 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
     sp.iota = s.steps.iota;
     sp.step4 = s.steps.step4;
     RunSteps ownSteps;
+    U32x4 ownColSteps[4];
 #endif
     sp.cov2 = {static_cast<int32_t>(kCovHi * kFix), 0};
     int fullStart = 0, fullEnd = n;
@@ -506,6 +643,15 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
             sp.step4 = ownSteps.step4;
 #endif
         }
+#if defined(__GNUC__) || defined(__clang__)
+        auto bgra = [&](auto field) {
+            return U32x4{static_cast<uint32_t>(field(sp.b)), static_cast<uint32_t>(field(sp.g)),
+                         static_cast<uint32_t>(field(sp.r)), static_cast<uint32_t>(field(sp.a))};
+        };
+        sp.col = bgra([](const Run& run) { return run.value; });
+        ColourSteps(bgra([](const Run& run) { return run.step; }), ownColSteps);
+        sp.colSteps = ownColSteps;
+#endif
     }
     if (texture) {
         sp.u = MakeRun(at(s.u), s.u.dx, n, 0.0f, static_cast<float>(texture->width - 1));
@@ -526,7 +672,7 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
 // Row() without a texture, for one kind of shape: the compiler keeps what the shape's rows
 // share out of the row loop.
 template <bool kFlat, bool kCoverage>
-inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
+[[gnu::always_inline]] inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
     const int n = xe - xs;
     const float py = static_cast<float>(y) + 0.5f;
     const float fx = static_cast<float>(xs) + 0.5f - s.ox, fy = py - s.oy;
@@ -548,18 +694,26 @@ inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
             if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
         }
     }
-    RunSteps own;
+    U32x4 ownColSteps[4];
     if constexpr (!kFlat) {
-        if (ColourRuns(s.colBase, s.colDx, s.colDy, fx, fy, n, sp)) {
-            const int32_t steps[6] = {sp.a.step,
-                                      sp.r.step,
-                                      sp.g.step,
-                                      sp.b.step,
-                                      kCoverage ? sp.cov.step : 0,
-                                      kCoverage ? sp.cov2.step : 0};
-            own.Set(steps);
-            sp.iota = own.iota;
-            sp.step4 = own.step4;
+        // Lanes b, g, r, a.
+        const F32x4 perPixel = s.colDx4;
+        const F32x4 start = Clamp4(s.colBase4 + perPixel * fx + s.colDy4 * fy, 0.0f, 255.0f);
+        const F32x4 end = start + perPixel * static_cast<float>(n - 1);
+        sp.col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
+        sp.colSteps = s.colSteps;
+        const I32x4 off = (end < 0.0f) | (end > 255.0f);
+        if (off[0] | off[1] | off[2] | off[3]) {
+            // A run that would leave [0, 255] by its end gets its own step.
+            U32x4 step = s.colSteps[0];
+            for (int j = 0; j < 4; ++j) {
+                if (!off[j]) continue;
+                const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
+                sp.col[j] = static_cast<uint32_t>(run.value);
+                step[j] = static_cast<uint32_t>(run.step);
+            }
+            ColourSteps(step, ownColSteps);
+            sp.colSteps = ownColSteps;
         }
     }
     if constexpr (kCoverage) {
@@ -653,23 +807,25 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
         int at, step;
         const RVertex* pts;
         int n;
-        int slopeOf = -1;  // the edge whose slope is held
-        float slope = 0;
+        // The edge in use: its upper end, the y of its lower end, its slope.
+        float ax = 0, ay = 0, by = -std::numeric_limits<float>::infinity(), slope = 0;
         int Next() const {  // without a division: this runs twice a row
             const int j = at + step;
             return j >= n ? j - n : j < 0 ? j + n : j;
         }
         // x where this chain crosses the row at py; the chain only moves downwards.
         bool Edge(float py, float& x) {
+            if (py < by) {
+                x = ax + (py - ay) * slope;
+                return true;
+            }
             for (int guard = 0; guard < n; ++guard) {
                 const RVertex& a = pts[at];
                 const RVertex& b = pts[Next()];
                 if (b.y > py) {
-                    if (slopeOf != at) {
-                        slopeOf = at;
-                        slope = (b.x - a.x) / (b.y - a.y);
-                    }
-                    x = a.x + (py - a.y) * slope;
+                    ax = a.x, ay = a.y, by = b.y;
+                    slope = (b.x - a.x) / (b.y - a.y);
+                    x = ax + (py - ay) * slope;
                     return true;
                 }
                 at = Next();
@@ -719,12 +875,18 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
             if (fs > fe) fs = fe = xe;
         }
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        if (fe - fs <= kShortRow) {
+#if defined(__GNUC__) || defined(__clang__)
+        const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
+        if (thinRims) DiscRims(row, xs, fs, fe, xe, cx, dy, radius, src);
+#else
+        const bool thinRims = false;
+#endif
+        if (!thinRims && fe - fs <= kShortRow) {
             // Small discs: rims and middle in one pass.
             DiscSpan(row, xs, xe, fs, fe, m_width, cx, dy, radius, src);
             continue;
         }
-        DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
+        if (!thinRims) DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
         if ((src >> 24) == 255) {
             std::fill(row + fs, row + fe, src);
         } else {
@@ -734,7 +896,7 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
 #endif
             for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
         }
-        DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
+        if (!thinRims) DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
     }
 }
 

@@ -3,6 +3,7 @@
 // tests) or SDL_RenderGeometry on an accelerated SDL_Renderer (device windows).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/render/Image.h"
@@ -15,6 +16,8 @@ struct BackendStats {
     uint64_t triangles = 0;
     uint64_t batches = 0;  // texture or clip runs handed to the device
 };
+
+class WorkerPool;
 
 class RenderBackend {
 public:
@@ -53,6 +56,16 @@ public:
     virtual void Present() {}
     // Draws everything recorded so far and shows a present that waited for it, now.
     virtual void Finish() {}
+
+    // Recording a frame's draws on several threads, where the backend replays them later (the
+    // software one with worker threads): the threads to use, null when draws must all come
+    // from the calling thread.
+    virtual WorkerPool* recordingWorkers() { return nullptr; }
+    // `count` recorders taking draws like this backend, each from one thread at a time; what they
+    // get goes into the frame in recorder order, after everything drawn so far and before
+    // anything drawn next. Valid until the next call or the frame's end; empty where the backend
+    // cannot.
+    virtual std::span<RenderBackend* const> OpenRecorders(int /*count*/) { return {}; }
 
     // The target as straight RGBA bytes, top row first; false when it cannot be read.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba) = 0;

@@ -30,8 +30,7 @@ HeightFn HeightOf(const RenderPose& pose) {
 Shade PrepareShade(const Material& m, const Loop& localBounds) {
     Shade s;
     s.shader = m.builtinShader();
-    if (!m.knownShader() && !m.warnedUnknownShader()) {
-        m.MarkWarnedUnknownShader();
+    if (!m.knownShader() && !m.warnedUnknownShader() && m.MarkWarnedUnknownShader()) {
         Log::Warning(fmt::format("Material \"{}\": unknown shader \"{}\"; drawn as Unlit", m.name(),
                                  m.shader()));
     }

@@ -19,10 +19,6 @@ SDL_Surface* MakeSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
-int RowOf(float y) {
-    return std::isfinite(y) ? static_cast<int>(std::clamp(y, -1e6f, 1e6f)) : 0;
-}
-
 // Rows per band; several bands per thread keep the threads evenly loaded.
 constexpr int kBandRows = 32;
 }  // namespace
@@ -54,7 +50,6 @@ SoftwareBackend::SoftwareBackend(SDL_Surface* surface, SDL_Window* window, int t
     : m_surface(surface),
       m_window(window),
       m_pool(std::make_unique<WorkerPool>(WorkerPool::ChooseThreads(threads))) {
-    m_clip = {0, 0, m_surface->w, m_surface->h};
     Retarget();
 }
 
@@ -66,24 +61,52 @@ SoftwareBackend::~SoftwareBackend() {
     if (m_scaled) SDL_FreeSurface(m_scaled);
 }
 
-void SoftwareBackend::Batch::Clear() {
-    commands.clear();
-    vertices.clear();
-    keepAlive.clear();
-    passes.clear();
-}
-
 SoftwareBackend::Target SoftwareBackend::CurrentTarget() const {
     return {static_cast<uint32_t*>(m_surface->pixels), m_surface->w, m_surface->h,
             m_surface->pitch / 4};
 }
 
-void SoftwareBackend::Retarget(bool always) {
-    auto& passes = m_record.passes;
-    if (!always && !passes.empty() && passes.back().first == m_record.commands.size())
-        passes.back().target = CurrentTarget();
-    else
-        passes.push_back({CurrentTarget(), m_record.commands.size()});
+DrawRecording* SoftwareBackend::NewRecording() {
+    std::unique_ptr<DrawRecording> r;
+    if (m_spare.empty()) {
+        r = std::make_unique<DrawRecording>();
+    } else {
+        r = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    m_record.recordings.push_back(std::move(r));
+    return m_record.recordings.back().get();
+}
+
+void SoftwareBackend::Retarget() {
+    m_record.passes.push_back({CurrentTarget(), m_record.recordings.size()});
+    m_main.Bind(NewRecording(), m_surface->w, m_surface->h, {0, 0, m_surface->w, m_surface->h});
+}
+
+WorkerPool* SoftwareBackend::recordingWorkers() {
+    return m_pool->threads() > 1 ? m_pool.get() : nullptr;
+}
+
+std::span<RenderBackend* const> SoftwareBackend::OpenRecorders(int count) {
+    m_opened.clear();
+    const IntRect clip = m_main.clip();
+    for (int i = 0; i < count; ++i) {
+        if (m_recorders.size() <= static_cast<size_t>(i))
+            m_recorders.push_back(std::make_unique<DrawRecorder>());
+        m_recorders[i]->Bind(NewRecording(), m_surface->w, m_surface->h, clip);
+        m_opened.push_back(m_recorders[i].get());
+    }
+    m_main.Bind(NewRecording(), m_surface->w, m_surface->h, clip);
+    return m_opened;
+}
+
+BackendStats SoftwareBackend::stats() const {
+    BackendStats total = m_main.stats();
+    for (const auto& r : m_recorders) {
+        total.triangles += r->stats().triangles;
+        total.batches += r->stats().batches;
+    }
+    return total;
 }
 
 bool SoftwareBackend::BeginScaledPass(float scale) {
@@ -101,7 +124,6 @@ bool SoftwareBackend::BeginScaledPass(float scale) {
     }
     std::swap(m_surface, m_scaled);
     m_inScaledPass = true;
-    m_clip = {0, 0, m_surface->w, m_surface->h};
     Retarget();
     return true;
 }
@@ -111,12 +133,12 @@ void SoftwareBackend::EndScaledPass() {
     const size_t source = m_record.passes.size() - 1;
     std::swap(m_surface, m_scaled);
     m_inScaledPass = false;
-    m_clip = {0, 0, m_surface->w, m_surface->h};
-    Retarget(true);
+    Retarget();
     // The enlargement is a draw of its own: it runs once the small pass is done.
-    Command c{Command::Kind::Upscale, m_clip, m_clip.y0, m_clip.y1};
+    const IntRect full{0, 0, m_surface->w, m_surface->h};
+    RecordedDraw c{RecordedDraw::Kind::Upscale, full, full.y0, full.y1};
     c.first = source;
-    m_record.commands.push_back(c);
+    m_main.Add(c);
 }
 
 void SoftwareBackend::EndFrame() {
@@ -145,7 +167,7 @@ bool SoftwareBackend::Resize(int width, int height) {
 void SoftwareBackend::BeginFrame() {
     Submit();
     // Shows the last frame as soon as it is done, without waiting for it.
-    if (m_presentPending && m_pool->Idle()) Wait();
+    if (m_presentPending && m_pool->Idle(m_rasterJob)) Wait();
     if (m_window) {
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(m_window, &w, &h);
@@ -154,64 +176,7 @@ void SoftwareBackend::BeginFrame() {
             if (Resize(w, h)) Retarget();
         }
     }
-    m_clip = {0, 0, m_surface->w, m_surface->h};
-}
-
-void SoftwareBackend::Clear(Color color) {
-    Command c{Command::Kind::Fill, m_clip, m_clip.y0, m_clip.y1};
-    // The framebuffer is opaque: a see-through clear colour is laid over black.
-    c.fill = Premultiply(ToRgba8(color)) | 0xFF000000u;
-    m_record.commands.push_back(c);
-}
-
-void SoftwareBackend::SetClip(const IntRect* clip) {
-    IntRect full{0, 0, m_surface->w, m_surface->h};
-    m_clip = clip ? full.Intersect(*clip) : full;
-}
-
-// Queues the vertices as one command covering their rows; null when nothing of it is visible.
-SoftwareBackend::Command* SoftwareBackend::Queue(Command::Kind kind, const RVertex* vertices,
-                                                 size_t count) {
-    float ymin = vertices[0].y, ymax = vertices[0].y;
-    for (size_t i = 1; i < count; ++i) {
-        ymin = std::min(ymin, vertices[i].y);
-        ymax = std::max(ymax, vertices[i].y);
-    }
-    Command c{kind, m_clip, RowOf(ymin) - 1, RowOf(ymax) + 2};
-    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return nullptr;
-    c.first = m_record.vertices.size();
-    c.count = count;
-    m_record.vertices.insert(m_record.vertices.end(), vertices, vertices + count);
-    m_record.commands.push_back(c);
-    ++m_stats.batches;
-    return &m_record.commands.back();
-}
-
-void SoftwareBackend::Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) {
-    count -= count % 3;
-    if (count == 0 || m_clip.empty()) return;
-    Command* c = Queue(Command::Kind::Triangles, vertices, count);
-    if (!c) return;
-    c->texture = texture.get();
-    auto& keep = m_record.keepAlive;
-    if (texture && (keep.empty() || keep.back() != texture)) keep.push_back(texture);
-    m_stats.triangles += count / 3;
-}
-
-void SoftwareBackend::ConvexFill(const RVertex* points, size_t count) {
-    if (count < 3 || m_clip.empty()) return;
-    if (Queue(Command::Kind::Convex, points, count)) m_stats.triangles += count - 2;
-}
-
-void SoftwareBackend::Disc(float cx, float cy, float radius, Rgba8 color) {
-    if (!(radius > 0) || !std::isfinite(cx) || !std::isfinite(cy) || m_clip.empty()) return;
-    Command c{Command::Kind::Disc, m_clip, RowOf(cy - radius) - 1, RowOf(cy + radius) + 2};
-    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
-    c.cx = cx;
-    c.cy = cy;
-    c.radius = radius;
-    c.color = color;
-    m_record.commands.push_back(c);
+    m_main.SetClip(nullptr);
 }
 
 void SoftwareBackend::Replay(const Pass& pass, int band) {
@@ -219,31 +184,34 @@ void SoftwareBackend::Replay(const Pass& pass, int band) {
     const int y0 = band * t.height / pass.bands, y1 = (band + 1) * t.height / pass.bands;
     Rasterizer r;
     r.SetTarget(t.pixels, t.width, t.height, t.pitch);
-    const RVertex* vertices = m_flight.vertices.data();
+    using Kind = RecordedDraw::Kind;
     for (size_t i = pass.first; i < pass.end; ++i) {
-        const Command& c = m_flight.commands[i];
-        if (c.y1 <= y0 || c.y0 >= y1) continue;
-        IntRect clip = c.clip.Intersect({0, y0, t.width, y1});
-        if (clip.empty()) continue;
-        r.SetClip(&clip);
-        switch (c.kind) {
-            case Command::Kind::Fill:
-                r.Fill(c.fill);
-                break;
-            case Command::Kind::Triangles:
-                r.Triangles(vertices + c.first, c.count, c.texture);
-                break;
-            case Command::Kind::Disc:
-                r.Disc(c.cx, c.cy, c.radius, c.color);
-                break;
-            case Command::Kind::Convex:
-                r.ConvexFill(vertices + c.first, c.count);
-                break;
-            case Command::Kind::Upscale: {
-                const Target& s = m_flight.passes[c.first].target;
-                UpscaleRows({s.pixels, s.width, s.height, s.pitch}, t.pixels, t.width, t.height,
-                            t.pitch, clip.y0, clip.y1);
-                break;
+        const DrawRecording& rec = *m_flight.recordings[i];
+        const RVertex* vertices = rec.vertices.data();
+        for (const RecordedDraw& c : rec.draws) {
+            if (c.y1 <= y0 || c.y0 >= y1) continue;
+            IntRect clip = c.clip.Intersect({0, y0, t.width, y1});
+            if (clip.empty()) continue;
+            r.SetClip(&clip);
+            switch (c.kind) {
+                case Kind::Fill:
+                    r.Fill(c.fill);
+                    break;
+                case Kind::Triangles:
+                    r.Triangles(vertices + c.first, c.count, c.texture);
+                    break;
+                case Kind::Disc:
+                    r.Disc(c.cx, c.cy, c.radius, c.color);
+                    break;
+                case Kind::Convex:
+                    r.ConvexFill(vertices + c.first, c.count);
+                    break;
+                case Kind::Upscale: {
+                    const Target& s = m_flight.passes[c.first].target;
+                    UpscaleRows({s.pixels, s.width, s.height, s.pitch}, t.pixels, t.width, t.height,
+                                t.pitch, clip.y0, clip.y1);
+                    break;
+                }
             }
         }
     }
@@ -264,18 +232,27 @@ void SoftwareBackend::RunPiece(int piece) {
 }
 
 void SoftwareBackend::Submit() {
-    if (m_record.commands.empty()) return;
+    bool any = false;
+    for (const auto& r : m_record.recordings) any |= !r->draws.empty();
+    if (!any) return;
     Wait();
+    const IntRect clip = m_main.clip();
     std::swap(m_record, m_flight);
-    m_record.Clear();
+    for (auto& r : m_record.recordings) {
+        r->Clear();
+        m_spare.push_back(std::move(r));
+    }
+    m_record.recordings.clear();
+    m_record.passes.clear();
     Retarget();
-    // One thread draws each pass as one band: a draw that crosses band edges is set up again
-    // in every band it touches, and nothing is gained from them here.
+    m_main.SetClip(&clip);
     Batch& b = m_flight;
-    b.passes.back().end = b.commands.size();
+    b.passes.back().end = b.recordings.size();
     for (size_t i = 0; i + 1 < b.passes.size(); ++i) b.passes[i].end = b.passes[i + 1].first;
     int pieces = 0;
     for (Pass& pass : b.passes) {
+        // One thread draws each pass as one band: a draw that crosses band edges is set up
+        // again in every band it touches, and nothing is gained from them here.
         const int h = pass.target.height;
         pass.bands = m_pool->threads() == 1 ? 1 : std::max(1, (h + kBandRows - 1) / kBandRows);
         pass.firstPiece = pieces;
@@ -286,11 +263,12 @@ void SoftwareBackend::Submit() {
         b.bandsDone = std::make_unique<std::atomic<int>[]>(b.bandsDoneSize);
     }
     for (size_t i = 0; i < b.passes.size(); ++i) b.bandsDone[i].store(0);
-    m_pool->Start(pieces, [this](int piece) { RunPiece(piece); });
+    m_rasterJob = m_pool->Start(pieces, [this](int piece) { RunPiece(piece); });
 }
 
 void SoftwareBackend::Wait() {
-    m_pool->Wait();
+    m_pool->Wait(m_rasterJob);
+    m_rasterJob = -1;
     if (m_presentPending) {
         m_presentPending = false;
         Blit();
@@ -315,7 +293,7 @@ void SoftwareBackend::Present() {
     // The frame is shown once it is drawn: now if it is, else when the next wait finds it done
     // (the next frame's start or end, or Finish).
     m_presentPending = true;
-    if (m_pool->Idle()) Wait();
+    if (m_pool->Idle(m_rasterJob)) Wait();
 }
 
 bool SoftwareBackend::ReadPixels(std::vector<uint8_t>& rgba) {

@@ -3,12 +3,14 @@
 // rasterised when the frame ends, in horizontal bands spread over a few threads; each band
 // replays every draw in order, so the picture is the same for any thread count. With several
 // threads the ended frame is rasterised while the caller goes on to the next one (updating the
-// scene, recording the next draws into a second list); reading pixels, presenting and the next
-// frame's end wait for it. Presents to a window through its window surface when it has one.
+// scene, recording the next draws), and stretches of a frame may be recorded on the workers
+// (OpenRecorders); reading pixels, presenting and the next frame's end wait for the
+// rasterisation. Presents to a window through its window surface when it has one.
 #include <atomic>
 #include <memory>
 #include <vector>
 
+#include "engine/render/detail/DrawRecorder.h"
 #include "engine/render/detail/RenderBackend.h"
 
 struct SDL_Surface;
@@ -32,61 +34,56 @@ public:
     int height() const override;
     bool perPixelCoverage() const override { return true; }
     void BeginFrame() override;
-    void Clear(Color color) override;
-    void SetClip(const IntRect* clip) override;
-    void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override;
-    void Disc(float cx, float cy, float radius, Rgba8 color) override;
-    void ConvexFill(const RVertex* points, size_t count) override;
+    void Clear(Color color) override { m_main.Clear(color); }
+    void SetClip(const IntRect* clip) override { m_main.SetClip(clip); }
+    void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override {
+        m_main.Triangles(vertices, count, texture);
+    }
+    void Disc(float cx, float cy, float radius, Rgba8 color) override {
+        m_main.Disc(cx, cy, radius, color);
+    }
+    void ConvexFill(const RVertex* points, size_t count) override {
+        m_main.ConvexFill(points, count);
+    }
     bool BeginScaledPass(float scale) override;
     void EndScaledPass() override;
     void EndFrame() override;
     void Present() override;
     void Finish() override;
     bool ReadPixels(std::vector<uint8_t>& rgba) override;
-    BackendStats stats() const override { return m_stats; }
+    BackendStats stats() const override;
     int threads() const override;
+    WorkerPool* recordingWorkers() override;
+    std::span<RenderBackend* const> OpenRecorders(int count) override;
 
 private:
     SoftwareBackend(SDL_Surface* surface, SDL_Window* window, int threads);
     bool Resize(int width, int height);
 
-    struct Command {
-        enum class Kind { Fill, Triangles, Disc, Convex, Upscale } kind;
-        IntRect clip;
-        int y0, y1;                   // rows touched, for skipping bands
-        size_t first = 0, count = 0;  // vertices; for Upscale, `first` is the source pass
-        const Image* texture = nullptr;
-        float cx = 0, cy = 0, radius = 0;
-        Rgba8 color;
-        uint32_t fill = 0;
-    };
     struct Target {
         uint32_t* pixels = nullptr;
         int width = 0, height = 0, pitch = 0;  // pitch in pixels
     };
-    // Commands drawn into one target; a batch's passes run one after the other.
+    // Recordings drawn into one target; a batch's passes run one after the other.
     struct Pass {
         Target target;
-        size_t first = 0, end = 0;  // commands
+        size_t first = 0, end = 0;  // recordings
         int bands = 1;
         int firstPiece = 0;
     };
-    // One frame's recorded draws, with what they need kept alive until they are rasterised.
+    // One frame's recordings, in drawing order.
     struct Batch {
-        std::vector<Command> commands;
-        std::vector<RVertex> vertices;
-        std::vector<ImagePtr> keepAlive;
+        std::vector<std::unique_ptr<DrawRecording>> recordings;
         std::vector<Pass> passes;
         std::unique_ptr<std::atomic<int>[]> bandsDone;  // per pass
         size_t bandsDoneSize = 0;
-        void Clear();
     };
 
-    Command* Queue(Command::Kind kind, const RVertex* vertices, size_t count);
     Target CurrentTarget() const;
-    // Later commands draw into the current surface; `always` opens a new pass even when the
-    // open one is empty (an upscale refers to it).
-    void Retarget(bool always = false);
+    // Later draws go into a new recording of the batch being recorded.
+    DrawRecording* NewRecording();
+    // Later draws go into the current surface, as a new pass.
+    void Retarget();
     // Hands the recorded draws to the workers (after the previous batch is done).
     void Submit();
     // Waits for the submitted batch, then shows it if a present is pending.
@@ -102,10 +99,13 @@ private:
     bool m_presentPending = false;
     SDL_Window* m_window = nullptr;
     std::unique_ptr<WorkerPool> m_pool;
+    int m_rasterJob = -1;
     Batch m_record;  // being recorded
     Batch m_flight;  // being rasterised
-    IntRect m_clip;
-    BackendStats m_stats;
+    std::vector<std::unique_ptr<DrawRecording>> m_spare;
+    DrawRecorder m_main;  // this thread's draws
+    std::vector<std::unique_ptr<DrawRecorder>> m_recorders;
+    std::vector<RenderBackend*> m_opened;
 };
 
 }  // namespace engine::render_detail

@@ -15,7 +15,7 @@ WorkerPool::WorkerPool(int threads) {
 }
 
 WorkerPool::~WorkerPool() {
-    Wait();
+    WaitAll();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -24,83 +24,113 @@ WorkerPool::~WorkerPool() {
     for (auto& t : m_workers) t.join();
 }
 
-void WorkerPool::Work(const std::function<void(int)>* job, int pieces) {
-    if (!job) return;
-    for (int i = m_next.fetch_add(1); i < pieces; i = m_next.fetch_add(1)) {
-        (*job)(i);
-        m_finished.fetch_add(1, std::memory_order_release);
+void WorkerPool::Work(Slot& slot, bool yield) {
+    for (int i = slot.next.fetch_add(1); i < slot.pieces; i = slot.next.fetch_add(1)) {
+        if (i + 1 >= slot.pieces) slot.pending.store(false);
+        slot.fn(i);
+        slot.finished.fetch_add(1, std::memory_order_release);
+        if (yield && !slot.urgent) {
+            bool urgentWaiting = false;
+            for (const Slot& s : m_slots) urgentWaiting |= s.urgent && s.pending.load();
+            if (urgentWaiting) return;
+        }
     }
+    slot.pending.store(false);
+}
+
+WorkerPool::Slot* WorkerPool::PickLocked() {
+    Slot* best = nullptr;
+    for (Slot& s : m_slots) {
+        if (!s.active || !s.pending.load()) continue;
+        const bool urgent = s.urgent.load(), bestUrgent = best && best->urgent.load();
+        if (!best || (urgent && !bestUrgent) || (urgent == bestUrgent && s.started < best->started))
+            best = &s;
+    }
+    return best;
 }
 
 void WorkerPool::WorkerLoop() {
-    unsigned seen = 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        const std::function<void(int)>* job;
-        int pieces;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
-            if (m_stop) return;
-            seen = m_generation;
-            // Taking the job and counting as busy in one step: no new job starts (and resets
-            // the piece counter) while this thread may still claim pieces of the old one.
-            job = m_job;
-            pieces = m_pieces;
-            ++m_busy;
-        }
-        Work(job, pieces);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            --m_busy;
-        }
+        Slot* slot = nullptr;
+        m_wake.wait(lock, [&] { return m_stop || (slot = PickLocked()) != nullptr; });
+        if (m_stop) return;
+        // Counted as busy before leaving the lock: the slot is not reused (and its piece
+        // counter reset) while this thread may still claim pieces of it.
+        ++slot->busy;
+        lock.unlock();
+        Work(*slot, true);
+        lock.lock();
+        --slot->busy;
         m_done.notify_all();
     }
 }
 
-void WorkerPool::Start(int pieces, std::function<void(int)> fn) {
-    Wait();
-    if (pieces <= 0) return;
+WorkerPool::Job WorkerPool::Start(int pieces, std::function<void(int)> fn, bool urgent) {
+    if (pieces <= 0) return -1;
     if (m_workers.empty()) {
         for (int i = 0; i < pieces; ++i) fn(i);
-        return;
+        return -1;
     }
+    int free = -1, oldest = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        if (!m_slots[i].active) free = i;
+        if (m_slots[i].started < m_slots[oldest].started) oldest = i;
+    }
+    if (free < 0) {
+        Wait(oldest);
+        free = oldest;
+    }
+    Slot& s = m_slots[free];
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [&] { return m_busy == 0; });
-        m_fn = std::move(fn);
-        m_job = &m_fn;
-        m_pieces = pieces;
-        m_next.store(0);
-        m_finished.store(0);
-        m_started = true;
-        ++m_generation;
+        m_done.wait(lock, [&] { return s.busy == 0; });
+        s.fn = std::move(fn);
+        s.pieces = pieces;
+        s.next.store(0);
+        s.finished.store(0);
+        s.urgent.store(urgent);
+        s.started = ++m_starts;
+        s.active = true;
+        s.pending.store(true);
     }
     m_wake.notify_all();
+    return free;
 }
 
-void WorkerPool::Wait() {
-    if (!m_started) return;
-    Work(m_job, m_pieces);
+void WorkerPool::Wait(Job job) {
+    if (job < 0 || job >= kSlots || !m_slots[job].active) return;
+    Slot& s = m_slots[job];
+    Work(s, false);
     std::unique_lock<std::mutex> lock(m_mutex);
     // Every piece is claimed once Work returns; wait for the ones still running.
-    m_done.wait(lock, [&] { return m_busy == 0; });
-    m_job = nullptr;
-    m_fn = nullptr;
-    m_started = false;
+    m_done.wait(lock, [&] { return s.busy == 0; });
+    s.active = false;
+    s.fn = nullptr;
 }
 
-bool WorkerPool::Idle() const {
-    return !m_started || m_finished.load(std::memory_order_acquire) >= m_pieces;
+void WorkerPool::WaitAll() {
+    for (int pass = 0; pass < kSlots; ++pass) {
+        int oldest = -1;
+        for (int i = 0; i < kSlots; ++i)
+            if (m_slots[i].active && (oldest < 0 || m_slots[i].started < m_slots[oldest].started))
+                oldest = i;
+        Wait(oldest);
+    }
+}
+
+bool WorkerPool::Idle(Job job) const {
+    if (job < 0 || job >= kSlots) return true;
+    const Slot& s = m_slots[job];
+    return !s.active || s.finished.load(std::memory_order_acquire) >= s.pieces;
 }
 
 void WorkerPool::Run(int pieces, std::function<void(int)> fn) {
     if (pieces == 1 || m_workers.empty()) {
-        Wait();
         for (int i = 0; i < pieces; ++i) fn(i);
         return;
     }
-    Start(pieces, std::move(fn));
-    Wait();
+    Wait(Start(pieces, std::move(fn), true));
 }
 
 }  // namespace engine::render_detail

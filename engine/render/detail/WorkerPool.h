@@ -1,9 +1,12 @@
 #pragma once
-// A few persistent threads for splitting one job into independent pieces (the software
-// rasteriser's bands). A job is either run to the end (Run: the calling thread works too) or
-// started and left to the workers (Start) while the caller does something else, then joined
-// (Wait: the caller takes the pieces still unclaimed, so it never idles while work is left).
-// One job at a time; pieces are claimed in increasing order.
+// A few persistent threads for splitting jobs into independent pieces (the software
+// rasteriser's bands, the recording of a frame's draws). A job is either run to the end (Run:
+// the calling thread works too) or started and left to the workers (Start) while the caller does
+// something else, then joined (Wait: the caller takes the pieces still unclaimed, so it never
+// idles while work is left). Two jobs may be under way at once, say a frame's rasterisation and
+// the next frame's recording; workers take pieces of the urgent one first. A job's pieces are
+// claimed in increasing order. Start, Wait and Run belong to one owning thread.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -22,34 +25,48 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     int threads() const { return static_cast<int>(m_workers.size()) + 1; }
-    // Calls fn(i) once for every i in [0, pieces), spread over the threads.
+
+    using Job = int;
+    // Calls fn(i) once for every i in [0, pieces), spread over the threads, and returns at once;
+    // without worker threads the job runs here and now. With both slots taken, the older job is
+    // joined first. An urgent job's pieces are taken before the other's.
+    Job Start(int pieces, std::function<void(int)> fn, bool urgent = false);
+    // Returns when every piece of `job` is done.
+    void Wait(Job job);
+    // Joins every job under way.
+    void WaitAll();
+    // True when `job` has no piece left to run (does not wait).
+    bool Idle(Job job) const;
+    // Start and Wait.
     void Run(int pieces, std::function<void(int)> fn);
-    // Like Run, but returns at once (after waiting for the job before, if any); without worker
-    // threads the job runs here and now. `fn` is kept until the job is joined.
-    void Start(int pieces, std::function<void(int)> fn);
-    // Joins the started job, if any: returns when every piece is done.
-    void Wait();
-    // True when no started job has pieces left to run (does not wait).
-    bool Idle() const;
 
     // Threads to use when asked for `requested` (0: from the processor count, at most 8).
     static int ChooseThreads(int requested);
 
 private:
+    struct Slot {
+        std::function<void(int)> fn;
+        int pieces = 0;
+        std::atomic<int> next{0};
+        std::atomic<int> finished{0};
+        std::atomic<bool> pending{false};  // pieces left to claim
+        bool active = false;
+        std::atomic<bool> urgent{false};
+        int busy = 0;  // workers inside Work
+        unsigned started = 0;
+    };
+    static constexpr int kSlots = 2;
+
     void WorkerLoop();
-    void Work(const std::function<void(int)>* job, int pieces);
+    // Claims and runs pieces of `slot`; a worker (`yield`) stops early for an urgent job.
+    void Work(Slot& slot, bool yield);
+    Slot* PickLocked();
 
     std::vector<std::thread> m_workers;
-    std::mutex m_mutex;
+    std::array<Slot, kSlots> m_slots;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
-    std::function<void(int)> m_fn;  // the started job, until joined
-    const std::function<void(int)>* m_job = nullptr;
-    int m_pieces = 0;
-    std::atomic<int> m_next{0};
-    std::atomic<int> m_finished{0};
-    bool m_started = false;
-    int m_busy = 0;
-    unsigned m_generation = 0;
+    unsigned m_starts = 0;
     bool m_stop = false;
 };
 

@@ -2,6 +2,7 @@
 // are round, textures map one to one, clips hold, and bad vertices are ignored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -162,6 +163,30 @@ TEST(Raster, TranslucentShapesHaveNoSeamsBetweenInsideAndEdge) {
     EXPECT_GT(seamPixels, 20);  // the check above did cover the seam
 }
 
+// Spans reaching the target's right edge have no room for a four-pixel step past their end;
+// they must come out as the same spans do further from the edge.
+TEST(Raster, SpansEndingAtTheRightEdgeMatchSpansInside) {
+    for (int width = 13; width <= 16; ++width) {
+        Target edge(width, 14), inside(width + 9, 14);
+        const float right = static_cast<float>(width);
+        for (Target* t : {&edge, &inside}) {
+            // A trail-like quad: colour fading along it, both long sides ramped.
+            const RVertex band[4] = {{right - 9.3f, 1.2f, 0, 0, {255, 200, 40, 250}, 0, 6},
+                                     {right, 2.1f, 0, 0, {40, 120, 255, 60}, 0, 6},
+                                     {right, 8.4f, 0, 0, {40, 120, 255, 60}, 6, 0},
+                                     {right - 9.1f, 7.6f, 0, 0, {255, 200, 40, 250}, 6, 0}};
+            t->raster.ConvexFill(band, 4);
+            t->raster.Triangle(V(right - 7.5f, 8.2f, {0, 255, 90, 200}, 0),
+                               V(right, 9.0f, {255, 0, 90, 120}, 5),
+                               V(right - 2.4f, 13.6f, {90, 90, 255, 255}, 2), nullptr);
+            t->raster.Disc(right - 3.6f, 5.3f, 3.3f, {250, 250, 250, 255});
+        }
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(edge.At(x, y), inside.At(x, y)) << width << ": " << x << "," << y;
+    }
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 // The span loops blend four pixels at once; the picture must not change by a single byte.
 TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
@@ -185,12 +210,25 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
             src[j] = pixel();
             k[j] = next() % 3 == 0 ? 255u : next() % 256;
         }
+        // Coverage runs as rows hold them (16.16, from -64 to 4000), near the edges often.
+        I32x4 cov, cov2;
+        for (int j = 0; j < 4; ++j) {
+            auto c = [&] {
+                const int32_t wide = static_cast<int32_t>(next() % (4064u << 16)) - (64 << 16);
+                return next() % 2 ? wide : static_cast<int32_t>(next() % (300u << 8)) - 2000;
+            };
+            cov[j] = c(), cov2[j] = c();
+        }
         const U32x4 blended = BlendOver4(Load4(dst), Load4(src));
         const U32x4 scaled = ScalePixel4(Load4(src), Load4(k));
+        const U32x4 coverage = CoverageHalves4(cov, cov2);
         for (int j = 0; j < 4; ++j) {
             ASSERT_EQ(blended[j], BlendOver(dst[j], src[j])) << std::hex << dst[j] << " " << src[j];
             ASSERT_EQ(scaled[j], k[j] < 255 ? ScalePixel(src[j], k[j]) : src[j])
                 << std::hex << src[j] << " k " << std::dec << k[j];
+            const int32_t byte = std::clamp(std::min(cov[j], cov2[j]) >> 8, 0, 255);
+            ASSERT_EQ(coverage[j], static_cast<uint32_t>(byte) * 0x10001u)
+                << cov[j] << " " << cov2[j];
         }
     }
 }

@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+#include <stdexcept>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -142,6 +145,56 @@ TEST(SceneRender, SameFrameOnOneOrManyThreadsAndCloseOnSdlGeometry) {
     for (Vector3 at : {Vector3{-3, 2.5f, 0}, Vector3{3, 2.5f, 0}, Vector3{-0.7f, 0.6f, 0},
                        Vector3{3 + 1.15f, -3, 0}, Vector3{3, -3, 0}, Vector3{0, 4.5f, 0}})
         EXPECT_COLOR(At(c, PixelOf(probe, at)), At(a, PixelOf(probe, at)));
+}
+
+// Hundreds of overlapping see-through shapes (recorded in chunks on the workers) with labels
+// among them (recorded on the calling thread): blending shows any chunk out of order.
+TEST(SceneRender, DrawablesRecordedOnWorkersKeepTheirOrder) {
+    auto draw = [](int threads) {
+        RendererOptions o;
+        o.threads = threads;
+        RenderScene s(200, 200, o);
+        for (int i = 0; i < 600; ++i) {
+            const float t = static_cast<float>(i);
+            const Color c{std::fmod(t * 0.37f, 1.0f), std::fmod(t * 0.61f, 1.0f), 0.5f, 0.4f};
+            auto& shape = AddShape(s.scene, {std::sin(t) * 3, std::cos(t * 1.3f) * 3, 0}, c);
+            shape.SetCircle(i % 3 == 0 ? 0.3f : 1.5f);  // small ones are discs
+            shape.SetSortingOrder(i % 7);
+            if (i % 100 == 50) {
+                auto& label = s.scene.CreateGameObject("Label");
+                label.transform().SetPosition(shape.transform().position());
+                auto& text = label.AddComponent<TextMesh>();
+                text.SetText("x5");
+                text.SetSortingOrder(i % 7);
+            }
+        }
+        s.Frame();
+        return s.Frame();
+    };
+    const FrameCapture one = draw(1), many = draw(4);
+    ASSERT_TRUE(one.valid() && many.valid());
+    EXPECT_EQ(one.rgba, many.rgba);
+}
+
+// A drawable that throws while drawn on a worker costs the frame, not the process.
+TEST(SceneRender, ADrawableThrowingOnAWorkerIsLoggedAndTheNextFrameDraws) {
+    struct Broken : Drawable {
+        bool armed = true;
+        void Draw(render_detail::DrawContext&) override {
+            if (armed) throw std::runtime_error("broken shape");
+        }
+        bool drawsOffThread() const override { return true; }
+    };
+    RendererOptions o;
+    o.threads = 4;
+    RenderScene s(100, 100, o);
+    for (int i = 0; i < 300; ++i) AddShape(s.scene, {0, 0, 0}, kRed);
+    auto& broken = s.scene.CreateGameObject("Broken").AddComponent<Broken>();
+    LogCapture log;
+    s.Frame();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Rendering failed this frame: broken shape"));
+    broken.armed = false;
+    EXPECT_COLOR(s.Frame().At(50, 50), kRed);
 }
 
 TEST(SceneRender, ObjectsBehindTheCameraOrPastFarClipAreSkipped) {

@@ -355,28 +355,43 @@ TEST(PlayerPrefs, ADamagedFileIsMovedAsideAndAFreshOneUsed) {
 }
 
 TEST(PlayerPrefs, ADamagedFileGivesWayToTheBackupOfTheLastSave) {
+    for (const bool flush : {false, true}) {
+        SCOPED_TRACE(flush ? "saved by Flush" : "saved by Save");
+        cctest::TempDir dir;
+        const fs::path file = dir.path() / "prefs.db";
+        {
+            PlayerPrefs prefs(dir.path());
+            prefs.SetInt("Level", 549);
+            prefs.Save();
+            prefs.SetInt("Level", 550);
+            flush ? prefs.Flush() : prefs.Save();
+            prefs.SetInt("Level", 551);  // after the last clean save
+        }
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "whole backup" : "damaged backup too");
+            WriteAll(file, std::string(5000, 'g'));
+            fs::remove(fs::path(file) += "-wal");
+            if (round == 1) WriteAll(fs::path(file) += ".bak", std::string(5000, 'b'));
+            LogCapture log;
+            PlayerPrefs prefs(dir.path());
+            EXPECT_TRUE(prefs.persistent());
+            EXPECT_EQ(prefs.GetInt("Level", 1), round == 0 ? 550 : 1);
+            EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                     round == 0 ? "and restored the backup of the last clean save"
+                                                : "and started a fresh one"));
+            EXPECT_EQ(log.Contains(LogLevel::Error, "prefs.db.bak\" is unusable too"), round == 1);
+        }
+    }
+}
+
+TEST(PlayerPrefs, TheLogIsMovedIntoTheFileBeforeItGrowsLong) {
     cctest::TempDir dir;
-    const fs::path file = dir.path() / "prefs.db";
-    {
-        PlayerPrefs prefs(dir.path());
-        prefs.SetInt("Level", 550);
-        prefs.Save();
-        prefs.SetInt("Level", 551);  // after the last clean save
-    }
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "whole backup" : "damaged backup too");
-        WriteAll(file, std::string(5000, 'g'));
-        fs::remove(fs::path(file) += "-wal");
-        if (round == 1) WriteAll(fs::path(file) += ".bak", std::string(5000, 'b'));
-        LogCapture log;
-        PlayerPrefs prefs(dir.path());
-        EXPECT_TRUE(prefs.persistent());
-        EXPECT_EQ(prefs.GetInt("Level", 1), round == 0 ? 550 : 1);
-        EXPECT_TRUE(log.Contains(LogLevel::Error,
-                                 round == 0 ? "and restored the backup of the last clean save"
-                                            : "and started a fresh one"));
-        EXPECT_EQ(log.Contains(LogLevel::Error, "prefs.db.bak\" is unusable too"), round == 1);
-    }
+    PlayerPrefs prefs(dir.path());
+    // Two pages a write: three times what SQLite lets a log grow to before it moves it.
+    for (int i = 0; i < 1500; ++i) prefs.SetInt("counter", i);
+    EXPECT_LT(fs::file_size(dir.path() / "prefs.db-wal"), 1100u * 4120u);
+    prefs.Flush();
+    EXPECT_EQ(PlayerPrefs(dir.path()).GetInt("counter"), 1499);
 }
 
 TEST(PlayerPrefs, AnUnusableFolderKeepsValuesInMemoryForTheSession) {

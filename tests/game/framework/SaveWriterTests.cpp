@@ -3,6 +3,9 @@
 #include "game/framework/SaveWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "DatabaseTestSupport.h"
 #include "engine/core/Log.h"
@@ -40,6 +43,52 @@ TEST(SaveWriter, TheNewestSaveIsWhatStaysWhateverPathItTook) {
     EXPECT_EQ(Saved(data.path()), "queued at the end") << "the writer's end waits for it";
     EXPECT_FALSE(fs::exists(data.path() / "Database/Progress/Temp/list.bytes"));
     EXPECT_TRUE(log.entries().empty());
+}
+
+// The file's identity: a rewrite puts a new file in place.
+std::pair<ino_t, int64_t> IdentityOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {0, 0};
+    return {info.st_ino, int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+TEST(SaveWriter, AFileAlreadyOnDiskAsItIsIsNotWrittenAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& release, const fs::path& temp)> meddle;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"untouched", [](const fs::path&, const fs::path&) {}, false},
+        {"removed", [](const fs::path& release, const fs::path&) { fs::remove(release); }, true},
+        {"replaced",
+         [](const fs::path& release, const fs::path&) {
+             WriteBytes(release, {'o', 'l', 'd'});
+         },
+         true},
+        {"shadowed by a Temp copy",
+         [](const fs::path&, const fs::path& temp) {
+             WriteBytes(temp, {'o', 'l', 'd'});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cctest::TempDir data;
+        const fs::path release = data.path() / "Database/Progress/Release/list.bytes";
+        const fs::path temp = data.path() / "Database/Progress/Temp/list.bytes";
+        SaveWriter writer(data.path());
+        writer.WriteNow(PlanOf("same"));
+        const auto first = IdentityOf(release);
+        c.meddle(release, temp);
+        writer.WriteNow(PlanOf("same"));
+        EXPECT_EQ(Saved(data.path()), "same");
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_EQ(IdentityOf(release) != first, c.rewritten);
+        // A changed list is always written.
+        writer.WriteNow(PlanOf("changed"));
+        EXPECT_EQ(Saved(data.path()), "changed");
+    }
 }
 
 TEST(SaveWriter, ABackgroundSaveRefusesALinkAndSaysSo) {

@@ -1,0 +1,79 @@
+#include "engine/render/detail/DrawRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render_detail {
+
+namespace {
+int RowOf(float y) {
+    return std::isfinite(y) ? static_cast<int>(std::clamp(y, -1e6f, 1e6f)) : 0;
+}
+}  // namespace
+
+void DrawRecorder::Bind(DrawRecording* recording, int width, int height, const IntRect& clip) {
+    m_recording = recording;
+    m_width = width;
+    m_height = height;
+    m_clip = clip;
+}
+
+void DrawRecorder::Clear(Color color) {
+    RecordedDraw c{RecordedDraw::Kind::Fill, m_clip, m_clip.y0, m_clip.y1};
+    // The framebuffer is opaque: a see-through clear colour is laid over black.
+    c.fill = Premultiply(ToRgba8(color)) | 0xFF000000u;
+    m_recording->draws.push_back(c);
+}
+
+void DrawRecorder::SetClip(const IntRect* clip) {
+    IntRect full{0, 0, m_width, m_height};
+    m_clip = clip ? full.Intersect(*clip) : full;
+}
+
+// Queues the vertices as one draw covering their rows; null when nothing of it is visible.
+RecordedDraw* DrawRecorder::Queue(RecordedDraw::Kind kind, const RVertex* vertices, size_t count) {
+    float ymin = vertices[0].y, ymax = vertices[0].y;
+    for (size_t i = 1; i < count; ++i) {
+        ymin = std::min(ymin, vertices[i].y);
+        ymax = std::max(ymax, vertices[i].y);
+    }
+    RecordedDraw c{kind, m_clip, RowOf(ymin) - 1, RowOf(ymax) + 2};
+    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return nullptr;
+    auto& r = *m_recording;
+    c.first = r.vertices.size();
+    c.count = count;
+    r.vertices.insert(r.vertices.end(), vertices, vertices + count);
+    r.draws.push_back(c);
+    ++m_stats.batches;
+    return &r.draws.back();
+}
+
+void DrawRecorder::Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) {
+    count -= count % 3;
+    if (count == 0 || m_clip.empty()) return;
+    RecordedDraw* c = Queue(RecordedDraw::Kind::Triangles, vertices, count);
+    if (!c) return;
+    c->texture = texture.get();
+    auto& keep = m_recording->keepAlive;
+    if (texture && (keep.empty() || keep.back() != texture)) keep.push_back(texture);
+    m_stats.triangles += count / 3;
+}
+
+void DrawRecorder::ConvexFill(const RVertex* points, size_t count) {
+    if (count < 3 || m_clip.empty()) return;
+    if (Queue(RecordedDraw::Kind::Convex, points, count)) m_stats.triangles += count - 2;
+}
+
+void DrawRecorder::Disc(float cx, float cy, float radius, Rgba8 color) {
+    if (!(radius > 0) || !std::isfinite(cx) || !std::isfinite(cy) || m_clip.empty()) return;
+    RecordedDraw c{RecordedDraw::Kind::Disc, m_clip, RowOf(cy - radius) - 1,
+                   RowOf(cy + radius) + 2};
+    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
+    c.cx = cx;
+    c.cy = cy;
+    c.radius = radius;
+    c.color = color;
+    m_recording->draws.push_back(c);
+}
+
+}  // namespace engine::render_detail

@@ -1,0 +1,118 @@
+#include "engine/physics/detail/StaticGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using engine::detail::StaticGrid;
+
+struct Hit {
+    b2Fixture* fixture;
+    int32 child;
+    bool operator==(const Hit&) const = default;
+};
+
+b2AABB Box(float x0, float y0, float x1, float y1) {
+    b2AABB b;
+    b.lowerBound = {x0, y0};
+    b.upperBound = {x1, y1};
+    return b;
+}
+
+// Walls, a long thin bar over many cells, a rotated box, small gates and a chain of edges (one
+// item per edge), some overlapping each other.
+void BuildField(b2World& world) {
+    auto addBox = [&](float x, float y, float hw, float hh, float angle) {
+        b2BodyDef bd;
+        bd.position.Set(x, y);
+        bd.angle = angle;
+        b2PolygonShape shape;
+        shape.SetAsBox(hw, hh);
+        world.CreateBody(&bd)->CreateFixture(&shape, 0.0f);
+    };
+    addBox(-3.25f, 0, 0.25f, 8.5f, 0);
+    addBox(3.25f, 0, 0.25f, 8.5f, 0);
+    addBox(0, -8.25f, 3.5f, 0.25f, 0);
+    addBox(0, 3.1f, 2.9f, 0.05f, 0);
+    addBox(-1.2f, 2, 0.6f, 0.15f, 0.5f);
+    for (int i = 0; i < 5; ++i) addBox(-2.4f + 1.2f * static_cast<float>(i), -4, 0.45f, 0.125f, 0);
+    const b2Vec2 points[] = {{-2, 5}, {-1, 6.2f}, {0.3f, 5.1f}, {1.7f, 6.6f}, {2.4f, 5.4f}};
+    b2ChainShape chain;
+    chain.CreateChain(points, 5, points[0], points[4]);
+    b2BodyDef bd;
+    world.CreateBody(&bd)->CreateFixture(&chain, 0.0f);
+}
+
+// What the grid must answer: every overlapping item once, ordered by the first cell the walk
+// over the box's cells (row by row) meets it in, then by the items' order in the world.
+std::vector<Hit> Expected(b2World& world, const StaticGrid& grid, const b2AABB& box) {
+    std::vector<std::tuple<int, int, int, Hit>> found;
+    int index = 0;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child, ++index) {
+                const b2AABB& a = f->GetAABB(child);
+                if (!b2TestOverlap(a, box)) continue;
+                const int row = std::max(grid.Row(a.lowerBound.y), grid.Row(box.lowerBound.y));
+                const int column =
+                    std::max(grid.Column(a.lowerBound.x), grid.Column(box.lowerBound.x));
+                found.emplace_back(row, column, index, Hit{f, child});
+            }
+    std::sort(found.begin(), found.end(), [](const auto& l, const auto& r) {
+        return std::tie(std::get<0>(l), std::get<1>(l), std::get<2>(l)) <
+               std::tie(std::get<0>(r), std::get<1>(r), std::get<2>(r));
+    });
+    std::vector<Hit> hits;
+    for (const auto& f : found) hits.push_back(std::get<3>(f));
+    return hits;
+}
+
+TEST(StaticGrid, AnswersEveryOverlapOnceInWalkOrder) {
+    b2World world(b2Vec2(0, 0));
+    BuildField(world);
+    StaticGrid grid;
+    grid.Rebuild(world);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> x(-5, 5), y(-10, 10), size(0, 1);
+    int nonEmpty = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // Mostly ball-sized boxes, some spanning many cells; centres also off the grid.
+        const float half = i % 10 == 0 ? 3.0f * size(rng) : 0.3f * size(rng);
+        const float cx = x(rng), cy = y(rng);
+        const b2AABB box = Box(cx - half, cy - half, cx + half, cy + half);
+        std::vector<Hit> hits;
+        grid.QueryStatic(box, [&](b2Fixture& f, int32 child) { hits.push_back({&f, child}); });
+        const std::vector<Hit> expected = Expected(world, grid, box);
+        ASSERT_EQ(hits, expected) << "box centre " << cx << ", " << cy << " half " << half;
+        nonEmpty += !hits.empty();
+    }
+    EXPECT_GT(nonEmpty, 2000);  // the field was met often enough to mean something
+}
+
+TEST(StaticGrid, BoxesTouchingAnItemEdgeCount) {
+    b2World world(b2Vec2(0, 0));
+    BuildField(world);
+    StaticGrid grid;
+    grid.Rebuild(world);
+    // The bottom wall's box ends at y = -8 (and its polygon radius beyond): a box whose bottom
+    // sits exactly on the wall's top still overlaps, as b2TestOverlap says.
+    b2Fixture* wall = nullptr;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetPosition().y < -8.0f) wall = b->GetFixtureList();
+    ASSERT_NE(wall, nullptr);
+    const float top = wall->GetAABB(0).upperBound.y;
+    for (float cx : {-2.9f, -0.01f, 0.0f, 1.37f}) {
+        const b2AABB box = Box(cx - 0.08f, top, cx + 0.08f, top + 0.16f);
+        std::vector<Hit> hits;
+        grid.QueryStatic(box, [&](b2Fixture& f, int32 child) { hits.push_back({&f, child}); });
+        EXPECT_EQ(hits, Expected(world, grid, box));
+        EXPECT_NE(std::find(hits.begin(), hits.end(), Hit{wall, 0}), hits.end()) << cx;
+    }
+}
+
+}  // namespace
