@@ -4,10 +4,12 @@ namespace engine::detail {
 
 namespace {
 
-b2AABB CircleBox(b2Vec2 c, float r) {
+b2AABB CircleBox(const b2Vec2& c, float r) {
     b2AABB box;
-    box.lowerBound = {c.x - r, c.y - r};
-    box.upperBound = {c.x + r, c.y + r};
+    box.lowerBound.x = c.x - r;
+    box.lowerBound.y = c.y - r;
+    box.upperBound.x = c.x + r;
+    box.upperBound.y = c.y + r;
     return box;
 }
 

@@ -29,71 +29,74 @@ struct ShapeFrame {
     bool SameAs(const ShapeFrame& o) const;
 };
 
-struct BodyState {
+// Fields in the order a step reads them, hot ones first: every ball passes through here several
+// times a step, and each cache line less it touches counts with thousands of balls.
+struct alignas(64) BodyState {
     Rigidbody2D* rigidbody = nullptr;  // null: the static body of one collider without a rigidbody
     Transform* transform = nullptr;
     b2Body* body = nullptr;  // null for overlap-only bodies
-    bool overlapOnly = false;
-    int listIndex = -1;  // slot in the world's body list
+    std::vector<ColliderState*> colliders;
 
     // Pose last read from or written to the transform (radians); for overlap-only bodies, the
     // authoritative pose.
     uint32_t syncedVersion = 0;
-    b2Vec2 position{0.0f, 0.0f};
     float angle = 0.0f;
+    b2Vec2 position{0.0f, 0.0f};
     // The transform rotation last seen, and its planar angle (which may differ from `angle` by
     // whole turns).
     Quaternion lastRotation{0.0f, 0.0f, 0.0f, 0.0f};
-    float lastRotationAngle = 0.0f;
 
     // Motion of overlap-only bodies (Box2D keeps it for the others).
     b2Vec2 velocity{0.0f, 0.0f};
     float angularVelocity = 0.0f;  // radians per second
     b2Vec2 force{0.0f, 0.0f};
-    float torque = 0.0f;
+    bool overlapOnly = false;
     bool sleeping = false;
     bool poseDirty = false;  // moved by the body API or integration: write back to the transform
-
     // A MovePosition / MoveRotation for the next step.
     bool hasMoveTarget = false;
     bool hasRotationTarget = false;
+
+    float lastRotationAngle = 0.0f;
+    float torque = 0.0f;
     b2Vec2 moveTarget{0.0f, 0.0f};
     float rotationTarget = 0.0f;
     // Velocity a Box2D body had before a move target overrode it for one step.
     b2Vec2 savedVelocity{0.0f, 0.0f};
     float savedAngularVelocity = 0.0f;
 
-    std::vector<ColliderState*> colliders;
+    int listIndex = -1;  // slot in the world's body list
     bool warnedPose = false;
     bool moving = false;  // in the world's list of bodies with a move target
 };
 
-struct ColliderState {
+// As BodyState: what a step reads of every ball's collider fits the first cache line.
+struct alignas(64) ColliderState {
+    Transform* transform = nullptr;
+    ShapeFrame frame;
+    int fastIndex = -1;           // overlap-only circle slot
+    std::vector<uint32_t> pairs;  // contact pairs this collider is in
+    uint32_t layerBit = 1;
+    bool trigger = false;
+
     Collider2D* collider = nullptr;
     GameObject* gameObject = nullptr;
-    Transform* transform = nullptr;
     uint32_t id = 0;     // unique, increasing: the world's deterministic order
     int listIndex = -1;  // slot in the world's collider list
 
     BodyState* body = nullptr;     // null until attached
     BodyState* ownBody = nullptr;  // set when `body` is this collider's own static body
     std::vector<b2Fixture*> fixtures;
-    int fastIndex = -1;    // overlap-only circle slot
     int offsetIndex = -1;  // slot in the list of colliders off their body's transform
 
     int layer = 0;
-    uint32_t layerBit = 1;
-    bool trigger = false;
     uint32_t syncedVersion = 0;
-    ShapeFrame frame;
 
     int pendingIndex = -1;      // slot in the world's pending list
     bool needsAttach = true;    // find the body again
     bool needsRebuild = false;  // shape parameters changed
     bool warnedShape = false;
     bool warnedLayer = false;
-
-    std::vector<uint32_t> pairs;  // contact pairs this collider is in
 };
 
 inline ColliderState* StateOf(b2Fixture* f) {

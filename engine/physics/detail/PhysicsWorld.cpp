@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,6 +27,21 @@ b2BodyType ToB2Type(RigidbodyType2D type) {
             return b2_staticBody;
     }
     return b2_dynamicBody;
+}
+
+// Equal bits mean equal floats (no NaN gets this far); the float comparison decides only when
+// the bits differ (0 and -0). One compare instead of a branch per component, every ball every
+// step.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether every value == 0.0f (either sign), with one test.
+template <class... F>
+bool AllZero(F... v) {
+    const uint32_t bits = (std::bit_cast<uint32_t>(v) | ...);
+    return (bits << 1) == 0;  // drops the sign
 }
 
 // Removes element `index` by moving the last one into its place; `reslot` updates the moved one.
@@ -500,8 +517,7 @@ inline bool PhysicsWorld::ReadPose(BodyState& b, b2Vec2& pos, float& angle) {
         return false;
     }
     pos = {p.x, p.y};
-    const Quaternion& last = b.lastRotation;
-    if ((q.x == last.x) & (q.y == last.y) & (q.z == last.z) & (q.w == last.w)) {
+    if (SameBits(q, b.lastRotation) || q == b.lastRotation) {
         angle = b.angle;
     } else {
         b.lastRotation = q;
@@ -544,7 +560,7 @@ void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
         b2Vec2 pos;
         float angle;
         if (ReadPose(b, pos, angle)) {
-            moved = (pos.x != b.position.x) | (pos.y != b.position.y) | (angle != b.angle);
+            moved = pos.x != b.position.x || pos.y != b.position.y || angle != b.angle;
             b.position = pos;
             b.angle = angle;
         }
@@ -564,7 +580,9 @@ void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
         // their whole frame on their own.
         if (cs->transform == &t) {
             const Vector3 s = t.lossyScale();
-            if ((s.x != cs->frame.scale.x) | (s.y != cs->frame.scale.y)) {
+            const b2Vec2 scale{s.x, s.y};
+            if (!SameBits(scale, cs->frame.scale) &&
+                (s.x != cs->frame.scale.x || s.y != cs->frame.scale.y)) {
                 Rebuild(*cs);
                 continue;
             }
@@ -638,10 +656,9 @@ void PhysicsWorld::IntegrateOverlapBodies(float dt) {
         if (!b.overlapOnly || b.sleeping) continue;
         // Teleported balls rest between steps: nothing to integrate (decided without their
         // Rigidbody2D when nothing pulls them).
-        // (All terms at once: one branch on the answer, not seven.)
-        const bool resting = (b.velocity.x == 0.0f) & (b.velocity.y == 0.0f) &
-                             (b.angularVelocity == 0.0f) & !b.hasMoveTarget & !b.hasRotationTarget &
-                             (b.force.x == 0.0f) & (b.force.y == 0.0f);
+        const bool resting =
+            AllZero(b.velocity.x, b.velocity.y, b.angularVelocity, b.force.x, b.force.y) &&
+            !b.hasMoveTarget && !b.hasRotationTarget;
         if (resting && noGravity) continue;
         const Rigidbody2D& rb = *b.rigidbody;
         if (!rb.simulated() || rb.bodyType() == RigidbodyType2D::Static) continue;

@@ -55,12 +55,11 @@ void StaticGrid::Rebuild(b2World& world) {
     m_entries.resize(m_cellStart.back());
     std::vector<uint32_t>& fill = m_fill;
     fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (const Item& it : m_items) {
+    for (uint32_t i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
         const auto column = static_cast<uint16_t>(Column(it.box.lowerBound.x));
         const auto row = static_cast<uint16_t>(Row(it.box.lowerBound.y));
-        forCells(it, [&](size_t c) {
-            m_entries[fill[c]++] = {it.box, it.fixture, it.child, column, row};
-        });
+        forCells(it, [&](size_t c) { m_entries[fill[c]++] = {it.box, i, column, row}; });
     }
     // A block is empty when its four cells are (cells past the last column or row count as
     // empty).
@@ -74,6 +73,35 @@ void StaticGrid::Rebuild(b2World& world) {
             empty(c) && (lastColumn || empty(c + 1)) &&
             (lastRow || (empty(c + columns) && (lastColumn || empty(c + columns + 1))));
     }
+    // Lists are built on demand; the version tells the ones of an earlier grid.
+    m_listItems.clear();
+    if (m_items.size() > 0xffff) {
+        m_lists.clear();  // more items than the lists can name: the walk answers alone
+    } else if (m_lists.size() != cells * 4 || ++m_listVersion == 0) {
+        m_lists.assign(cells * 4, List{});
+        m_listVersion = 1;
+    }
+    m_seen.assign(m_items.size(), 0);
+    m_seenStamp = 0;
+}
+
+void StaticGrid::BuildList(size_t index, int x0, int x1, int y0, int y1) {
+    ++m_seenStamp;  // at most one build per list and grid: no wrap before the next Rebuild
+    List& list = m_lists[index];
+    list.start = static_cast<uint32_t>(m_listItems.size());
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const auto cell = static_cast<size_t>(y * m_columns + x);
+            for (uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+                const uint32_t item = m_entries[k].item;
+                if (m_seen[item] == m_seenStamp) continue;
+                m_seen[item] = m_seenStamp;
+                m_listItems.push_back(static_cast<uint16_t>(item));
+            }
+        }
+    }
+    list.count = static_cast<uint16_t>(m_listItems.size() - list.start);
+    list.version = m_listVersion;
 }
 
 }  // namespace engine::detail

@@ -25,16 +25,29 @@ public:
     // Calls fn(fixture, childIndex) once for every static fixture child whose AABB overlaps `box`,
     // cell by cell in row-major order, each where it is first met.
     template <class Fn>
-    void QueryStatic(const b2AABB& box, Fn&& fn) const {
+    void QueryStatic(const b2AABB& box, Fn&& fn) {
         if (m_entries.empty()) return;
         // A box off the grid clamps to its edge, where every entry's box test fails.
         const int x0 = Column(box.lowerBound.x), x1 = Column(box.upperBound.x);
         const int y0 = Row(box.lowerBound.y), y1 = Row(box.upperBound.y);
-        // Most of a field is open: a ball there is done after one load.
-        if ((((x1 - x0) | (y1 - y0)) <= 1) &&
-            m_emptyBlock[static_cast<size_t>(y0 * m_columns + x0)])
+        const int dx = x1 - x0, dy = y1 - y0;
+        if ((dx | dy) > 1 || m_lists.empty()) {
+            Walk(box, x0, x1, y0, y1, fn);
             return;
-        Walk(box, x0, x1, y0, y1, fn);
+        }
+        // A ball. Most of a field is open: there it is done after one load.
+        const auto anchor = static_cast<size_t>(y0 * m_columns + x0);
+        if (m_emptyBlock[anchor]) return;
+        // Else its block's list holds what the walk would meet, in that order.
+        const size_t index = anchor * 4 + static_cast<size_t>(dx + 2 * dy);
+        if (m_lists[index].version != m_listVersion) [[unlikely]]
+            BuildList(index, x0, x1, y0, y1);
+        const List list = m_lists[index];
+        const uint16_t* items = m_listItems.data() + list.start;
+        for (uint32_t k = 0; k < list.count; ++k) {
+            const Item& it = m_items[items[k]];
+            if (Overlap(it.box, box)) fn(*it.fixture, it.child);
+        }
     }
 
     // The cell that holds a coordinate, clamped to the grid.
@@ -56,10 +69,17 @@ private:
     // An item's copy in one cell it covers, with the first cell it covers.
     struct Entry {
         b2AABB box;
-        b2Fixture* fixture;
-        int32 child;
+        uint32_t item;
         uint16_t column, row;
     };
+    // Items (indexes) a box over the cells from one cell meets, in the walk's order; built when
+    // first asked for after a Rebuild.
+    struct List {
+        uint32_t start = 0;  // into m_listItems
+        uint16_t count = 0;
+        uint16_t version = 0;  // m_listVersion when built
+    };
+
     // Row-major over the cells; an item spanning several of them was first met in the first
     // cell of both ranges' overlap, and is a repeat elsewhere.
     template <class Fn>
@@ -67,6 +87,7 @@ private:
         // Locals: the callback may touch anything, so members would be reloaded after it.
         const uint32_t* cellStart = m_cellStart.data();
         const Entry* entries = m_entries.data();
+        const Item* items = m_items.data();
         const int columns = m_columns;
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
@@ -75,11 +96,13 @@ private:
                 for (uint32_t k = cellStart[cell]; k < end; ++k) {
                     const Entry& e = entries[k];
                     const bool repeat = (x != x0 && e.column != x) | (y != y0 && e.row != y);
-                    if (!repeat && Overlap(e.box, box)) fn(*e.fixture, e.child);
+                    if (!repeat && Overlap(e.box, box))
+                        fn(*items[e.item].fixture, items[e.item].child);
                 }
             }
         }
     }
+    [[gnu::noinline]] void BuildList(size_t index, int x0, int x1, int y0, int y1);
     // b2TestOverlap's answer, with one branch for its caller instead of four hard to predict.
     static bool Overlap(const b2AABB& a, const b2AABB& b) {
         const bool apart = (b.lowerBound.x > a.upperBound.x) | (b.lowerBound.y > a.upperBound.y) |
@@ -97,6 +120,11 @@ private:
     std::vector<Entry> m_entries;
     std::vector<uint8_t> m_emptyBlock;  // per cell: it and its next column, row, diagonal are empty
     std::vector<uint32_t> m_fill;       // Rebuild's scratch
+    std::vector<List> m_lists;          // per cell, for boxes over 1 x 1, 2 x 1, 1 x 2, 2 x 2 cells
+    std::vector<uint16_t> m_listItems;
+    uint16_t m_listVersion = 0;
+    std::vector<uint32_t> m_seen;  // BuildList's scratch: per item, the build that took it
+    uint32_t m_seenStamp = 0;
     b2AABB m_bounds{};
     float m_invCell = 1.0f;
     int m_columns = 1, m_rows = 1;
