@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ClassCheck.h"
 #include "engine/core/Component.h"
 #include "engine/core/TagId.h"
 #include "engine/core/Transform.h"
@@ -50,14 +51,25 @@ public:
         return ref;
     }
 
-    // The component as a T, or null. A final T is decided by its exact type: a failed
-    // dynamic_cast walks the whole class tree, and most lookups fail on most components.
+    // The component as a T, or null. A failed dynamic_cast walks the whole class tree, and
+    // most lookups fail on most components: a final T is decided by the exact type, any other
+    // by what the component's class answered before (on this thread).
     template <class T>
     static T* As(Component* c) {
-        if constexpr (std::is_final_v<T>)
-            return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-        else
-            return dynamic_cast<T*>(c);
+        if (!c) return nullptr;
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            thread_local detail::ClassCheck known;
+            const std::type_info& type = typeid(*c);
+            const detail::ClassCheck::Answer answer = known.Find(type);
+            if (answer == detail::ClassCheck::Answer::IsNot) return nullptr;
+            if constexpr (std::is_base_of_v<Component, T>)
+                if (answer == detail::ClassCheck::Answer::Is) return static_cast<T*>(c);
+            T* t = dynamic_cast<T*>(c);
+            if (answer == detail::ClassCheck::Answer::Unknown) known.Settle(type, t != nullptr);
+            return t;
+        }
     }
 
     template <class T>
@@ -134,6 +146,7 @@ private:
     bool m_activeInHierarchy = true;
     bool m_persistent = false;
     bool m_staged = false;  // built for a scene that is not switched in yet
+    bool m_doomed = false;  // in the tree DestroyNow is removing
     uint8_t m_componentHooks = 0;
     Transform* m_transform;
     std::vector<std::unique_ptr<Component>> m_components;

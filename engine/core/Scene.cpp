@@ -392,11 +392,10 @@ void Scene::DestroyNow(GameObject& root) {
     }
     // Callbacks may have moved the subtree; cut it loose from whatever parent it has now.
     root.m_transform->DetachFromParent();
-    std::vector<GameObject*> doomed = tree;
-    std::sort(doomed.begin(), doomed.end());
-    std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& go) {
-        return std::binary_search(doomed.begin(), doomed.end(), go.get());
-    });
+    // One pass with a mark: a game's teardown destroys a few dozen roots over thousands of
+    // objects.
+    for (GameObject* go : tree) go->m_doomed = true;
+    std::erase_if(m_objects, [](const std::unique_ptr<GameObject>& go) { return go->m_doomed; });
 }
 
 void Scene::FlushDestroyQueue() {

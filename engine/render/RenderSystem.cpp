@@ -149,8 +149,9 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
     if (clear && camera.clearFlags() == Camera::ClearFlags::SolidColor)
         m_renderer->Clear(camera.backgroundColor());
     const CameraProjection proj = camera.projection();
-    std::vector<Item> items;
-    items.reserve(m_drawables.size());
+    // Kept between frames: two thousand items are worth not allocating each frame.
+    std::vector<Item>& items = m_items;
+    items.clear();
     const uint32_t mask = camera.cullingMask();
     for (const Entry& e : m_drawables) {
         Drawable* d = e.drawable;
@@ -211,7 +212,8 @@ bool RenderSystem::DrawItemsInParallel(const std::vector<Item>& items, const Cam
             items[i].drawable->Draw(ctx);
         }
     };
-    std::vector<size_t> away;
+    std::vector<size_t>& away = m_away;
+    away.clear();
     for (size_t c = 0; c < m_chunks.size(); ++c)
         if (!m_chunks[c].here) away.push_back(c);
     std::mutex failedMutex;

@@ -122,7 +122,9 @@ private:
     bool m_autoPresent = true;
     RenderQuality m_quality;
     int m_particlesLeft = 0;
+    std::vector<Item> m_items;
     std::vector<Chunk> m_chunks;
+    std::vector<size_t> m_away;  // chunks recorded on the workers
     // One per chunk, on the backend's recorder of that chunk.
     std::vector<std::unique_ptr<render_detail::PathBuilder>> m_chunkPaths;
 };

@@ -37,10 +37,6 @@ using Tavory::Analysis::Optimization::AutoQuality;
 namespace {
 constexpr float kReturnImmunity = 1.0f;
 constexpr float kBounceRayLength = 5.0f;
-
-GameManager* Gm() {
-    return GameManager::instance().get();
-}
 }  // namespace
 
 void Ball::BuildBallObject(engine::GameObject& root) {
@@ -78,7 +74,7 @@ void Ball::Initialisation(engine::Vector3 pos, engine::Vector3 dir, bool _isIA, 
     transform().SetPosition(pos);
     multiplicatorUsed.clear();
     deathTimer = kLifeSeconds;
-    const GameManager* gm = Gm();
+    const GameManager* gm = Manager();
     const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
     immuneFiletTimer = prefs ? prefs->securityTime : 0.0f;
     m_addedSpeedToBall = prefs ? prefs->addedSpeedToBall : 0.0f;
@@ -142,6 +138,11 @@ void Ball::MarkFreed() {
     m_returnTween.Kill();
 }
 
+GameManager* Ball::Manager() {
+    if (!m_gm) m_gm = GameManager::instance();
+    return m_gm.get();
+}
+
 bool Ball::OwnerFrozen() const {
     return parentScript && parentScript->freeze;
 }
@@ -154,7 +155,7 @@ bool Ball::HasUsed(const Multiplicator& target) const {
 // ---------------------------------------------------------------- motion
 
 void Ball::Update() {
-    const GameManager* gm = Gm();
+    const GameManager* gm = Manager();
     if (!gm || !gm->gameOn || OwnerFrozen()) return;
     const float dt = time().deltaTime();
     if (accelerationTimer > 0) accelerationTimer -= dt;
@@ -182,7 +183,7 @@ void Ball::FixedUpdate() {
 }
 
 void Ball::BallAdvance() {
-    const GameManager* gm = Gm();
+    const GameManager* gm = Manager();
     const engine::Vector2 d = direction.normalized();
     float v = speed;
     if (m_timeAddedSpeed != 0) v += m_addedSpeedToBall * (accelerationTimer / m_timeAddedSpeed);
@@ -237,7 +238,7 @@ void Ball::HandleCollisionWith(uint64_t otherTag) {
     if (otherTag == TagIds::EndWall) {
         const bool ownerIsIA = parentScript && parentScript->isIA;
         DestructionSequence();
-        const GameManager* gm = Gm();
+        const GameManager* gm = Manager();
         if (gm && !gm->isBonusLevel && gm->levelManager)
             gm->levelManager->NotifyBallScoreBoard(m_BallScorePower, ownerIsIA);
     }
@@ -249,7 +250,7 @@ void Ball::HandleTriggerWith(uint64_t otherTag) {
 }
 
 void Ball::Bounce() {
-    const GameManager* gm = Gm();
+    const GameManager* gm = Manager();
     const PrefAndConst* prefs = gm ? gm->prefScript.get() : nullptr;
     const engine::Vector3 p = transform().position();
     const engine::RaycastHit2D hit = scene().GetSystem<engine::Physics2D>().Raycast(
@@ -264,7 +265,7 @@ void Ball::Bounce() {
 }
 
 void Ball::PushCentral() {
-    GameManager* gm = Gm();
+    GameManager* gm = Manager();
     if (!gm || !gm->levelManager || !parentScript) return;
     LevelManager& lm = *gm->levelManager;
     float p = parentScript->freeze ? 0.0f : parentScript->pushPower * power;
@@ -296,7 +297,7 @@ void Ball::DestructionSequence() {
         if (auto* pool = Tavory::Pattern::PoolManager::Instance())
             pool->FreeInstance("Ball", &gameObject());
     }
-    const GameManager* gm = Gm();
+    const GameManager* gm = Manager();
     SoundManager* sound = gm ? gm->soundScript.get() : nullptr;
     if (ownerIsIA) {
         if (sound) sound->PlayIAPopSound();
@@ -308,7 +309,7 @@ void Ball::DestructionSequence() {
 
 void Ball::ContactMultiplicator(Multiplicator& target) {
     if (HasUsed(target)) return;
-    const GameManager* gm = Gm();
+    const GameManager* gm = Manager();
     if (SoundManager* sound = gm ? gm->soundScript.get() : nullptr) {
         if (parentScript && parentScript->isIA)
             sound->PlayIAXSound();

@@ -32,6 +32,7 @@ class ICollectible;
 
 namespace game {
 
+class GameManager;
 class Player;
 class Multiplicator;
 class PlayerSkinData;
@@ -100,6 +101,9 @@ public:
     static void BuildBallObject(engine::GameObject& root);
 
 private:
+    // The scene's controller, looked up once (and again only if it went): every ball asks for
+    // it every step.
+    GameManager* Manager();
     bool OwnerFrozen() const;
     void Bounce();
     // Turns the ball to face `direction` (its up axis along it) when that changed.
@@ -116,6 +120,7 @@ private:
     };
     std::vector<KeptSkin> m_keptSkins;
     engine::TweenHandle m_returnTween;
+    engine::Ref<GameManager> m_gm;
     bool m_inFlight = false;
     engine::Vector2 m_facing{0.0f, 0.0f};  // the direction the rotation was last made for
     bool m_faced = false;

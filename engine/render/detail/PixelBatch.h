@@ -115,6 +115,25 @@ inline I32x4 Min4(I32x4 a, I32x4 b) {
     return (a & less) | (b & ~less);
 }
 
+// Four pixels from their channels, b, g, r, a in lanes 0 to 3 of p0 to p3, each held to
+// [0, 255]: PackArgb lane by lane.
+inline U32x4 PackPixels4(U32x4 p0, U32x4 p1, U32x4 p2, U32x4 p3) {
+#if defined(__SSE2__)
+    auto m = [](U32x4 v) { return reinterpret_cast<__m128i>(v); };
+    return reinterpret_cast<U32x4>(
+        _mm_packus_epi16(_mm_packs_epi32(m(p0), m(p1)), _mm_packs_epi32(m(p2), m(p3))));
+#else
+    auto one = [](U32x4 p) {
+        auto c = [&](int j) {
+            const int32_t v = static_cast<int32_t>(p[j]);
+            return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+        };
+        return PackArgb(c(3), c(2), c(1), c(0));
+    };
+    return U32x4{one(p0), one(p1), one(p2), one(p3)};
+#endif
+}
+
 // The smaller of two coverage runs' bytes (CoverageByte4), in both halves of each lane.
 inline U32x4 CoverageHalves4(I32x4 cov, I32x4 cov2) {
 #if defined(__SSE2__)

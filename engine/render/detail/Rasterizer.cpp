@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/detail/PixelBatch.h"
@@ -103,11 +104,23 @@ struct Span {
     // Of a, r, g, b, cov, cov2: the step times 0 to 3, and times 4.
     const U32x4* iota;
     const U32x4* step4;
+    // Without a texture: the colour at the span's first pixel as b, g, r, a lanes, and the
+    // steps of one to four pixels.
+    U32x4 col;
+    const U32x4* colSteps;
 #endif
 };
 
 #if defined(__GNUC__) || defined(__clang__)
 // Vectors of the steps of a, r, g, b, cov and cov2, for Span::iota and Span::step4.
+// The b, g, r, a steps of a colour over one to four pixels, for Span::colSteps.
+inline void ColourSteps(U32x4 perPixel, U32x4 out[4]) {
+    out[0] = perPixel;
+    out[1] = perPixel + perPixel;
+    out[2] = out[1] + perPixel;
+    out[3] = out[1] + out[1];
+}
+
 struct RunSteps {
     U32x4 iota[6], step4[6];
     // Entries [first, last); a span painter reads only those its shape uses.
@@ -161,10 +174,28 @@ inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
     const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
     U32x4 p00, p10, p01, p11;
     const uint32_t* px = img.pixels.data();
-    for (int j = 0; j < 4; ++j) {
-        const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
-        const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
-        p00[j] = row0[x0[j]], p10[j] = row0[x1[j]], p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+    const I32x4 inside = x0 < last;
+    if (inside[0] & inside[1] & inside[2] & inside[3]) {
+        // Each texel and its right neighbour are side by side: one load for both.
+        U32x4 upper[2], lower[2];
+        for (int j = 0; j < 4; ++j) {
+            const size_t at = static_cast<size_t>(x0[j]);
+            std::memcpy(reinterpret_cast<uint32_t*>(&upper[j / 2]) + 2 * (j % 2),
+                        px + static_cast<size_t>(y0[j]) * img.width + at, 8);
+            std::memcpy(reinterpret_cast<uint32_t*>(&lower[j / 2]) + 2 * (j % 2),
+                        px + static_cast<size_t>(y1[j]) * img.width + at, 8);
+        }
+        p00 = __builtin_shufflevector(upper[0], upper[1], 0, 2, 4, 6);
+        p10 = __builtin_shufflevector(upper[0], upper[1], 1, 3, 5, 7);
+        p01 = __builtin_shufflevector(lower[0], lower[1], 0, 2, 4, 6);
+        p11 = __builtin_shufflevector(lower[0], lower[1], 1, 3, 5, 7);
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
+            const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
+            p00[j] = row0[x0[j]], p10[j] = row0[x1[j]];
+            p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+        }
     }
     const U32x4 lo = Splat4(0x00FF00FFu);
     U32x4 fx = reinterpret_cast<U32x4>(tx >> 8) & 255u,
@@ -198,13 +229,20 @@ template <bool kTexture, bool kFlat, bool kCoverage>
 void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) {
     U32x4 a{}, r{}, g{}, b{}, c1{}, c2{};
     const U32x4* iota = sp.iota;
-    if constexpr (!kFlat) {
+    if constexpr (kTexture && !kFlat) {
         a = Lanes(sp.a, i, iota[0]), r = Lanes(sp.r, i, iota[1]);
         g = Lanes(sp.g, i, iota[2]), b = Lanes(sp.b, i, iota[3]);
     }
+    U32x4 col{}, s1{}, s2{}, s3{}, s4{};
+    if constexpr (!kTexture && !kFlat) {
+        s1 = sp.colSteps[0], s2 = sp.colSteps[1], s3 = sp.colSteps[2], s4 = sp.colSteps[3];
+        col = sp.col;
+        for (int j = 0; j < 4 && i; ++j) col[j] += s1[j] * static_cast<uint32_t>(i);
+    }
     if constexpr (kCoverage) c1 = Lanes(sp.cov, i, iota[4]), c2 = Lanes(sp.cov2, i, iota[5]);
     U32x4 da{}, dr{}, dg{}, db{}, dc1{}, dc2{};
-    if constexpr (!kFlat) da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
+    if constexpr (kTexture && !kFlat)
+        da = sp.step4[0], dr = sp.step4[1], dg = sp.step4[2], db = sp.step4[3];
     if constexpr (kCoverage) dc1 = sp.step4[4], dc2 = sp.step4[5];
     U32x4 u{}, v{}, du{}, dv{};
     if constexpr (kTexture) {
@@ -232,8 +270,8 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
         } else if constexpr (kFlat) {
             src = Splat4(flat);
         } else {
-            src = (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b);
-            a += da, r += dr, g += dg, b += db;
+            src = PackPixels4(Whole(col), Whole(col + s1), Whole(col + s2), Whole(col + s3));
+            col += s4;
         }
         if constexpr (kCoverage) {
             src = ScalePixelHalves4(
@@ -246,13 +284,20 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
     if (i == i1) return;
     const int m = i1 - i;
-    if (!kTexture && i + 4 <= sp.room) {
-        // The row goes on past the span: four pixels in, those past it put back unchanged.
-        const U32x4 dst = Load4(out + i);
-        const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
-        Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+    if constexpr (!kTexture) {
+        if (i + 4 <= sp.room) {
+            // The row goes on past the span: four pixels in, those past it put back unchanged.
+            const U32x4 dst = Load4(out + i);
+            const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
+            Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+        } else {
+            // At the target's right edge: the four sources, blended one by one.
+            const U32x4 src = source(i);
+            for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
+        }
         return;
     }
+    // Texels past the span may lie outside the image: one pixel at a time.
     for (int j = 0; j < m; ++j) {
         uint32_t src = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
         if constexpr (kCoverage) {
@@ -414,9 +459,9 @@ struct Rasterizer::Setup {
     float colBase[4], colDx[4], colDy[4];
     Plane cov, cov2, u, v;
 #if defined(__GNUC__) || defined(__clang__)
-    RunSteps steps;  // of the planes' runs
-    F32x4 colBase4, colDx4, colDy4;
-    int32_t colStep[4];
+    RunSteps steps;                  // of the planes' runs
+    F32x4 colBase4, colDx4, colDy4;  // b, g, r, a
+    U32x4 colSteps[4];
 #endif
     int32_t covStep = 0, cov2Step = 0;
     bool flatColor = false;
@@ -476,10 +521,14 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
 #if defined(__GNUC__) || defined(__clang__)
     int32_t steps[6] = {0, 0, 0, 0, 0, 0};
     if (!s.flatColor) {
-        s.colBase4 = LoadF4(s.colBase), s.colDx4 = LoadF4(s.colDx), s.colDy4 = LoadF4(s.colDy);
-        const I32x4 colStep = __builtin_convertvector(s.colDx4 * kFix, I32x4);
-        for (int k = 0; k < 4; ++k) steps[k] = s.colStep[k] = colStep[k];
-        s.steps.Set(steps, 0, 4);
+        auto bgra = [](const float* f) { return F32x4{f[3], f[2], f[1], f[0]}; };
+        s.colBase4 = bgra(s.colBase), s.colDx4 = bgra(s.colDx), s.colDy4 = bgra(s.colDy);
+        const I32x4 step = __builtin_convertvector(s.colDx4 * kFix, I32x4);
+        ColourSteps(reinterpret_cast<U32x4>(step), s.colSteps);
+        if (texture) {
+            for (int k = 0; k < 4; ++k) steps[k] = step[3 - k];
+            s.steps.Set(steps, 0, 4);
+        }
     }
     if (!s.fullCoverage) {
         steps[4] = s.covStep;
@@ -564,6 +613,7 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
     sp.iota = s.steps.iota;
     sp.step4 = s.steps.step4;
     RunSteps ownSteps;
+    U32x4 ownColSteps[4];
 #endif
     sp.cov2 = {static_cast<int32_t>(kCovHi * kFix), 0};
     int fullStart = 0, fullEnd = n;
@@ -593,6 +643,15 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
             sp.step4 = ownSteps.step4;
 #endif
         }
+#if defined(__GNUC__) || defined(__clang__)
+        auto bgra = [&](auto field) {
+            return U32x4{static_cast<uint32_t>(field(sp.b)), static_cast<uint32_t>(field(sp.g)),
+                         static_cast<uint32_t>(field(sp.r)), static_cast<uint32_t>(field(sp.a))};
+        };
+        sp.col = bgra([](const Run& run) { return run.value; });
+        ColourSteps(bgra([](const Run& run) { return run.step; }), ownColSteps);
+        sp.colSteps = ownColSteps;
+#endif
     }
     if (texture) {
         sp.u = MakeRun(at(s.u), s.u.dx, n, 0.0f, static_cast<float>(texture->width - 1));
@@ -613,7 +672,7 @@ void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture
 // Row() without a texture, for one kind of shape: the compiler keeps what the shape's rows
 // share out of the row loop.
 template <bool kFlat, bool kCoverage>
-inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
+[[gnu::always_inline]] inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
     const int n = xe - xs;
     const float py = static_cast<float>(y) + 0.5f;
     const float fx = static_cast<float>(xs) + 0.5f - s.ox, fy = py - s.oy;
@@ -635,29 +694,26 @@ inline void Rasterizer::PlainRow(const Setup& s, int y, int xs, int xe) {
             if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
         }
     }
-    RunSteps own;
+    U32x4 ownColSteps[4];
     if constexpr (!kFlat) {
+        // Lanes b, g, r, a.
         const F32x4 perPixel = s.colDx4;
         const F32x4 start = Clamp4(s.colBase4 + perPixel * fx + s.colDy4 * fy, 0.0f, 255.0f);
         const F32x4 end = start + perPixel * static_cast<float>(n - 1);
-        const I32x4 value = __builtin_convertvector(start * kFix, I32x4);
-        sp.a = {value[0], s.colStep[0]}, sp.r = {value[1], s.colStep[1]};
-        sp.g = {value[2], s.colStep[2]}, sp.b = {value[3], s.colStep[3]};
+        sp.col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
+        sp.colSteps = s.colSteps;
         const I32x4 off = (end < 0.0f) | (end > 255.0f);
         if (off[0] | off[1] | off[2] | off[3]) {
             // A run that would leave [0, 255] by its end gets its own step.
-            Run* runs[4] = {&sp.a, &sp.r, &sp.g, &sp.b};
-            for (int j = 0; j < 4; ++j)
-                if (off[j]) *runs[j] = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
-            const int32_t steps[6] = {sp.a.step,
-                                      sp.r.step,
-                                      sp.g.step,
-                                      sp.b.step,
-                                      kCoverage ? sp.cov.step : 0,
-                                      kCoverage ? sp.cov2.step : 0};
-            own.Set(steps);
-            sp.iota = own.iota;
-            sp.step4 = own.step4;
+            U32x4 step = s.colSteps[0];
+            for (int j = 0; j < 4; ++j) {
+                if (!off[j]) continue;
+                const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
+                sp.col[j] = static_cast<uint32_t>(run.value);
+                step[j] = static_cast<uint32_t>(run.step);
+            }
+            ColourSteps(step, ownColSteps);
+            sp.colSteps = ownColSteps;
         }
     }
     if constexpr (kCoverage) {

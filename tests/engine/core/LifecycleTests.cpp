@@ -247,13 +247,29 @@ TEST(Hierarchy, InterfacesAreFoundBesideTheComponentBase) {
     Scene scene;
     GameObject& root = scene.CreateGameObject("root");
     auto& a = scene.CreateGameObject("a", &root.transform()).AddComponent<Part>();
-    scene.CreateGameObject("plain", &root.transform()).AddComponent<Behaviour>();
+    GameObject& plain = scene.CreateGameObject("plain", &root.transform());
+    plain.AddComponent<Behaviour>();
     auto inits = root.GetComponentsInChildren<IInitialize>();
     ASSERT_EQ(inits.size(), 1u);
     inits[0]->Initialize();
     for (auto* r : root.GetComponentsInChildren<IRestartForGame>()) r->RestartForGame();
     EXPECT_EQ(a.inits, 1);
     EXPECT_EQ(a.restarts, 1);
+
+    // A class's answer is remembered: asked again, the same objects come back at the right
+    // address (the component base is not at the start of the object here), and others do not.
+    struct Late : IInitialize, Behaviour {
+        void Initialize() override {}
+    };
+    GameObject& late = scene.CreateGameObject("late", &root.transform());
+    auto& part = late.AddComponent<Late>();
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(late.GetComponent<Late>(), &part);
+        EXPECT_EQ(late.GetComponent<Behaviour>(), static_cast<Behaviour*>(&part));
+        EXPECT_EQ(late.GetComponent<IInitialize>(), static_cast<IInitialize*>(&part));
+        EXPECT_EQ(plain.GetComponent<Late>(), nullptr);
+        EXPECT_EQ(plain.GetComponent<IInitialize>(), nullptr);
+    }
 }
 
 namespace {

@@ -163,6 +163,30 @@ TEST(Raster, TranslucentShapesHaveNoSeamsBetweenInsideAndEdge) {
     EXPECT_GT(seamPixels, 20);  // the check above did cover the seam
 }
 
+// Spans reaching the target's right edge have no room for a four-pixel step past their end;
+// they must come out as the same spans do further from the edge.
+TEST(Raster, SpansEndingAtTheRightEdgeMatchSpansInside) {
+    for (int width = 13; width <= 16; ++width) {
+        Target edge(width, 14), inside(width + 9, 14);
+        const float right = static_cast<float>(width);
+        for (Target* t : {&edge, &inside}) {
+            // A trail-like quad: colour fading along it, both long sides ramped.
+            const RVertex band[4] = {{right - 9.3f, 1.2f, 0, 0, {255, 200, 40, 250}, 0, 6},
+                                     {right, 2.1f, 0, 0, {40, 120, 255, 60}, 0, 6},
+                                     {right, 8.4f, 0, 0, {40, 120, 255, 60}, 6, 0},
+                                     {right - 9.1f, 7.6f, 0, 0, {255, 200, 40, 250}, 6, 0}};
+            t->raster.ConvexFill(band, 4);
+            t->raster.Triangle(V(right - 7.5f, 8.2f, {0, 255, 90, 200}, 0),
+                               V(right, 9.0f, {255, 0, 90, 120}, 5),
+                               V(right - 2.4f, 13.6f, {90, 90, 255, 255}, 2), nullptr);
+            t->raster.Disc(right - 3.6f, 5.3f, 3.3f, {250, 250, 250, 255});
+        }
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(edge.At(x, y), inside.At(x, y)) << width << ": " << x << "," << y;
+    }
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 // The span loops blend four pixels at once; the picture must not change by a single byte.
 TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
