@@ -568,7 +568,8 @@ void PhysicsWorld::FinishSync() {
     if (!m_pending.empty()) Flush();
 }
 
-void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
+// Inline into the two walks over the bodies: called for every body every step.
+[[gnu::always_inline]] inline void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
     Transform& t = *b.transform;
     const uint32_t version = t.worldVersion();
     const bool changed = version != b.syncedVersion;
