@@ -121,12 +121,23 @@ const std::vector<Vector2>& ShapeRenderer::LocalOutline(float ppu) {
 }
 
 bool ShapeRenderer::TryDisc(render_detail::DrawContext& ctx) {
-    // A small circle facing the camera is drawn as one anti-aliased disc.
-    if (m_kind != ShapeKind::Circle || Outlined(ctx) || !m_antiAlias) return false;
+    // A small circle facing the camera is drawn as one anti-aliased disc. Outlined, with both
+    // colours opaque, it is a disc of the outline colour under a smaller one of the fill: what
+    // the polygon and its band show, at a third of the cost, so every preset that outlines
+    // balls draws them this way (plain balls are discs on all of them too).
+    if (m_kind != ShapeKind::Circle || !m_antiAlias) return false;
+    const bool outlined = Outlined(ctx);
+    Rgba8 rim;
+    if (outlined) {
+        if (!(m_outlineWidth < m_radius)) return false;
+        rim = ToRgba8(OutlineColor());
+        if (rim.a != 255) return false;
+    }
     Rgba8 color;
     Loop none;
     if (!render_detail::UniformShade(render_detail::PrepareShade(MaterialAt(0), none), color))
         return false;
+    if (outlined && color.a != 255) return false;
     // Anything near the camera plane goes the clipped polygon way.
     Vector2 c, ex, ey;
     float depth;
@@ -141,8 +152,17 @@ bool ShapeRenderer::TryDisc(render_detail::DrawContext& ctx) {
     if (r > 48.0f || std::fabs(rx - ry) > 0.04f * r + 0.05f) return false;
     if (c.x + r < 0 || c.y + r < 0 || c.x - r > ctx.camera().width || c.y - r > ctx.camera().height)
         return true;
+    if (outlined) {
+        ctx.paths().Disc(c, r, rim);
+        ctx.paths().Disc(c, r * (1.0f - m_outlineWidth / m_radius), color);
+        return true;
+    }
     ctx.paths().Disc(c, r, color);
     return true;
+}
+
+Color ShapeRenderer::OutlineColor() const {
+    return sharedMaterials().size() > 1 ? MaterialAt(1).color() : m_outlineColor;
 }
 
 void ShapeRenderer::DrawShadow(render_detail::DrawContext& ctx) {
@@ -212,7 +232,7 @@ void ShapeRenderer::DrawOutline(render_detail::DrawContext& ctx, const Loop& loo
     render_detail::MakeCounterClockwise(ccw);
     render_detail::OffsetLoop(ccw, -m_outlineWidth, inset);
     if (!ctx.ProjectLoopStrict(ccw, outer) || !ctx.ProjectLoopStrict(inset, inner)) return;
-    Color c = sharedMaterials().size() > 1 ? MaterialAt(1).color() : m_outlineColor;
+    const Color c = OutlineColor();
     // Simple outlines (the lower presets) go without the smoothing fringe.
     const bool smooth = Smooth(ctx) && ctx.quality().outlineDetail >= 2;
     ctx.paths().FillBand(outer, inner, nullptr, nullptr, ToRgba8(c), true, smooth);

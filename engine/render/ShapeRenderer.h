@@ -52,6 +52,7 @@ private:
     // Edge smoothing and outlines as this shape and the frame's quality switches allow.
     bool Smooth(const render_detail::DrawContext& ctx) const;
     bool Outlined(const render_detail::DrawContext& ctx) const;
+    Color OutlineColor() const;
     void DrawShadow(render_detail::DrawContext& ctx);
 
     ShapeKind m_kind = ShapeKind::Rectangle;

@@ -21,7 +21,9 @@ using detail::NrbfRecordType;
 class Emitter {
 public:
     explicit Emitter(const NrbfGraph& graph) : m_graph(graph), m_nodeIds(graph.nodeCount(), 0) {
-        m_out.reserve(64 + graph.nodeCount() * 48);  // a guess that spares most regrowth
+        // Guesses that spare most regrowth and rehashing.
+        m_out.reserve(64 + graph.nodeCount() * 48);
+        m_strings.reserve(graph.nodeCount());
     }
 
     NrbfResult<std::vector<uint8_t>> Run();

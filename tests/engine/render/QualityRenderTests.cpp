@@ -57,24 +57,33 @@ TEST(QualityRender, TrailsFollowThePresetAndItsLength) {
 }
 
 TEST(QualityRender, OutlinesAndShadowsOnlyWhereThePresetDrawsThem) {
-    for (int level : {0, 5}) {
-        RenderScene s;
-        UsePreset(s, level);
-        auto& go = s.scene.CreateGameObject("Ball");
-        auto& shape = go.AddComponent<ShapeRenderer>();
-        shape.SetCircle(2.0f);
-        shape.SetSharedMaterial(Material::Create("Unlit", Color::red()));
-        shape.SetOutline(0.3f, Color::white());
-        shape.SetCastsShadow(true);
-        const FrameCapture f = s.Frame();
-        const Color rim = PixelAt(s, f, {1.85f, 0, 0});
-        const Color shadow = PixelAt(s, f, {2.3f, -2.0f, 0});  // past the disc, down and right
-        if (level == 0) {
-            EXPECT_COLOR(rim, Color::red());
-            EXPECT_COLOR(shadow, RenderScene::background);
-        } else {
-            EXPECT_COLOR(rim, Color::white());
-            EXPECT_LT(shadow.b, RenderScene::background.b - 0.02f) << "darker under the shadow";
+    struct Case {
+        int level;
+        bool outline, shadow;
+    };
+    // A ball small enough to be drawn as discs (34 px) and one drawn as a polygon (68 px).
+    for (float radius : {2.0f, 4.0f}) {
+        for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{5, true, true}}) {
+            RenderScene s;
+            UsePreset(s, c.level);
+            auto& go = s.scene.CreateGameObject("Ball");
+            auto& shape = go.AddComponent<ShapeRenderer>();
+            shape.SetCircle(radius);
+            shape.SetSharedMaterial(Material::Create("Unlit", Color::red()));
+            shape.SetOutline(0.3f, Color::white());
+            shape.SetCastsShadow(true);
+            const FrameCapture f = s.Frame();
+            const Color rim = PixelAt(s, f, {radius - 0.15f, 0, 0});
+            const Color inside = PixelAt(s, f, {radius - 0.6f, 0, 0});
+            // Past the ball, down and right.
+            const Color shadow = PixelAt(s, f, {radius + 0.3f, -radius, 0});
+            SCOPED_TRACE(testing::Message() << "radius " << radius << " level " << c.level);
+            EXPECT_COLOR(inside, Color::red());
+            EXPECT_COLOR(rim, c.outline ? Color::white() : Color::red());
+            if (c.shadow)
+                EXPECT_LT(shadow.b, RenderScene::background.b - 0.02f) << "darker under the shadow";
+            else
+                EXPECT_COLOR(shadow, RenderScene::background);
         }
     }
 }
