@@ -73,14 +73,22 @@ private:
 // Fields in the order a step reads them, hot ones first: every ball passes through here several
 // times a step, and each cache line less it touches counts with thousands of balls.
 struct alignas(64) BodyState {
+    // First line: what every walk over the bodies reads (the pair sweep and the write-back read
+    // nothing else).
     Rigidbody2D* rigidbody = nullptr;  // null: the static body of one collider without a rigidbody
     Transform* transform = nullptr;
     b2Body* body = nullptr;  // null for overlap-only bodies
     ColliderList colliders;
+    uint32_t syncedVersion = 0;
+    bool overlapOnly = false;
+    bool sleeping = false;
+    bool poseDirty = false;  // moved by the body API or integration: write back to the transform
+    // A MovePosition / MoveRotation for the next step.
+    bool hasMoveTarget = false;
+    bool hasRotationTarget = false;
 
     // Pose last read from or written to the transform (radians); for overlap-only bodies, the
     // authoritative pose.
-    uint32_t syncedVersion = 0;
     float angle = 0.0f;
     b2Vec2 position{0.0f, 0.0f};
     // The transform rotation last seen, and its planar angle (which may differ from `angle` by
@@ -91,12 +99,6 @@ struct alignas(64) BodyState {
     b2Vec2 velocity{0.0f, 0.0f};
     float angularVelocity = 0.0f;  // radians per second
     b2Vec2 force{0.0f, 0.0f};
-    bool overlapOnly = false;
-    bool sleeping = false;
-    bool poseDirty = false;  // moved by the body API or integration: write back to the transform
-    // A MovePosition / MoveRotation for the next step.
-    bool hasMoveTarget = false;
-    bool hasRotationTarget = false;
 
     float lastRotationAngle = 0.0f;
     float torque = 0.0f;
