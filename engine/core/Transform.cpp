@@ -48,15 +48,10 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
-void Transform::SetPosition(Vector3 p) {
-    if (m_parent) {
-        m_parent->UpdateWorld();
-        Vector3 rel =
-            Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
-        m_localPosition = SafeDivide(rel, m_parent->m_worldScale);
-    } else {
-        m_localPosition = p;
-    }
+void Transform::SetPositionUnderParent(Vector3 p) {
+    m_parent->UpdateWorld();
+    Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
+    m_localPosition = SafeDivide(rel, m_parent->m_worldScale);
     MarkWorldDirty();
 }
 

@@ -24,7 +24,14 @@ public:
         if (m_worldDirty) UpdateWorld();
         return m_worldPosition;
     }
-    void SetPosition(Vector3 p);
+    void SetPosition(Vector3 p) {
+        if (m_parent) {
+            SetPositionUnderParent(p);
+            return;
+        }
+        m_localPosition = p;
+        MarkWorldDirty();
+    }
     Quaternion rotation() const {
         if (m_worldDirty) UpdateWorld();
         return m_worldRotation;
@@ -77,6 +84,7 @@ private:
         if (!m_children.empty()) MarkChildrenDirty();
     }
     void MarkChildrenDirty();
+    void SetPositionUnderParent(Vector3 p);
     void UpdateWorld() const;
     void DetachFromParent();
 

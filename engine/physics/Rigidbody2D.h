@@ -90,6 +90,9 @@ private:
 
     detail::PhysicsWorld* m_world = nullptr;
     detail::BodyState* m_state = nullptr;
+    // Used while the body is not in a world (next to m_state: balls set both every step).
+    Vector2 m_velocity;
+    float m_angularVelocity = 0.0f;
 
     RigidbodyType2D m_bodyType = RigidbodyType2D::Dynamic;
     RigidbodySleepMode2D m_sleepMode = RigidbodySleepMode2D::StartAwake;
@@ -101,9 +104,6 @@ private:
     float m_drag = 0.0f;
     float m_angularDrag = 0.05f;
     float m_mass = 1.0f;
-    // Used while the body is not in a world.
-    Vector2 m_velocity;
-    float m_angularVelocity = 0.0f;
 };
 
 }  // namespace engine

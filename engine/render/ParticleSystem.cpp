@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/detail/DrawContext.h"
 
@@ -18,6 +19,8 @@ float Pick(Random& r, const MinMax& m) {
 }  // namespace
 
 void ParticleSystem::Awake() {
+    const auto* render = scene().FindSystem<RenderSystem>();
+    m_moves = !(render && render->simulationOnly());
     if (playOnAwake) Play();
 }
 
@@ -150,10 +153,14 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    for (Particle& p : m_particles) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
+    if (m_moves) {
+        for (Particle& p : m_particles) {
+            p.age += dt;
+            p.velocity += gravity * dt;
+            p.position += p.velocity * dt;
+        }
+    } else {
+        for (Particle& p : m_particles) p.age += dt;
     }
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 }

@@ -122,6 +122,9 @@ private:
     float m_elapsed = 0;  // since Play, including the delay
     float m_cycleTime = 0;
     float m_emitCarry = 0;
+    // False in runs that never draw: particles then only age (their lifetimes still time the
+    // stop notice), nobody sees where they are.
+    bool m_moves = true;
 };
 
 }  // namespace engine

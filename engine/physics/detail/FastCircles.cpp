@@ -76,6 +76,7 @@ void FastCircles::Add(ColliderState& cs, BodyState& body, b2Vec2 local, float ra
     fc.local = local;
     fc.radius = radius;
     fc.collideMask = m_masks[cs.layer];
+    fc.mayHavePairs = !cs.pairs.empty();
     cs.fastIndex = static_cast<int>(m_circles.size());
     m_circles.push_back(fc);
     FastCircle& added = m_circles.back();
@@ -146,19 +147,23 @@ void FastCircles::FindContacts(b2World& world, ContactBook& book, uint32_t stamp
     for (FastCircle& fc : m_circles) {
         if (!fc.active || fc.body->sleeping) {
             // Paused, not separated: its pairs carry on.
-            for (uint32_t index : fc.cs->pairs) book.pair(index).lastSeen = stamp;
+            if (fc.mayHavePairs)
+                for (uint32_t index : fc.cs->pairs) book.pair(index).lastSeen = stamp;
             continue;
         }
         QueryWorld(broadPhase, fc, book, stamp);
         if (circlePairs) QueryCircles(fc, book, stamp);
     }
     // Pairs not touched this step have separated (walk backwards: End swaps the last one in).
+    // Most balls touch nothing: their colliders' state is not even read.
     for (FastCircle& fc : m_circles) {
+        if (!fc.mayHavePairs) continue;
         std::vector<uint32_t>& pairs = fc.cs->pairs;
         for (size_t k = pairs.size(); k-- > 0;) {
             const uint32_t index = pairs[k];
             if (book.pair(index).lastSeen != stamp) book.End(index);
         }
+        fc.mayHavePairs = !pairs.empty();
     }
 }
 
@@ -215,6 +220,7 @@ void FastCircles::TestFixture(b2Fixture& f, int32 childIndex, FastCircle& fc, Co
                             fc.body->velocity);
     }
     book.OverlapBegan(*other, *fc.cs, trigger, data, stamp);
+    fc.mayHavePairs = true;
 }
 
 void FastCircles::QueryCircles(FastCircle& fc, ContactBook& book, uint32_t stamp) {
@@ -250,6 +256,7 @@ void FastCircles::QueryCircles(FastCircle& fc, ContactBook& book, uint32_t stamp
                 data = FromManifold(m, xa, a.m_radius, xb, b.m_radius, fc.body->velocity,
                                     o.body->velocity);
             book.OverlapBegan(*fc.cs, *other, trigger, data, stamp);
+            fc.mayHavePairs = o.mayHavePairs = true;
             return true;
         }
     };

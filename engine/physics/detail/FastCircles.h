@@ -16,7 +16,8 @@
 
 namespace engine::detail {
 
-struct FastCircle {
+// One cache line each: every ball's is read every step.
+struct alignas(64) FastCircle {
     ColliderState* cs = nullptr;
     BodyState* body = nullptr;
     b2Vec2 local{0.0f, 0.0f};  // centre in the body's frame
@@ -25,6 +26,8 @@ struct FastCircle {
     uint32_t collideMask = 0xffffffffu;
     int32 proxy = b2_nullNode;  // in the cast tree
     bool active = true;         // false while the body is not simulated
+    // False only while its collider is in no pair: pairs begin in FindContacts, which sets it.
+    bool mayHavePairs = false;
 };
 
 class FastCircles {

@@ -2,6 +2,7 @@
 // What the physics world keeps per body and per collider. Internal to the module.
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,13 +30,53 @@ struct ShapeFrame {
     bool SameAs(const ShapeFrame& o) const;
 };
 
+// A body's colliders: nearly always one (a ball's circle), held inline so that the step's walk
+// over the bodies reads no extra cache line per ball. Order of insertion, like a vector.
+class ColliderList {
+public:
+    ColliderState* const* begin() const { return m_size > 1 ? m_more->data() : &m_one; }
+    ColliderState* const* end() const { return begin() + m_size; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    ColliderState* operator[](size_t i) const { return begin()[i]; }
+
+    void push_back(ColliderState* cs) {
+        if (m_size == 0) {
+            m_one = cs;
+        } else {
+            if (m_size == 1) {
+                if (!m_more) m_more = std::make_unique<std::vector<ColliderState*>>();
+                m_more->assign(1, m_one);
+            }
+            m_more->push_back(cs);
+        }
+        ++m_size;
+    }
+    // Removes the first `cs`, keeping the order of the others.
+    void erase(ColliderState* cs) {
+        if (m_size == 1) {
+            if (m_one == cs) m_size = 0;
+            return;
+        }
+        auto it = std::find(m_more->begin(), m_more->end(), cs);
+        if (it == m_more->end()) return;
+        m_more->erase(it);
+        if (--m_size == 1) m_one = m_more->front();
+    }
+
+private:
+    ColliderState* m_one = nullptr;
+    std::unique_ptr<std::vector<ColliderState*>> m_more;  // all of them, when more than one
+    uint32_t m_size = 0;
+};
+
 // Fields in the order a step reads them, hot ones first: every ball passes through here several
 // times a step, and each cache line less it touches counts with thousands of balls.
 struct alignas(64) BodyState {
     Rigidbody2D* rigidbody = nullptr;  // null: the static body of one collider without a rigidbody
     Transform* transform = nullptr;
     b2Body* body = nullptr;  // null for overlap-only bodies
-    std::vector<ColliderState*> colliders;
+    ColliderList colliders;
 
     // Pose last read from or written to the transform (radians); for overlap-only bodies, the
     // authoritative pose.

@@ -173,7 +173,7 @@ void PhysicsWorld::Attach(ColliderState& cs, BodyState* target) {
 void PhysicsWorld::Detach(ColliderState& cs) {
     DestroyShapes(cs);
     BodyState& body = *cs.body;
-    std::erase(body.colliders, &cs);
+    body.colliders.erase(&cs);
     if (cs.offsetIndex >= 0) {
         SwapRemove(
             m_offsetColliders, static_cast<size_t>(cs.offsetIndex),
@@ -395,7 +395,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     // Keep the motion for when the body comes back.
     rb.m_velocity = rb.velocity();
     rb.m_angularVelocity = rb.angularVelocity();
-    const std::vector<ColliderState*> attached = b->colliders;
+    const std::vector<ColliderState*> attached(b->colliders.begin(), b->colliders.end());
     for (ColliderState* cs : attached) {
         Detach(*cs);
         MarkPending(*cs, true);
@@ -508,8 +508,11 @@ void PhysicsWorld::WarnPose(BodyState& b) {
 // short-circuits, each branch on one answer.
 inline bool PhysicsWorld::ReadPose(BodyState& b, b2Vec2& pos, float& angle) {
     const Transform& t = *b.transform;
-    const Vector3 p = t.position();
-    const Quaternion q = t.rotation();
+    // A root's world pose is its local one: no need to bring its world cache up to date (the
+    // next reader does).
+    const bool root = t.parent() == nullptr;
+    const Vector3 p = root ? t.localPosition() : t.position();
+    const Quaternion q = root ? t.localRotation() : t.rotation();
     const bool fx = std::isfinite(p.x), fy = std::isfinite(p.y);
     const bool fq = std::isfinite(q.x + q.y + q.z + q.w);
     if (!(fx & fy & fq)) [[unlikely]] {
@@ -545,11 +548,28 @@ void PhysicsWorld::WritePose(BodyState& b, b2Vec2 pos, float angle) {
 
 void PhysicsWorld::SyncTransforms(bool checkLayers) {
     for (auto& b : m_bodies) SyncBody(*b, checkLayers);
+    FinishSync();
+}
+
+// For a step: each overlap-only body integrates right after its sync, in one pass over the bodies.
+// The same as syncing all and integrating after Box2D's step: that step neither reads nor moves
+// these bodies, and no body's sync (or the attaching that follows) changes another's motion.
+void PhysicsWorld::SyncAndIntegrate(bool checkLayers, float dt) {
+    const b2Vec2 gravity = ToB2(m_settings.gravity);
+    for (auto& b : m_bodies) {
+        SyncBody(*b, checkLayers);
+        IntegrateOverlapBody(*b, dt, gravity);
+    }
+    FinishSync();
+}
+
+void PhysicsWorld::FinishSync() {
     for (size_t i = 0; i < m_offsetColliders.size(); ++i) SyncOffsetCollider(*m_offsetColliders[i]);
     if (!m_pending.empty()) Flush();
 }
 
-void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
+// Inline into the two walks over the bodies: called for every body every step.
+[[gnu::always_inline]] inline void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
     Transform& t = *b.transform;
     const uint32_t version = t.worldVersion();
     const bool changed = version != b.syncedVersion;
@@ -579,7 +599,7 @@ void PhysicsWorld::SyncBody(BodyState& b, bool checkLayers) {
         // Colliders on the body's own transform follow its scale here; offset colliders check
         // their whole frame on their own.
         if (cs->transform == &t) {
-            const Vector3 s = t.lossyScale();
+            const Vector3 s = t.parent() ? t.lossyScale() : t.localScale();
             const b2Vec2 scale{s.x, s.y};
             if (!SameBits(scale, cs->frame.scale) &&
                 (s.x != cs->frame.scale.x || s.y != cs->frame.scale.y)) {
@@ -606,11 +626,10 @@ void PhysicsWorld::SyncOffsetCollider(ColliderState& cs) {
 
 void PhysicsWorld::Step(float dt, bool layersChanged) {
     Flush();
-    SyncTransforms(layersChanged);
+    SyncAndIntegrate(layersChanged, dt);
     ApplyMoveTargets(dt);
     m_world.Step(dt, m_settings.velocityIterations, m_settings.positionIterations);
     RestoreMovedVelocities();
-    IntegrateOverlapBodies(dt);
     if (++m_stamp == 0) m_stamp = 1;
     m_fast.FindContacts(m_world, m_contacts, m_stamp);
     WriteBack();
@@ -648,50 +667,45 @@ void PhysicsWorld::RestoreMovedVelocities() {
     m_movers.clear();
 }
 
-void PhysicsWorld::IntegrateOverlapBodies(float dt) {
-    const b2Vec2 gravity = ToB2(m_settings.gravity);
-    const bool noGravity = gravity.x == 0.0f && gravity.y == 0.0f;
-    for (auto& owned : m_bodies) {
-        BodyState& b = *owned;
-        if (!b.overlapOnly || b.sleeping) continue;
-        // Teleported balls rest between steps: nothing to integrate (decided without their
-        // Rigidbody2D when nothing pulls them).
-        const bool resting =
-            AllZero(b.velocity.x, b.velocity.y, b.angularVelocity, b.force.x, b.force.y) &&
-            !b.hasMoveTarget && !b.hasRotationTarget;
-        if (resting && noGravity) continue;
-        const Rigidbody2D& rb = *b.rigidbody;
-        if (!rb.simulated() || rb.bodyType() == RigidbodyType2D::Static) continue;
-        const bool dynamic = rb.bodyType() == RigidbodyType2D::Dynamic;
-        if (resting && (!dynamic || rb.gravityScale() == 0.0f)) continue;
-        bool moved = false;
-        if (dynamic) {
-            b.velocity += dt * (rb.gravityScale() * gravity + (1.0f / rb.mass()) * b.force);
-            b.velocity *= 1.0f / (1.0f + dt * rb.drag());
-            b.angularVelocity *= 1.0f / (1.0f + dt * rb.angularDrag());
-        }
-        b.force.SetZero();
-        b.torque = 0.0f;
-        if (b.hasMoveTarget) {
-            b.position = b.moveTarget;
-            moved = true;
-        } else if (b.velocity.x != 0.0f || b.velocity.y != 0.0f) {
-            b.position += dt * b.velocity;
-            moved = true;
-        }
-        if (rb.freezeRotation()) b.angularVelocity = 0.0f;
-        if (b.hasRotationTarget) {
-            b.angle = b.rotationTarget;
-            moved = true;
-        } else if (b.angularVelocity != 0.0f) {
-            b.angle += dt * b.angularVelocity;
-            moved = true;
-        }
-        b.hasMoveTarget = b.hasRotationTarget = false;
-        if (!moved) continue;
-        b.poseDirty = true;
-        OverlapBodyMoved(b);
+inline void PhysicsWorld::IntegrateOverlapBody(BodyState& b, float dt, b2Vec2 gravity) {
+    if (!b.overlapOnly || b.sleeping) return;
+    // Teleported balls rest between steps: nothing to integrate (decided without their
+    // Rigidbody2D when nothing pulls them).
+    const bool resting =
+        AllZero(b.velocity.x, b.velocity.y, b.angularVelocity, b.force.x, b.force.y) &&
+        !b.hasMoveTarget && !b.hasRotationTarget;
+    if (resting && gravity.x == 0.0f && gravity.y == 0.0f) return;
+    const Rigidbody2D& rb = *b.rigidbody;
+    if (!rb.simulated() || rb.bodyType() == RigidbodyType2D::Static) return;
+    const bool dynamic = rb.bodyType() == RigidbodyType2D::Dynamic;
+    if (resting && (!dynamic || rb.gravityScale() == 0.0f)) return;
+    bool moved = false;
+    if (dynamic) {
+        b.velocity += dt * (rb.gravityScale() * gravity + (1.0f / rb.mass()) * b.force);
+        b.velocity *= 1.0f / (1.0f + dt * rb.drag());
+        b.angularVelocity *= 1.0f / (1.0f + dt * rb.angularDrag());
     }
+    b.force.SetZero();
+    b.torque = 0.0f;
+    if (b.hasMoveTarget) {
+        b.position = b.moveTarget;
+        moved = true;
+    } else if (b.velocity.x != 0.0f || b.velocity.y != 0.0f) {
+        b.position += dt * b.velocity;
+        moved = true;
+    }
+    if (rb.freezeRotation()) b.angularVelocity = 0.0f;
+    if (b.hasRotationTarget) {
+        b.angle = b.rotationTarget;
+        moved = true;
+    } else if (b.angularVelocity != 0.0f) {
+        b.angle += dt * b.angularVelocity;
+        moved = true;
+    }
+    b.hasMoveTarget = b.hasRotationTarget = false;
+    if (!moved) return;
+    b.poseDirty = true;
+    OverlapBodyMoved(b);
 }
 
 void PhysicsWorld::WriteBack() {

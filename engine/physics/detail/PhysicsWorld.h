@@ -92,7 +92,9 @@ private:
     void SyncBody(BodyState& b, bool checkLayers);
     void ApplyMoveTargets(float dt);
     void RestoreMovedVelocities();
-    void IntegrateOverlapBodies(float dt);
+    void SyncAndIntegrate(bool checkLayers, float dt);
+    void FinishSync();
+    void IntegrateOverlapBody(BodyState& b, float dt, b2Vec2 gravity);
     void WriteBack();
 
     Physics2DSettings m_settings;

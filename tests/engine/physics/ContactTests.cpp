@@ -91,6 +91,47 @@ TEST_P(BallPathTest, BallLayersThatCollideDoReportEachOther) {
     EXPECT_EQ(Rec(a).collisionEnters, 2);
 }
 
+TEST_F(PhysicsTest, BodyOfSeveralCirclesKeepsTheOthersWhileOneIsAway) {
+    GameObject& body = scene.CreateGameObject("Body");
+    auto& rb = body.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(RigidbodyType2D::Kinematic);
+    rb.SetOverlapOnly(true);
+    GameObject* parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto x = static_cast<float>(i - 1);
+        Box("Wall", {x, 1}, {0.5f, 0.5f});
+        parts[i] = &scene.CreateGameObject("Part", &body.transform());
+        parts[i]->transform().SetLocalPosition({x, 0, 0});
+        parts[i]->AddComponent<CircleCollider2D>().SetRadius(0.25f);
+        parts[i]->AddComponent<Recorder>();
+    }
+    auto bump = [&] {  // up into the walls and back
+        body.transform().SetPosition({0, 0.6f});
+        StepFixed();
+        body.transform().SetPosition({0, 0});
+        StepFixed();
+    };
+    StepFixed();
+    bump();
+    for (GameObject* p : parts) EXPECT_EQ(Rec(*p).collisionEnters, 1);
+
+    parts[1]->SetActive(false);  // the middle one leaves: the first and last stay on the body
+    bump();
+    EXPECT_EQ(Rec(*parts[0]).collisionEnters, 2);
+    EXPECT_EQ(Rec(*parts[1]).collisionEnters, 1);
+    EXPECT_EQ(Rec(*parts[2]).collisionEnters, 2);
+    parts[0]->SetActive(false);
+    bump();
+    EXPECT_EQ(Rec(*parts[2]).collisionEnters, 3);
+
+    parts[0]->SetActive(true);
+    parts[1]->SetActive(true);
+    bump();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Rec(*parts[i]).collisionEnters, i == 2 ? 4 : 3 - i % 2) << i;
+    EXPECT_EQ(parts[1]->GetComponent<Collider2D>()->attachedRigidbody(), &rb);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, BallPathTest, ::testing::Bool(), PathName);
 
 // ---------------------------------------------------------------- triggers
