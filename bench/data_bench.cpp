@@ -255,6 +255,10 @@ int main(int argc, char** argv) {
                           label, ms / kBudgetMs);
             ratios += figure;
         }
-    if (!ratios.empty()) std::printf("ratios: %s\n", ratios.c_str());
+    if (ratios.empty()) return 0;
+    std::printf(
+        "saves timed: SaveNow after the coins and the level changed (the change untimed), wall "
+        "time until every changed file and setting is synced\n");
+    std::printf("ratios: %s\n", ratios.c_str());
     return 0;
 }
