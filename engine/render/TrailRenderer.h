@@ -8,6 +8,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Gradient.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/Drawable.h"
 
 namespace engine {
@@ -52,6 +53,13 @@ private:
     struct Point {
         Vector3 position;
         double bornAt;
+        // Where the camera of the last draw put it: a point does not move once recorded, so
+        // it is projected once while that camera stays as it is (`projected` is the
+        // trail's projection generation then, 0 for never).
+        Vector2 px;
+        float pixelsPerUnit = 0;
+        uint32_t projected = 0;
+        bool inFront = false;
     };
     // Points oldest first in one block that wraps around: a thousand trails a frame walked
     // through deques spent their time waiting on scattered chunks.
@@ -61,6 +69,7 @@ private:
         size_t size() const { return m_count; }
         void clear() { m_first = m_count = 0; }
         const Point& operator[](size_t i) const { return m_slots[Wrap(m_first + i)]; }
+        Point& operator[](size_t i) { return m_slots[Wrap(m_first + i)]; }
         const Point& front() const { return m_slots[m_first]; }
         const Point& back() const { return (*this)[m_count - 1]; }
         void pop_front() {
@@ -76,6 +85,8 @@ private:
     };
     void Expire(double now);
     float WidthAt(float t) const;
+    // Projects `p` with `camera` unless it already was with this generation's camera.
+    void Project(Point& p, const CameraProjection& camera) const;
 
     float m_time = 0.5f;
     float m_startWidth = 0.2f, m_endWidth = 0.0f;
@@ -86,6 +97,8 @@ private:
     Ring m_points;
     Vector3 m_head;
     bool m_hasHead = false;
+    CameraProjection m_projection;
+    uint32_t m_projectionGeneration = 0;
 };
 
 }  // namespace engine
