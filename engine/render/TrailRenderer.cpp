@@ -86,18 +86,19 @@ float TrailRenderer::WidthAt(float t) const {
 void TrailRenderer::OnEnable() {
     Drawable::OnEnable();
     // A pooled object comes back somewhere else: no streak from where it was.
-    m_points.clear();
+    Clear();
     m_hasHead = false;
 }
 
 void TrailRenderer::Expire(double now) {
-    while (!m_points.empty() && now - m_points.front().bornAt > static_cast<double>(m_time))
+    while (!m_points.empty() && now - m_points.front().bornAt > static_cast<double>(m_time)) {
         m_points.pop_front();
+        if (m_projected > 0) --m_projected;
+    }
 }
 
 void TrailRenderer::LateUpdate() {
-    if (const auto* render = scene().FindSystem<RenderSystem>(); render && render->simulationOnly())
-        return;
+    if (const RenderSystem* render = renderSystem(); render && render->simulationOnly()) return;
     const double now = scene().time().timeAsDouble();
     Expire(now);
     m_head = renderPose().position;
@@ -105,15 +106,15 @@ void TrailRenderer::LateUpdate() {
     if (!m_emitting) return;
     if (m_points.empty() ||
         Vector3::Distance(m_points.back().position, m_head) >= m_minVertexDistance)
-        m_points.push_back({m_head, now});
+        m_points.push_back({now, m_head});
 }
 
-void TrailRenderer::Project(Point& p, const CameraProjection& camera) const {
-    if (p.projected == m_projectionGeneration) return;
-    p.projected = m_projectionGeneration;
+void TrailRenderer::Project(Point& p, const CameraProjection& camera) {
     const Vector3 v = camera.ToView(p.position);
-    p.inFront = camera.orthographic || !(v.z < camera.nearClip);
-    if (!p.inFront) return;
+    if (!camera.orthographic && v.z < camera.nearClip) {
+        p.pixelsPerUnit = kBehind;
+        return;
+    }
     p.px = camera.ViewToPixel(v);
     p.pixelsPerUnit = camera.PixelsPerUnit(v.z);
 }
@@ -125,10 +126,11 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     // Shorter trails on the lower presets: the same taper over a shorter stretch.
     const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);
     const CameraProjection& camera = ctx.camera();
-    if (m_projectionGeneration == 0 || !(m_projection == camera)) {
+    if (!(m_projection == camera)) {
         m_projection = camera;
-        if (++m_projectionGeneration == 0) m_projectionGeneration = 1;
+        m_projected = 0;
     }
+    for (; m_projected < m_points.size(); ++m_projected) Project(m_points[m_projected], camera);
     // Scratch kept between draws: a thousand trails a frame would otherwise allocate five
     // lists each.
     struct Scratch {
@@ -177,10 +179,9 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
         if (ctx.ProjectWorld(m_head, px, depth)) sample(px, camera.PixelsPerUnit(depth), now);
     }
     for (size_t i = m_points.size(); i-- > 0;) {
-        Point& p = m_points[i];
+        const Point& p = m_points[i];
         if (now - p.bornAt > span) continue;
-        Project(p, camera);
-        if (p.inFront) sample(p.px, p.pixelsPerUnit, p.bornAt);
+        if (p.pixelsPerUnit != kBehind) sample(p.px, p.pixelsPerUnit, p.bornAt);
     }
     if (kept.size() < 2) return;
     const size_t n = kept.size();

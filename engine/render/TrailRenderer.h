@@ -35,7 +35,10 @@ public:
     bool emitting() const { return m_emitting; }
     void SetEmitting(bool on) { m_emitting = on; }
 
-    void Clear() { m_points.clear(); }
+    void Clear() {
+        m_points.clear();
+        m_projected = 0;
+    }
     // Recorded points, oldest first (the live head at the object is not counted).
     int positionCount() const { return static_cast<int>(m_points.size()); }
     Vector3 GetPosition(int index) const {
@@ -51,16 +54,14 @@ public:
 
 private:
     struct Point {
-        Vector3 position;
         double bornAt;
-        // Where the camera of the last draw put it: a point does not move once recorded, so
-        // it is projected once while that camera stays as it is (`projected` is the
-        // trail's projection generation then, 0 for never).
+        Vector3 position;
+        // Where the camera of the last draw put it (see m_projected), and pixels per unit
+        // there; kBehind when behind the camera.
         Vector2 px;
         float pixelsPerUnit = 0;
-        uint32_t projected = 0;
-        bool inFront = false;
     };
+    static constexpr float kBehind = -1.0f;
     // Points oldest first in one block that wraps around: a thousand trails a frame walked
     // through deques spent their time waiting on scattered chunks.
     class Ring {
@@ -85,8 +86,7 @@ private:
     };
     void Expire(double now);
     float WidthAt(float t) const;
-    // Projects `p` with `camera` unless it already was with this generation's camera.
-    void Project(Point& p, const CameraProjection& camera) const;
+    static void Project(Point& p, const CameraProjection& camera);
 
     float m_time = 0.5f;
     float m_startWidth = 0.2f, m_endWidth = 0.0f;
@@ -97,8 +97,10 @@ private:
     Ring m_points;
     Vector3 m_head;
     bool m_hasHead = false;
+    // A point does not move once recorded: the oldest m_projected points keep their pixels
+    // while the camera stays m_projection.
     CameraProjection m_projection;
-    uint32_t m_projectionGeneration = 0;
+    size_t m_projected = 0;
 };
 
 }  // namespace engine

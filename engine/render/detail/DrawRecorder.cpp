@@ -32,11 +32,20 @@ void DrawRecorder::SetClip(const IntRect* clip) {
 
 // Queues the vertices as one draw covering their rows; null when nothing of it is visible.
 RecordedDraw* DrawRecorder::Queue(RecordedDraw::Kind kind, const RVertex* vertices, size_t count) {
-    float ymin = vertices[0].y, ymax = vertices[0].y;
-    for (size_t i = 1; i < count; ++i) {
-        ymin = std::min(ymin, vertices[i].y);
-        ymax = std::max(ymax, vertices[i].y);
+    // Two running bounds each, so neighbouring vertices do not wait on one another.
+    float lo[2] = {vertices[0].y, vertices[0].y}, hi[2] = {lo[0], lo[0]};
+    size_t i = 1;
+    for (; i + 1 < count; i += 2) {
+        lo[0] = std::min(lo[0], vertices[i].y);
+        hi[0] = std::max(hi[0], vertices[i].y);
+        lo[1] = std::min(lo[1], vertices[i + 1].y);
+        hi[1] = std::max(hi[1], vertices[i + 1].y);
     }
+    if (i < count) {
+        lo[0] = std::min(lo[0], vertices[i].y);
+        hi[0] = std::max(hi[0], vertices[i].y);
+    }
+    const float ymin = std::min(lo[0], lo[1]), ymax = std::max(hi[0], hi[1]);
     RecordedDraw c{kind, m_clip, RowOf(ymin) - 1, RowOf(ymax) + 2};
     if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return nullptr;
     auto& r = *m_recording;
