@@ -111,19 +111,9 @@ void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool
         Vector2 o = pts[i] + m_scratch[i] * 0.5f;
         m_outset[i] = coverage ? V(o, c, 0) : V(o, Clear(c));
     }
-    const size_t edges = closed ? n : n - 1;
-    const size_t at = m_tris.size();
-    m_tris.resize(at + 6 * edges);
-    RVertex* out = m_tris.data() + at;
-    for (size_t i = 0; i < edges; ++i, out += 6) {
-        size_t j = i + 1 == n ? 0 : i + 1;
-        out[0] = m_inset[i];
-        out[1] = m_outset[i];
-        out[2] = m_outset[j];
-        out[3] = m_inset[i];
-        out[4] = m_outset[j];
-        out[5] = m_inset[j];
-    }
+    // Triangles queued before come first.
+    Submit();
+    m_backend.Fringe(m_inset.data(), m_outset.data(), n, closed);
 }
 
 void PathBuilder::FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {
