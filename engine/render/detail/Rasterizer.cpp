@@ -23,21 +23,34 @@ Plane MakePlane(const float a[3], float ex1, float ey1, float ex2, float ey2, fl
 }
 
 bool Finite(const RVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v) &&
-           std::isfinite(v.cov) && std::isfinite(v.cov2);
+    // x - x is 0 for finite x and NaN for infinities and NaN, and NaN stays NaN through sums.
+    return (v.x - v.x) + (v.y - v.y) + (v.u - v.u) + (v.v - v.v) + (v.cov - v.cov) +
+               (v.cov2 - v.cov2) ==
+           0.0f;
 }
 
 constexpr float kFix = 65536.0f;
 
 // ceil and floor for pixel coordinates; std::ceil is a library call without SSE4.1.
+// Held to +-1e9 without branches (min and max instructions); NaN lands on -1e9.
+inline float PixelRange(float v) {
+#if defined(__SSE__)
+    // max_ss gives its second operand for NaN.
+    return _mm_cvtss_f32(
+        _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(-1e9f)), _mm_set_ss(1e9f)));
+#else
+    v = v > -1e9f ? v : -1e9f;
+    return v < 1e9f ? v : 1e9f;
+#endif
+}
 inline int CeilInt(float v) {
-    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : -1000000000;
-    int i = static_cast<int>(v);
+    v = PixelRange(v);
+    const int i = static_cast<int>(v);
     return i + (static_cast<float>(i) < v ? 1 : 0);
 }
 inline int FloorInt(float v) {
-    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : -1000000000;
-    int i = static_cast<int>(v);
+    v = PixelRange(v);
+    const int i = static_cast<int>(v);
     return i - (static_cast<float>(i) > v ? 1 : 0);
 }
 // Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
@@ -334,6 +347,46 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
 #endif
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Pixels [0, n) of a row with coverage and without texture, n at most kShortRow: the bytes
+// PaintFours gives, with every run held in registers (rows this short are mostly set-up).
+// `cov` holds both coverage runs' first values, `col` the colour's (b, g, r, a lanes).
+template <bool kFlat>
+[[gnu::always_inline]] inline void ShortRow(uint32_t* out, int n, int room, I32x4 cov,
+                                            const U32x4 iota[2], const U32x4 step4[2], U32x4 col,
+                                            const U32x4* colSteps, uint32_t flat) {
+    U32x4 c1 = Splat4(static_cast<uint32_t>(cov[0])) + iota[0];
+    U32x4 c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
+    auto source = [&] {
+        U32x4 src;
+        if constexpr (kFlat) {
+            src = Splat4(flat);
+        } else {
+            src = PackPixels4(Whole(col), Whole(col + colSteps[0]), Whole(col + colSteps[1]),
+                              Whole(col + colSteps[2]));
+            col += colSteps[3];
+        }
+        src = ScalePixelHalves4(
+            src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
+        c1 += step4[0], c2 += step4[1];
+        return src;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source()));
+    const int m = n - i;
+    if (m == 0) return;
+    if (i + 4 <= room) {
+        // The row goes on past the span: four pixels in, those past it put back unchanged.
+        const U32x4 dst = Load4(out + i);
+        const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
+        Store4(out + i, (BlendOver4(dst, source()) & ~keep) | (dst & keep));
+        return;
+    }
+    const U32x4 src = source();
+    for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
+}
+#endif
+
 // MakeRun for the four colour channels of a span, from their planes at (fx, fy).
 // True when a run's step is not the plane's (its end would leave [0, 255]).
 bool ColourRuns(const float base[4], const float dx[4], const float dy[4], float fx, float fy,
@@ -461,6 +514,7 @@ struct Rasterizer::Setup {
 #if defined(__GNUC__) || defined(__clang__)
     RunSteps steps;                  // of the planes' runs
     F32x4 colBase4, colDx4, colDy4;  // b, g, r, a
+    F32x4 covBase4, covDx4, covDy4;  // cov, cov2 (a constant kCovHi without a second ramp)
     U32x4 colSteps[4];
 #endif
     int32_t covStep = 0, cov2Step = 0;
@@ -534,6 +588,10 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
         steps[4] = s.covStep;
         steps[5] = s.cov2Step;
         s.steps.Set(steps, 4, 6);
+        const Plane cov2 = s.secondRamp ? s.cov2 : Plane{kCovHi, 0, 0};
+        s.covBase4 = F32x4{s.cov.base, cov2.base, 0, 0};
+        s.covDx4 = F32x4{s.cov.dx, cov2.dx, 0, 0};
+        s.covDy4 = F32x4{s.cov.dy, cov2.dy, 0, 0};
     }
 #endif
     return true;
@@ -676,32 +734,16 @@ template <bool kFlat, bool kCoverage>
     const int n = xe - xs;
     const float py = static_cast<float>(y) + 0.5f;
     const float fx = static_cast<float>(xs) + 0.5f - s.ox, fy = py - s.oy;
-    Span sp;
-    sp.out = m_pixels + static_cast<size_t>(y) * m_pitch + xs;
-    sp.room = m_width - xs;
-    sp.iota = s.steps.iota;
-    sp.step4 = s.steps.step4;
-    int fullStart = 0, fullEnd = n;
-    if constexpr (kCoverage) {
-        auto at = [&](const Plane& p) { return p.base + p.dx * fx + p.dy * fy; };
-        sp.cov = {static_cast<int32_t>(std::clamp(at(s.cov), kCovLo, kCovHi) * kFix), s.covStep};
-        sp.cov2 = {static_cast<int32_t>(kCovHi * kFix), 0};
-        if (s.secondRamp)
-            sp.cov2 = {static_cast<int32_t>(std::clamp(at(s.cov2), kCovLo, kCovHi) * kFix),
-                       s.cov2Step};
-        if (n > kShortRow) {
-            NarrowToFull(sp.cov, n, fullStart, fullEnd);
-            if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
-        }
-    }
+    uint32_t* const out = m_pixels + static_cast<size_t>(y) * m_pitch + xs;
+    U32x4 col{};
+    const U32x4* colSteps = s.colSteps;
     U32x4 ownColSteps[4];
     if constexpr (!kFlat) {
         // Lanes b, g, r, a.
         const F32x4 perPixel = s.colDx4;
         const F32x4 start = Clamp4(s.colBase4 + perPixel * fx + s.colDy4 * fy, 0.0f, 255.0f);
         const F32x4 end = start + perPixel * static_cast<float>(n - 1);
-        sp.col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
-        sp.colSteps = s.colSteps;
+        col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
         const I32x4 off = (end < 0.0f) | (end > 255.0f);
         if (off[0] | off[1] | off[2] | off[3]) {
             // A run that would leave [0, 255] by its end gets its own step.
@@ -709,18 +751,34 @@ template <bool kFlat, bool kCoverage>
             for (int j = 0; j < 4; ++j) {
                 if (!off[j]) continue;
                 const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
-                sp.col[j] = static_cast<uint32_t>(run.value);
+                col[j] = static_cast<uint32_t>(run.value);
                 step[j] = static_cast<uint32_t>(run.step);
             }
             ColourSteps(step, ownColSteps);
-            sp.colSteps = ownColSteps;
+            colSteps = ownColSteps;
         }
     }
+    Span sp;
+    sp.out = out;
+    sp.room = m_width - xs;
+    sp.iota = s.steps.iota;
+    sp.step4 = s.steps.step4;
+    sp.col = col;
+    sp.colSteps = colSteps;
     if constexpr (kCoverage) {
+        // Both ramps at once; coverage is clamped where it is used, so no end checks.
+        const I32x4 cov = __builtin_convertvector(
+            Clamp4(s.covBase4 + s.covDx4 * fx + s.covDy4 * fy, kCovLo, kCovHi) * kFix, I32x4);
         if (n <= kShortRow) {
-            PaintSpan<false, kFlat, true>(sp, 0, n, s.flat, nullptr);
+            ShortRow<kFlat>(out, n, sp.room, cov, s.steps.iota + 4, s.steps.step4 + 4, col,
+                            colSteps, s.flat);
             return;
         }
+        sp.cov = {cov[0], s.covStep};
+        sp.cov2 = {cov[1], s.cov2Step};
+        int fullStart = 0, fullEnd = n;
+        NarrowToFull(sp.cov, n, fullStart, fullEnd);
+        if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
         PaintRow<false, kFlat>(sp, n, fullStart, fullEnd, s.flat, nullptr);
     } else {
         PaintSpan<false, kFlat, false>(sp, 0, n, s.flat, nullptr);
