@@ -400,7 +400,7 @@ bool ColourRuns(const float base[4], const float dx[4], const float dy[4], float
     const I32x4 step = __builtin_convertvector(perPixel * kFix, I32x4);
     for (int j = 0; j < 4; ++j) *runs[j] = {value[j], step[j]};
     const I32x4 off = (end < 0.0f) | (end > 255.0f);
-    if (!(off[0] | off[1] | off[2] | off[3])) return false;
+    if (!AnyLane(off)) return false;
     for (int j = 0; j < 4; ++j)
         if (off[j]) *runs[j] = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
     return true;
@@ -457,7 +457,7 @@ void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx
         const F32x4 ddx = __builtin_convertvector(lane, F32x4) + 0.5f - cx;
         const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
         const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
-        if (!(draw[0] | draw[1] | draw[2] | draw[3])) continue;
+        if (!AnyLane(draw)) continue;
         const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
         const I32x4 opaque = full | (c >= 1.0f);
         const I32x4 k = (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
@@ -490,7 +490,7 @@ void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy,
     const F32x4 ddx = __builtin_convertvector(at, F32x4) + 0.5f - cx;
     const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
     const I32x4 draw = rim & (c > 0.0f);
-    if (!(draw[0] | draw[1] | draw[2] | draw[3])) return;
+    if (!AnyLane(draw)) return;
     const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
     const I32x4 full = c >= 1.0f;
     const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
@@ -745,7 +745,7 @@ template <bool kFlat, bool kCoverage>
         const F32x4 end = start + perPixel * static_cast<float>(n - 1);
         col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
         const I32x4 off = (end < 0.0f) | (end > 255.0f);
-        if (off[0] | off[1] | off[2] | off[3]) {
+        if (AnyLane(off)) {
             // A run that would leave [0, 255] by its end gets its own step.
             U32x4 step = s.colSteps[0];
             for (int j = 0; j < 4; ++j) {
@@ -758,6 +758,17 @@ template <bool kFlat, bool kCoverage>
             colSteps = ownColSteps;
         }
     }
+    I32x4 cov{};
+    if constexpr (kCoverage) {
+        // Both ramps at once; coverage is clamped where it is used, so no end checks.
+        cov = __builtin_convertvector(
+            Clamp4(s.covBase4 + s.covDx4 * fx + s.covDy4 * fy, kCovLo, kCovHi) * kFix, I32x4);
+        if (n <= kShortRow) {
+            ShortRow<kFlat>(out, n, m_width - xs, cov, s.steps.iota + 4, s.steps.step4 + 4, col,
+                            colSteps, s.flat);
+            return;
+        }
+    }
     Span sp;
     sp.out = out;
     sp.room = m_width - xs;
@@ -766,14 +777,6 @@ template <bool kFlat, bool kCoverage>
     sp.col = col;
     sp.colSteps = colSteps;
     if constexpr (kCoverage) {
-        // Both ramps at once; coverage is clamped where it is used, so no end checks.
-        const I32x4 cov = __builtin_convertvector(
-            Clamp4(s.covBase4 + s.covDx4 * fx + s.covDy4 * fy, kCovLo, kCovHi) * kFix, I32x4);
-        if (n <= kShortRow) {
-            ShortRow<kFlat>(out, n, sp.room, cov, s.steps.iota + 4, s.steps.step4 + 4, col,
-                            colSteps, s.flat);
-            return;
-        }
         sp.cov = {cov[0], s.covStep};
         sp.cov2 = {cov[1], s.cov2Step};
         int fullStart = 0, fullEnd = n;
