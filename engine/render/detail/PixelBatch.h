@@ -163,6 +163,19 @@ inline U32x4 CoverageHalves4(I32x4 cov, I32x4 cov2) {
     return k | (k << 16);
 #endif
 }
+
+// One coverage run's bytes (CoverageByte4), in both halves of each lane.
+inline U32x4 CoverageHalves4(I32x4 cov) {
+#if defined(__SSE2__)
+    const __m128i c = reinterpret_cast<__m128i>(cov >> 8);
+    __m128i k = _mm_packs_epi32(c, c);
+    k = _mm_min_epi16(_mm_max_epi16(k, _mm_setzero_si128()), _mm_set1_epi16(255));
+    return reinterpret_cast<U32x4>(_mm_unpacklo_epi16(k, k));
+#else
+    const U32x4 k = reinterpret_cast<U32x4>(CoverageByte4(cov));
+    return k | (k << 16);
+#endif
+}
 #endif
 
 }  // namespace engine::render_detail

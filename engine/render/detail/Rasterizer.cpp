@@ -57,6 +57,8 @@ inline int FloorInt(float v) {
 constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
 // Rows up to this many pixels are painted without looking for their fully covered middle.
 constexpr int kShortRow = 16;
+// Flat coverage triangles narrower than this take the fringe walker.
+constexpr float kSmallFringe = 15.0f;
 
 // Linear run of a fixed-point value across a span.
 struct Run {
@@ -351,12 +353,13 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
 // Pixels [0, n) of a row with coverage and without texture, n at most kShortRow: the bytes
 // PaintFours gives, with every run held in registers (rows this short are mostly set-up).
 // `cov` holds both coverage runs' first values, `col` the colour's (b, g, r, a lanes).
-template <bool kFlat>
+template <bool kFlat, bool kSecondRamp = true>
 [[gnu::always_inline]] inline void ShortRow(uint32_t* out, int n, int room, I32x4 cov,
                                             const U32x4 iota[2], const U32x4 step4[2], U32x4 col,
                                             const U32x4* colSteps, uint32_t flat) {
     U32x4 c1 = Splat4(static_cast<uint32_t>(cov[0])) + iota[0];
-    U32x4 c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
+    U32x4 c2{};
+    if constexpr (kSecondRamp) c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
     auto source = [&] {
         U32x4 src;
         if constexpr (kFlat) {
@@ -366,9 +369,14 @@ template <bool kFlat>
                               Whole(col + colSteps[2]));
             col += colSteps[3];
         }
-        src = ScalePixelHalves4(
-            src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
-        c1 += step4[0], c2 += step4[1];
+        if constexpr (kSecondRamp) {
+            src = ScalePixelHalves4(
+                src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
+            c2 += step4[1];
+        } else {
+            src = ScalePixelHalves4(src, CoverageHalves4(reinterpret_cast<I32x4>(c1)));
+        }
+        c1 += step4[0];
         return src;
     };
     int i = 0;
@@ -640,24 +648,60 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     if (less(p[2], p[1])) std::swap(p[1], p[2]);
     if (less(p[1], p[0])) std::swap(p[0], p[1]);
 
-    Setup s;
-    for (int i = 0; i < 3; ++i) {
-        s.x[i] = p[i]->x;
-        s.y[i] = p[i]->y;
-    }
-    const float minX = std::min({s.x[0], s.x[1], s.x[2]}),
-                maxX = std::max({s.x[0], s.x[1], s.x[2]});
+    const float x[3] = {p[0]->x, p[1]->x, p[2]->x}, y[3] = {p[0]->y, p[1]->y, p[2]->y};
+    const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
     if (maxX < static_cast<float>(m_clip.x0) - 1.0f || minX > static_cast<float>(m_clip.x1) + 1.0f)
         return;
-    s.flatColor = p[0]->color == p[1]->color && p[1]->color == p[2]->color;
+    const bool flatColor = p[0]->color == p[1]->color && p[1]->color == p[2]->color;
+    if (flatColor && p[0]->color.a == 0) return;
     const float minCov2 = std::min({p[0]->cov2, p[1]->cov2, p[2]->cov2});
-    s.fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
-    s.secondRamp = minCov2 < 1.0f;
-    if (s.flatColor && p[0]->color.a == 0) return;
+    const bool fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
+    const bool secondRamp = minCov2 < 1.0f;
+#if defined(__GNUC__) || defined(__clang__)
+    if (!texture && flatColor && !fullCoverage && !secondRamp && maxX - minX < kSmallFringe) {
+        const float cov[3] = {p[0]->cov, p[1]->cov, p[2]->cov};
+        SmallFringe(x, y, cov, FlatPixel(p[0]->color));
+        return;
+    }
+#endif
+    Setup s;
+    std::copy(x, x + 3, s.x);
+    std::copy(y, y + 3, s.y);
+    s.flatColor = flatColor;
+    s.fullCoverage = fullCoverage;
+    s.secondRamp = secondRamp;
     if (!Planes(s, p, texture)) return;
     ++m_triangles;
-    Shade(s, texture, [&](auto&& row) { Spans(s, row); });
+    Shade(s, texture, [&](auto&& row) { Spans(s.x, s.y, row); });
 }
+
+#if defined(__GNUC__) || defined(__clang__)
+// A narrow flat triangle with one coverage ramp, as anti-aliased edges' fringes are: the
+// general walker's bytes without its set-up, which costs more than their few pixels.
+void Rasterizer::SmallFringe(const float x[3], const float y[3], const float cov[3],
+                             uint32_t flat) {
+    const float ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
+    const float area = ex1 * ey2 - ex2 * ey1;
+    if (!(std::fabs(area) > 1e-6f)) return;
+    const float a[3] = {std::clamp(cov[0], kCovLo, kCovHi), std::clamp(cov[1], kCovLo, kCovHi),
+                        std::clamp(cov[2], kCovLo, kCovHi)};
+    const Plane plane = MakePlane(a, ex1, ey1, ex2, ey2, 1.0f / area);
+    ++m_triangles;
+    const uint32_t d = static_cast<uint32_t>(static_cast<int32_t>(plane.dx * kFix));
+    const U32x4 iota[2] = {U32x4{0, d, 2 * d, 3 * d}, U32x4{}};
+    const U32x4 step4[2] = {Splat4(4 * d), U32x4{}};
+    const float ox = x[0], oy = y[0];
+    Spans(x, y, [&](int row, int xs, int xe) {
+        const float fx = static_cast<float>(xs) + 0.5f - ox;
+        const float fy = static_cast<float>(row) + 0.5f - oy;
+        const int32_t c = static_cast<int32_t>(
+            std::clamp(plane.base + plane.dx * fx + plane.dy * fy, kCovLo, kCovHi) * kFix);
+        ShortRow<true, false>(m_pixels + static_cast<size_t>(row) * m_pitch + xs, xe - xs,
+                              m_width - xs, I32x4{c, 0, 0, 0}, iota, step4, U32x4{}, nullptr,
+                              flat);
+    });
+}
+#endif
 
 void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture) {
     const int n = xe - xs;
@@ -790,22 +834,21 @@ template <bool kFlat, bool kCoverage>
 #endif
 
 template <class RowFn>
-void Rasterizer::Spans(const Setup& s, RowFn&& row) {
-    const int ys = std::max(m_clip.y0, CeilInt(s.y[0] - 0.5f));
-    const int ye = std::min(m_clip.y1, CeilInt(s.y[2] - 0.5f));
+void Rasterizer::Spans(const float x[3], const float y[3], RowFn&& row) {
+    const int ys = std::max(m_clip.y0, CeilInt(y[0] - 0.5f));
+    const int ye = std::min(m_clip.y1, CeilInt(y[2] - 0.5f));
     if (ys >= ye) return;
-    const float longSlope = (s.x[2] - s.x[0]) / (s.y[2] - s.y[0]);
-    const float slope01 = s.y[1] > s.y[0] ? (s.x[1] - s.x[0]) / (s.y[1] - s.y[0]) : 0.0f;
-    const float slope12 = s.y[2] > s.y[1] ? (s.x[2] - s.x[1]) / (s.y[2] - s.y[1]) : 0.0f;
-    for (int y = ys; y < ye; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        float xa = s.x[0] + (py - s.y[0]) * longSlope;
-        float xb =
-            py < s.y[1] ? s.x[0] + (py - s.y[0]) * slope01 : s.x[1] + (py - s.y[1]) * slope12;
+    const float longSlope = (x[2] - x[0]) / (y[2] - y[0]);
+    const float slope01 = y[1] > y[0] ? (x[1] - x[0]) / (y[1] - y[0]) : 0.0f;
+    const float slope12 = y[2] > y[1] ? (x[2] - x[1]) / (y[2] - y[1]) : 0.0f;
+    for (int r = ys; r < ye; ++r) {
+        const float py = static_cast<float>(r) + 0.5f;
+        float xa = x[0] + (py - y[0]) * longSlope;
+        float xb = py < y[1] ? x[0] + (py - y[0]) * slope01 : x[1] + (py - y[1]) * slope12;
         if (xa > xb) std::swap(xa, xb);
         const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
         const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
-        if (xs < xe) row(y, xs, xe);
+        if (xs < xe) row(r, xs, xe);
     }
 }
 
