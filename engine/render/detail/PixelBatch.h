@@ -116,6 +116,15 @@ inline F32x4 Clamp4(F32x4 v, float lo, float hi) {
 #endif
 }
 
+// True when every lane of a comparison's mask is set.
+inline bool AllLanes(I32x4 mask) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 15;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
 // True when any lane of a comparison's mask is set.
 inline bool AnyLane(I32x4 mask) {
 #if defined(__SSE__)

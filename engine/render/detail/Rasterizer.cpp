@@ -181,37 +181,24 @@ inline U32x4 Lerp2x4(U32x4 a, U32x4 b, U32x4 f16) {
     return reinterpret_cast<U32x4>(t >> 8);
 }
 
-// SampleBilinear for four texel positions (16.16, inside the image).
-inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
-    const I32x4 x0 = tx >> 16, y0 = ty >> 16;
-    const I32x4 last = {img.width - 1, img.width - 1, img.width - 1, img.width - 1};
-    const I32x4 bottom = {img.height - 1, img.height - 1, img.height - 1, img.height - 1};
-    const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
-    U32x4 p00, p10, p01, p11;
-    const uint32_t* px = img.pixels.data();
-    const I32x4 inside = x0 < last;
-    if (inside[0] & inside[1] & inside[2] & inside[3]) {
-        // Each texel and its right neighbour are side by side: one load for both.
-        U32x4 upper[2], lower[2];
-        for (int j = 0; j < 4; ++j) {
-            const size_t at = static_cast<size_t>(x0[j]);
-            std::memcpy(reinterpret_cast<uint32_t*>(&upper[j / 2]) + 2 * (j % 2),
-                        px + static_cast<size_t>(y0[j]) * img.width + at, 8);
-            std::memcpy(reinterpret_cast<uint32_t*>(&lower[j / 2]) + 2 * (j % 2),
-                        px + static_cast<size_t>(y1[j]) * img.width + at, 8);
-        }
-        p00 = __builtin_shufflevector(upper[0], upper[1], 0, 2, 4, 6);
-        p10 = __builtin_shufflevector(upper[0], upper[1], 1, 3, 5, 7);
-        p01 = __builtin_shufflevector(lower[0], lower[1], 0, 2, 4, 6);
-        p11 = __builtin_shufflevector(lower[0], lower[1], 1, 3, 5, 7);
-    } else {
-        for (int j = 0; j < 4; ++j) {
-            const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
-            const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
-            p00[j] = row0[x0[j]], p10[j] = row0[x1[j]];
-            p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
-        }
+// Each texel of four and its right neighbour, from the rows starting at row0[j] and row1[j];
+// side by side, so one load takes both.
+inline void LoadPairs4(const uint32_t* const row0[4], const uint32_t* const row1[4], I32x4 x0,
+                       U32x4& p00, U32x4& p10, U32x4& p01, U32x4& p11) {
+    U32x4 upper[2], lower[2];
+    for (int j = 0; j < 4; ++j) {
+        const size_t at = static_cast<size_t>(x0[j]);
+        std::memcpy(reinterpret_cast<uint32_t*>(&upper[j / 2]) + 2 * (j % 2), row0[j] + at, 8);
+        std::memcpy(reinterpret_cast<uint32_t*>(&lower[j / 2]) + 2 * (j % 2), row1[j] + at, 8);
     }
+    p00 = __builtin_shufflevector(upper[0], upper[1], 0, 2, 4, 6);
+    p10 = __builtin_shufflevector(upper[0], upper[1], 1, 3, 5, 7);
+    p01 = __builtin_shufflevector(lower[0], lower[1], 0, 2, 4, 6);
+    p11 = __builtin_shufflevector(lower[0], lower[1], 1, 3, 5, 7);
+}
+
+// SampleBilinear's blend of four texel quads at the 16.16 positions tx, ty.
+inline U32x4 Bilerp4(U32x4 p00, U32x4 p10, U32x4 p01, U32x4 p11, I32x4 tx, I32x4 ty) {
     const U32x4 lo = Splat4(0x00FF00FFu);
     U32x4 fx = reinterpret_cast<U32x4>(tx >> 8) & 255u,
           fy = reinterpret_cast<U32x4>(ty >> 8) & 255u;
@@ -222,6 +209,57 @@ inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
                 agBot = Lerp2x4((p01 >> 8) & lo, (p11 >> 8) & lo, fx);
     return Lerp2x4(rbTop, rbBot, fy) | (Lerp2x4(agTop, agBot, fy) << 8);
 }
+
+// SampleBilinear for four texel positions (16.16, inside the image).
+inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
+    const I32x4 x0 = tx >> 16, y0 = ty >> 16;
+    const I32x4 last = {img.width - 1, img.width - 1, img.width - 1, img.width - 1};
+    const I32x4 bottom = {img.height - 1, img.height - 1, img.height - 1, img.height - 1};
+    const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
+    U32x4 p00, p10, p01, p11;
+    const uint32_t* px = img.pixels.data();
+    const I32x4 inside = x0 < last;
+    if (inside[0] & inside[1] & inside[2] & inside[3]) {
+        const uint32_t* row0[4];
+        const uint32_t* row1[4];
+        for (int j = 0; j < 4; ++j) {
+            row0[j] = px + static_cast<size_t>(y0[j]) * img.width;
+            row1[j] = px + static_cast<size_t>(y1[j]) * img.width;
+        }
+        LoadPairs4(row0, row1, x0, p00, p10, p01, p11);
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
+            const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
+            p00[j] = row0[x0[j]], p10[j] = row0[x1[j]];
+            p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+        }
+    }
+    return Bilerp4(p00, p10, p01, p11, tx, ty);
+}
+
+// Texels along one row of the image pair: SampleBilinear4 when every lane has the same ty.
+struct RowSampler {
+    const Image* img = nullptr;
+    const uint32_t* row0 = nullptr;
+    const uint32_t* row1 = nullptr;
+    RowSampler() = default;
+    RowSampler(const Image& image, int32_t ty) : img(&image) {
+        const int y0 = ty >> 16, y1 = std::min(y0 + 1, image.height - 1);
+        row0 = image.pixels.data() + static_cast<size_t>(y0) * image.width;
+        row1 = image.pixels.data() + static_cast<size_t>(y1) * image.width;
+    }
+    U32x4 operator()(I32x4 tx, I32x4 ty) const {
+        const I32x4 x0 = tx >> 16;
+        const I32x4 last = {img->width - 1, img->width - 1, img->width - 1, img->width - 1};
+        if (!AllLanes(x0 < last)) return SampleBilinear4(*img, tx, ty);
+        const uint32_t* const r0[4] = {row0, row0, row0, row0};
+        const uint32_t* const r1[4] = {row1, row1, row1, row1};
+        U32x4 p00, p10, p01, p11;
+        LoadPairs4(r0, r1, x0, p00, p10, p01, p11);
+        return Bilerp4(p00, p10, p01, p11, tx, ty);
+    }
+};
 
 // Modulate lane by lane: each channel of premultiplied texels times the colour's, over 255.
 inline U32x4 Modulate4(U32x4 t, U32x4 color) {
@@ -270,10 +308,17 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
         lanes(sp.u, u, du);
         lanes(sp.v, v, dv);
     }
+    // Rows of axis-aligned quads (text, icons) keep to one texel row pair.
+    const bool alongRow = kTexture && sp.v.step == 0;
+    RowSampler along;
+    if constexpr (kTexture) {
+        if (alongRow) along = RowSampler(*tex, sp.v.value);
+    }
     auto source = [&](int) {
         U32x4 src;
         if constexpr (kTexture) {
-            src = SampleBilinear4(*tex, reinterpret_cast<I32x4>(u), reinterpret_cast<I32x4>(v));
+            const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
+            src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
             u += du, v += dv;
             if constexpr (kFlat) {
                 if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
@@ -299,28 +344,22 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
     if (i == i1) return;
     const int m = i1 - i;
-    if constexpr (!kTexture) {
-        if (i + 4 <= sp.room) {
-            // The row goes on past the span: four pixels in, those past it put back unchanged.
-            const U32x4 dst = Load4(out + i);
-            const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
-            Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
-        } else {
-            // At the target's right edge: the four sources, blended one by one.
-            const U32x4 src = source(i);
-            for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
-        }
-        return;
+    const I32x4 past = I32x4{0, 1, 2, 3} >= m;
+    if constexpr (kTexture) {
+        // Texels past the span may lie outside the image: those lanes sample the first one's.
+        const U32x4 skip = reinterpret_cast<U32x4>(past);
+        u = (u & ~skip) | (Splat4(u[0]) & skip);
+        v = (v & ~skip) | (Splat4(v[0]) & skip);
     }
-    // Texels past the span may lie outside the image: one pixel at a time.
-    for (int j = 0; j < m; ++j) {
-        uint32_t src = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
-        if constexpr (kCoverage) {
-            const uint32_t k =
-                std::min(CoverageByte(sp.cov.At(i + j)), CoverageByte(sp.cov2.At(i + j)));
-            if (k < 255) src = ScalePixel(src, k);
-        }
-        out[i + j] = BlendOver(out[i + j], src);
+    if (i + 4 <= sp.room) {
+        // The row goes on past the span: four pixels in, those past it put back unchanged.
+        const U32x4 dst = Load4(out + i);
+        const U32x4 keep = reinterpret_cast<U32x4>(past);
+        Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+    } else {
+        // At the target's right edge: the four sources, blended one by one.
+        const U32x4 src = source(i);
+        for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
     }
 }
 #endif
