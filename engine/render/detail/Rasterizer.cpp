@@ -434,6 +434,48 @@ template <bool kFlat, bool kSecondRamp = true>
 }
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+// MakePlane for four attributes side by side, lane by lane the same arithmetic.
+struct Plane4 {
+    F32x4 base, dx, dy;
+};
+inline Plane4 MakePlane4(F32x4 a0, F32x4 a1, F32x4 a2, float ex1, float ey1, float ex2, float ey2,
+                         float invArea) {
+    const F32x4 d1 = a1 - a0, d2 = a2 - a0;
+    return {a0, (d1 * ey2 - d2 * ey1) * invArea, (d2 * ex1 - d1 * ex2) * invArea};
+}
+
+// A vertex's premultiplied colour as b, g, r, a lanes, as Planes() computes it.
+inline F32x4 ColourLanes(Rgba8 c) {
+    const float k = c.a / 255.0f;
+    return F32x4{static_cast<float>(c.b), static_cast<float>(c.g), static_cast<float>(c.r),
+                 static_cast<float>(c.a)} *
+           F32x4{k, k, k, 1.0f};
+}
+
+// The colour runs of a row of n pixels from their planes at (fx, fy): `col` at the first
+// pixel, `steps` the steps of one to four pixels (in `own` when a run would leave [0, 255]).
+[[gnu::always_inline]] inline void RowColour(const Plane4& plane, float fx, float fy, int n,
+                                             U32x4& col, const U32x4*& steps, U32x4 own[4]) {
+    const F32x4 perPixel = plane.dx;
+    const F32x4 start = Clamp4(plane.base + perPixel * fx + plane.dy * fy, 0.0f, 255.0f);
+    const F32x4 end = start + perPixel * static_cast<float>(n - 1);
+    col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
+    const I32x4 off = (end < 0.0f) | (end > 255.0f);
+    if (!AnyLane(off)) return;
+    // A run that would leave [0, 255] by its end gets its own step.
+    U32x4 step = steps[0];
+    for (int j = 0; j < 4; ++j) {
+        if (!off[j]) continue;
+        const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
+        col[j] = static_cast<uint32_t>(run.value);
+        step[j] = static_cast<uint32_t>(run.step);
+    }
+    ColourSteps(step, own);
+    steps = own;
+}
+#endif
+
 // MakeRun for the four colour channels of a span, from their planes at (fx, fy).
 // True when a run's step is not the plane's (its end would leave [0, 255]).
 bool ColourRuns(const float base[4], const float dx[4], const float dy[4], float fx, float fy,
@@ -697,9 +739,11 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     const bool fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
     const bool secondRamp = minCov2 < 1.0f;
 #if defined(__GNUC__) || defined(__clang__)
-    if (!texture && flatColor && !fullCoverage && !secondRamp && maxX - minX < kSmallFringe) {
-        const float cov[3] = {p[0]->cov, p[1]->cov, p[2]->cov};
-        SmallFringe(x, y, cov, FlatPixel(p[0]->color));
+    if (!texture && !fullCoverage && !secondRamp && maxX - minX < kSmallFringe) {
+        if (flatColor)
+            SmallFringe<true>(x, y, p, FlatPixel(p[0]->color));
+        else
+            SmallFringe<false>(x, y, p, 0);
         return;
     }
 #endif
@@ -717,27 +761,41 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
 #if defined(__GNUC__) || defined(__clang__)
 // A narrow flat triangle with one coverage ramp, as anti-aliased edges' fringes are: the
 // general walker's bytes without its set-up, which costs more than their few pixels.
-void Rasterizer::SmallFringe(const float x[3], const float y[3], const float cov[3],
+template <bool kFlat>
+void Rasterizer::SmallFringe(const float x[3], const float y[3], const RVertex* const p[3],
                              uint32_t flat) {
     const float ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
     const float area = ex1 * ey2 - ex2 * ey1;
     if (!(std::fabs(area) > 1e-6f)) return;
-    const float a[3] = {std::clamp(cov[0], kCovLo, kCovHi), std::clamp(cov[1], kCovLo, kCovHi),
-                        std::clamp(cov[2], kCovLo, kCovHi)};
-    const Plane plane = MakePlane(a, ex1, ey1, ex2, ey2, 1.0f / area);
+    const float inv = 1.0f / area;
+    const float a[3] = {std::clamp(p[0]->cov, kCovLo, kCovHi), std::clamp(p[1]->cov, kCovLo, kCovHi),
+                        std::clamp(p[2]->cov, kCovLo, kCovHi)};
+    const Plane plane = MakePlane(a, ex1, ey1, ex2, ey2, inv);
+    Plane4 colour{};
+    U32x4 colSteps[4];
+    if constexpr (!kFlat) {
+        colour = MakePlane4(ColourLanes(p[0]->color), ColourLanes(p[1]->color),
+                            ColourLanes(p[2]->color), ex1, ey1, ex2, ey2, inv);
+        ColourSteps(reinterpret_cast<U32x4>(__builtin_convertvector(colour.dx * kFix, I32x4)),
+                    colSteps);
+    }
     ++m_triangles;
     const uint32_t d = static_cast<uint32_t>(static_cast<int32_t>(plane.dx * kFix));
     const U32x4 iota[2] = {U32x4{0, d, 2 * d, 3 * d}, U32x4{}};
     const U32x4 step4[2] = {Splat4(4 * d), U32x4{}};
     const float ox = x[0], oy = y[0];
     Spans(x, y, [&](int row, int xs, int xe) {
+        const int n = xe - xs;
         const float fx = static_cast<float>(xs) + 0.5f - ox;
         const float fy = static_cast<float>(row) + 0.5f - oy;
         const int32_t c = static_cast<int32_t>(
             std::clamp(plane.base + plane.dx * fx + plane.dy * fy, kCovLo, kCovHi) * kFix);
-        ShortRow<true, false>(m_pixels + static_cast<size_t>(row) * m_pitch + xs, xe - xs,
-                              m_width - xs, I32x4{c, 0, 0, 0}, iota, step4, U32x4{}, nullptr,
-                              flat);
+        U32x4 col{};
+        const U32x4* steps = colSteps;
+        U32x4 own[4];
+        if constexpr (!kFlat) RowColour(colour, fx, fy, n, col, steps, own);
+        ShortRow<kFlat, false>(m_pixels + static_cast<size_t>(row) * m_pitch + xs, n,
+                               m_width - xs, I32x4{c, 0, 0, 0}, iota, step4, col, steps, flat);
     });
 }
 #endif
@@ -821,26 +879,8 @@ template <bool kFlat, bool kCoverage>
     U32x4 col{};
     const U32x4* colSteps = s.colSteps;
     U32x4 ownColSteps[4];
-    if constexpr (!kFlat) {
-        // Lanes b, g, r, a.
-        const F32x4 perPixel = s.colDx4;
-        const F32x4 start = Clamp4(s.colBase4 + perPixel * fx + s.colDy4 * fy, 0.0f, 255.0f);
-        const F32x4 end = start + perPixel * static_cast<float>(n - 1);
-        col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
-        const I32x4 off = (end < 0.0f) | (end > 255.0f);
-        if (AnyLane(off)) {
-            // A run that would leave [0, 255] by its end gets its own step.
-            U32x4 step = s.colSteps[0];
-            for (int j = 0; j < 4; ++j) {
-                if (!off[j]) continue;
-                const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
-                col[j] = static_cast<uint32_t>(run.value);
-                step[j] = static_cast<uint32_t>(run.step);
-            }
-            ColourSteps(step, ownColSteps);
-            colSteps = ownColSteps;
-        }
-    }
+    if constexpr (!kFlat)
+        RowColour({s.colBase4, s.colDx4, s.colDy4}, fx, fy, n, col, colSteps, ownColSteps);
     I32x4 cov{};
     if constexpr (kCoverage) {
         // Both ramps at once; coverage is clamped where it is used, so no end checks.
@@ -873,7 +913,8 @@ template <bool kFlat, bool kCoverage>
 #endif
 
 template <class RowFn>
-void Rasterizer::Spans(const float x[3], const float y[3], RowFn&& row) {
+[[gnu::always_inline]] inline void Rasterizer::Spans(const float x[3], const float y[3],
+                                                     RowFn&& row) {
     const int ys = std::max(m_clip.y0, CeilInt(y[0] - 0.5f));
     const int ye = std::min(m_clip.y1, CeilInt(y[2] - 0.5f));
     if (ys >= ye) return;

@@ -49,7 +49,8 @@ private:
     // Calls row(y, xs, xe) for every row of the triangle with vertices sorted by (y, x).
     template <class RowFn>
     void Spans(const float x[3], const float y[3], RowFn&& row);
-    void SmallFringe(const float x[3], const float y[3], const float cov[3], uint32_t flat);
+    template <bool kFlat>
+    void SmallFringe(const float x[3], const float y[3], const RVertex* const p[3], uint32_t flat);
     template <class Walk>
     void Shade(const Setup& s, const Image* texture, Walk&& walk);
     void Row(const Setup& s, int y, int xs, int xe, const Image* texture);
