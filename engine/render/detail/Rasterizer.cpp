@@ -768,7 +768,8 @@ void Rasterizer::SmallFringe(const float x[3], const float y[3], const RVertex* 
     const float area = ex1 * ey2 - ex2 * ey1;
     if (!(std::fabs(area) > 1e-6f)) return;
     const float inv = 1.0f / area;
-    const float a[3] = {std::clamp(p[0]->cov, kCovLo, kCovHi), std::clamp(p[1]->cov, kCovLo, kCovHi),
+    const float a[3] = {std::clamp(p[0]->cov, kCovLo, kCovHi),
+                        std::clamp(p[1]->cov, kCovLo, kCovHi),
                         std::clamp(p[2]->cov, kCovLo, kCovHi)};
     const Plane plane = MakePlane(a, ex1, ey1, ex2, ey2, inv);
     Plane4 colour{};
@@ -794,8 +795,8 @@ void Rasterizer::SmallFringe(const float x[3], const float y[3], const RVertex* 
         const U32x4* steps = colSteps;
         U32x4 own[4];
         if constexpr (!kFlat) RowColour(colour, fx, fy, n, col, steps, own);
-        ShortRow<kFlat, false>(m_pixels + static_cast<size_t>(row) * m_pitch + xs, n,
-                               m_width - xs, I32x4{c, 0, 0, 0}, iota, step4, col, steps, flat);
+        ShortRow<kFlat, false>(m_pixels + static_cast<size_t>(row) * m_pitch + xs, n, m_width - xs,
+                               I32x4{c, 0, 0, 0}, iota, step4, col, steps, flat);
     });
 }
 #endif
