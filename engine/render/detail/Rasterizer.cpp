@@ -89,7 +89,8 @@ inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FFu;
 }
 
-inline uint32_t SampleBilinear(const Image& img, int32_t tx, int32_t ty) {
+// The one-pixel fallback (compilers without vector types) samples and tints with these.
+[[maybe_unused]] inline uint32_t SampleBilinear(const Image& img, int32_t tx, int32_t ty) {
     int x0 = tx >> 16, y0 = ty >> 16;
     uint32_t fx = static_cast<uint32_t>(tx >> 8) & 255u, fy = static_cast<uint32_t>(ty >> 8) & 255u;
     int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
@@ -105,7 +106,8 @@ inline uint32_t SampleBilinear(const Image& img, int32_t tx, int32_t ty) {
 }
 
 // Premultiplied texel times a premultiplied colour given as separate channels.
-inline uint32_t Modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+[[maybe_unused]] inline uint32_t Modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g,
+                                          uint32_t b) {
     return PackArgb(Div255((t >> 24) * a), Div255(((t >> 16) & 255) * r),
                     Div255(((t >> 8) & 255) * g), Div255((t & 255) * b));
 }
