@@ -166,10 +166,24 @@ TEST(Raster, TranslucentShapesHaveNoSeamsBetweenInsideAndEdge) {
 // Spans reaching the target's right edge have no room for a four-pixel step past their end;
 // they must come out as the same spans do further from the edge.
 TEST(Raster, SpansEndingAtTheRightEdgeMatchSpansInside) {
+    // Texels up to the image's last column, where a row's four-wide step would read past it.
+    auto img = std::make_shared<Image>(5, 3);
+    for (size_t i = 0; i < img->pixels.size(); ++i)
+        img->pixels[i] = PackArgb(200, 200 - 40 * (i % 5), 30 * (i / 5), 20 * (i % 5));
     for (int width = 13; width <= 16; ++width) {
         Target edge(width, 14), inside(width + 9, 14);
         const float right = static_cast<float>(width);
         for (Target* t : {&edge, &inside}) {
+            const RVertex quad[4] = {{right - 6.6f, 0.4f, 0, 0, {255, 255, 255, 255}, 1, 1},
+                                     {right, 0.4f, 1, 0, {255, 255, 255, 255}, 1, 1},
+                                     {right, 13.2f, 1, 1, {255, 180, 255, 255}, 1, 1},
+                                     {right - 6.6f, 13.2f, 0, 1, {255, 180, 255, 255}, 1, 1}};
+            t->raster.Triangle(quad[0], quad[1], quad[2], img.get());
+            t->raster.Triangle(quad[0], quad[2], quad[3], img.get());
+            // A fringe's sliver: flat, one ramp.
+            t->raster.Triangle(V(right - 5.2f, 11.1f, {20, 20, 255, 230}, 1),
+                               V(right + 0.4f, 12.6f, {20, 20, 255, 230}, 0),
+                               V(right - 5.3f, 12.2f, {20, 20, 255, 230}, 0), nullptr);
             // A trail-like quad: colour fading along it, both long sides ramped.
             const RVertex band[4] = {{right - 9.3f, 1.2f, 0, 0, {255, 200, 40, 250}, 0, 6},
                                      {right, 2.1f, 0, 0, {40, 120, 255, 60}, 0, 6},
@@ -221,7 +235,7 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
         }
         const U32x4 blended = BlendOver4(Load4(dst), Load4(src));
         const U32x4 scaled = ScalePixel4(Load4(src), Load4(k));
-        const U32x4 coverage = CoverageHalves4(cov, cov2);
+        const U32x4 coverage = CoverageHalves4(cov, cov2), single = CoverageHalves4(cov);
         for (int j = 0; j < 4; ++j) {
             ASSERT_EQ(blended[j], BlendOver(dst[j], src[j])) << std::hex << dst[j] << " " << src[j];
             ASSERT_EQ(scaled[j], k[j] < 255 ? ScalePixel(src[j], k[j]) : src[j])
@@ -229,6 +243,7 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
             const int32_t byte = std::clamp(std::min(cov[j], cov2[j]) >> 8, 0, 255);
             ASSERT_EQ(coverage[j], static_cast<uint32_t>(byte) * 0x10001u)
                 << cov[j] << " " << cov2[j];
+            ASSERT_EQ(single[j], CoverageByte4(cov)[j] * 0x10001u) << cov[j];
         }
     }
 }
