@@ -109,6 +109,21 @@ void TrailRenderer::LateUpdate() {
         m_points.push_back({now, m_head});
 }
 
+void TrailRenderer::PrefetchForDraw() const {
+#if defined(__GNUC__) || defined(__clang__)
+    // The points (newest first, as drawn) and the gradient's keys live apart from the trail.
+    const size_t n = m_points.size();
+    const char* slots = reinterpret_cast<const char*>(m_points.slots());
+    for (size_t i = 0; i < n && i < 16; i += 2) {
+        size_t at = m_points.first() + n - 1 - i;
+        if (at >= m_points.capacity()) at -= m_points.capacity();
+        __builtin_prefetch(slots + at * sizeof(Point));
+    }
+    __builtin_prefetch(m_gradient.colorKeys().data());
+    __builtin_prefetch(m_gradient.alphaKeys().data());
+#endif
+}
+
 void TrailRenderer::Project(Point& p, const CameraProjection& camera) {
     const Vector3 v = camera.ToView(p.position);
     if (!camera.orthographic && v.z < camera.nearClip) {
