@@ -1,6 +1,7 @@
 #include "engine/render/detail/Rasterizer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,29 @@ Plane MakePlane(const float a[3], float ex1, float ey1, float ex2, float ey2, fl
     // e1 = v1 - v0, e2 = v2 - v0.
     return {a[0], ((a[1] - a[0]) * ey2 - (a[2] - a[0]) * ey1) * invArea,
             ((a[2] - a[0]) * ex1 - (a[1] - a[0]) * ex2) * invArea};
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+// Finite() of three vertices, their floats four at a time (the colour's bytes masked out).
+bool Finite3(const RVertex& a, const RVertex& b, const RVertex& c) {
+    static_assert(offsetof(RVertex, x) == 0 && offsetof(RVertex, v) == 12 &&
+                  offsetof(RVertex, cov) == 20 && sizeof(RVertex) == 28);
+    F32x4 zero{};
+    for (const RVertex* p : {&a, &b, &c}) {
+        F32x4 head, tail;  // x, y, u, v and v, colour, cov, cov2
+        std::memcpy(&head, &p->x, sizeof head);
+        std::memcpy(&tail, reinterpret_cast<const char*>(p) + 12, sizeof tail);
+        tail = reinterpret_cast<F32x4>(reinterpret_cast<I32x4>(tail) & I32x4{-1, 0, -1, -1});
+        zero += (head - head) + (tail - tail);
+    }
+    return AllLanes(zero == F32x4{});
+}
+#endif
+
+inline uint32_t ColourBits(Rgba8 c) {
+    uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    return bits;
 }
 
 bool Finite(const RVertex& v) {
@@ -47,6 +71,21 @@ inline int CeilInt(float v) {
     v = PixelRange(v);
     const int i = static_cast<int>(v);
     return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+// CeilInt of a row's two ends at once.
+inline void CeilInt2(float a, float b, int& ia, int& ib) {
+#if defined(__SSE2__)
+    __m128 v = _mm_setr_ps(a, b, 0.0f, 0.0f);
+    v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
+    const __m128i i = _mm_cvttps_epi32(v);
+    // The compare's -1 adds one where the truncation fell below.
+    const __m128i c = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
+    ia = _mm_cvtsi128_si32(c);
+    ib = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
+#else
+    ia = CeilInt(a);
+    ib = CeilInt(b);
+#endif
 }
 inline int FloorInt(float v) {
     v = PixelRange(v);
@@ -720,7 +759,11 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     const float top = std::min({va.y, vb.y, vc.y}), bottom = std::max({va.y, vb.y, vc.y});
     if (bottom < static_cast<float>(m_clip.y0) - 1.0f || top > static_cast<float>(m_clip.y1) + 1.0f)
         return;
+#if defined(__GNUC__) || defined(__clang__)
+    if (!Finite3(va, vb, vc)) return;
+#else
     if (!Finite(va) || !Finite(vb) || !Finite(vc)) return;
+#endif
     if (texture && texture->empty()) return;
     const RVertex* p[3] = {&va, &vb, &vc};
     // Sorting by (y, x) gives both triangles of a shared edge the same edge walk.
@@ -735,7 +778,8 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
     if (maxX < static_cast<float>(m_clip.x0) - 1.0f || minX > static_cast<float>(m_clip.x1) + 1.0f)
         return;
-    const bool flatColor = p[0]->color == p[1]->color && p[1]->color == p[2]->color;
+    const uint32_t c0 = ColourBits(p[0]->color);
+    const bool flatColor = c0 == ColourBits(p[1]->color) && c0 == ColourBits(p[2]->color);
     if (flatColor && p[0]->color.a == 0) return;
     const float minCov2 = std::min({p[0]->cov2, p[1]->cov2, p[2]->cov2});
     const bool fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
@@ -749,9 +793,16 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
         return;
     }
 #endif
+    GeneralTriangle(p, texture, flatColor, fullCoverage, secondRamp);
+}
+
+void Rasterizer::GeneralTriangle(const RVertex* const p[3], const Image* texture, bool flatColor,
+                                 bool fullCoverage, bool secondRamp) {
     Setup s;
-    std::copy(x, x + 3, s.x);
-    std::copy(y, y + 3, s.y);
+    for (int i = 0; i < 3; ++i) {
+        s.x[i] = p[i]->x;
+        s.y[i] = p[i]->y;
+    }
     s.flatColor = flatColor;
     s.fullCoverage = fullCoverage;
     s.secondRamp = secondRamp;
@@ -929,8 +980,9 @@ template <class RowFn>
         float xa = x[0] + (py - y[0]) * longSlope;
         float xb = py < y[1] ? x[0] + (py - y[0]) * slope01 : x[1] + (py - y[1]) * slope12;
         if (xa > xb) std::swap(xa, xb);
-        const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
-        const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
+        int xs, xe;
+        CeilInt2(xa - 0.5f, xb - 0.5f, xs, xe);
+        xs = std::max(m_clip.x0, xs), xe = std::min(m_clip.x1, xe);
         if (xs < xe) row(r, xs, xe);
     }
 }
@@ -1027,8 +1079,9 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
             float xa = 0, xb = 0;
             if (!left.Edge(py, xa) || !right.Edge(py, xb)) continue;
             if (xa > xb) std::swap(xa, xb);
-            const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
-            const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
+            int xs, xe;
+            CeilInt2(xa - 0.5f, xb - 0.5f, xs, xe);
+            xs = std::max(m_clip.x0, xs), xe = std::min(m_clip.x1, xe);
             if (xs < xe) row(y, xs, xe);
         }
     });
