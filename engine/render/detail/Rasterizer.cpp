@@ -72,14 +72,20 @@ inline int CeilInt(float v) {
     const int i = static_cast<int>(v);
     return i + (static_cast<float>(i) < v ? 1 : 0);
 }
-// CeilInt of a row's two ends at once.
-inline void CeilInt2(float a, float b, int& ia, int& ib) {
 #if defined(__SSE2__)
-    __m128 v = _mm_setr_ps(a, b, 0.0f, 0.0f);
+// CeilInt lane by lane.
+inline __m128i CeilInt4(__m128 v) {
     v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
     const __m128i i = _mm_cvttps_epi32(v);
     // The compare's -1 adds one where the truncation fell below.
-    const __m128i c = _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
+    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
+}
+#endif
+
+// CeilInt of a row's two ends at once.
+inline void CeilInt2(float a, float b, int& ia, int& ib) {
+#if defined(__SSE2__)
+    const __m128i c = CeilInt4(_mm_setr_ps(a, b, 0.0f, 0.0f));
     ia = _mm_cvtsi128_si32(c);
     ib = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
 #else
@@ -1102,18 +1108,35 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
         float dy = static_cast<float>(y) + 0.5f - cy;
         float h2 = outer * outer - dy * dy;
         if (h2 <= 0.0f) continue;
+        // Pixels whose centre is within radius - 0.5 are fully covered.
+        float i2 = innerR * innerR - dy * dy;
+        const bool inner = innerR > 0.0f && i2 > 0.0f;
+#if defined(__SSE2__)
+        // The row's four bounds at once; floor(v) is -ceil(-v).
+        const __m128 roots = _mm_sqrt_ps(_mm_setr_ps(h2, h2, inner ? i2 : 0.0f, 0.0f));
+        const float half = _mm_cvtss_f32(roots), ih = _mm_cvtss_f32(_mm_movehl_ps(roots, roots));
+        const I32x4 bounds = reinterpret_cast<I32x4>(CeilInt4(
+            _mm_setr_ps(-(cx - half), cx + half, cx - ih - 0.5f, -(cx + ih - 0.5f))));
+        int xs = std::max(m_clip.x0, -bounds[0]);
+        int xe = std::min(m_clip.x1, bounds[1]);
+        int fs = xe, fe = xe;
+        if (inner) {
+            fs = std::max(xs, bounds[2]);
+            fe = std::min(xe, 1 - bounds[3]);
+            if (fs > fe) fs = fe = xe;
+        }
+#else
         float half = std::sqrt(h2);
         int xs = std::max(m_clip.x0, FloorInt(cx - half));
         int xe = std::min(m_clip.x1, CeilInt(cx + half));
-        // Pixels whose centre is within radius - 0.5 are fully covered.
         int fs = xe, fe = xe;
-        float i2 = innerR * innerR - dy * dy;
-        if (innerR > 0.0f && i2 > 0.0f) {
+        if (inner) {
             float ih = std::sqrt(i2);
             fs = std::max(xs, CeilInt(cx - ih - 0.5f));
             fe = std::min(xe, FloorInt(cx + ih - 0.5f) + 1);
             if (fs > fe) fs = fe = xe;
         }
+#endif
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
 #if defined(__GNUC__) || defined(__clang__)
         const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
