@@ -304,6 +304,8 @@ struct RowSampler {
         const uint32_t* const r1[4] = {row1, row1, row1, row1};
         U32x4 p00, p10, p01, p11;
         LoadPairs4(r0, r1, x0, p00, p10, p01, p11);
+        // Clear texels (around glyphs, icons) blend to nothing.
+        if (!AnyLane(reinterpret_cast<I32x4>((p00 | p10 | p01 | p11) != 0))) return U32x4{};
         return Bilerp4(p00, p10, p01, p11, tx, ty);
     }
 };
@@ -388,7 +390,12 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
         return src;
     };
     uint32_t* out = sp.out;
-    for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
+    for (; i + 4 <= i1; i += 4) {
+        const U32x4 src = source(i);
+        // A clear source leaves the pixels as they are.
+        if (kTexture && !AnyLane(reinterpret_cast<I32x4>(src != 0))) continue;
+        Store4(out + i, BlendOver4(Load4(out + i), src));
+    }
     if (i == i1) return;
     const int m = i1 - i;
     const I32x4 past = I32x4{0, 1, 2, 3} >= m;
