@@ -171,6 +171,7 @@ struct Span {
     U32x4 col;
     const U32x4* colSteps;
 #endif
+    bool opaque = false;  // the colour's alpha is 255 everywhere
 };
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -390,11 +391,13 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
         return src;
     };
     uint32_t* out = sp.out;
+    // Over an opaque source the blend gives the source.
+    const bool opaque = !kTexture && !kFlat && !kCoverage && sp.opaque;
     for (; i + 4 <= i1; i += 4) {
         const U32x4 src = source(i);
         // A clear source leaves the pixels as they are.
         if (kTexture && !AnyLane(reinterpret_cast<I32x4>(src != 0))) continue;
-        Store4(out + i, BlendOver4(Load4(out + i), src));
+        Store4(out + i, opaque ? src : BlendOver4(Load4(out + i), src));
     }
     if (i == i1) return;
     const int m = i1 - i;
@@ -664,6 +667,7 @@ struct Rasterizer::Setup {
     bool flatColor = false;
     bool fullCoverage = false;
     bool secondRamp = false;  // cov2 is below 1 somewhere
+    bool opaque = false;      // a colour plane whose alpha is 255 everywhere
     uint32_t flat = 0;        // premultiplied, when flatColor
 };
 
@@ -690,6 +694,8 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
     if (s.flatColor) {
         s.flat = Premultiply(v[0]->color);
     } else {
+        // The alpha plane through three 255s is flat: every pixel is opaque.
+        s.opaque = v[0]->color.a == 255 && v[1]->color.a == 255 && v[2]->color.a == 255;
         // Colours blend premultiplied, so a fade to transparent never darkens.
         const Plane col[4] = {
             plane([](const RVertex& p) { return static_cast<float>(p.color.a); }),
@@ -966,6 +972,7 @@ template <bool kFlat, bool kCoverage>
     sp.step4 = s.steps.step4;
     sp.col = col;
     sp.colSteps = colSteps;
+    sp.opaque = s.opaque;
     if constexpr (kCoverage) {
         sp.cov = {cov[0], s.covStep};
         sp.cov2 = {cov[1], s.cov2Step};
