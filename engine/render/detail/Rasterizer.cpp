@@ -628,8 +628,8 @@ void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx
 
 #if defined(__GNUC__) || defined(__clang__)
 // Both rims of a disc's row, [xs, fs) and [fe, xe), each at most two pixels, in one vector.
-void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy, float radius,
-              uint32_t src) {
+void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, int width, float cx, float dy,
+              float radius, uint32_t src) {
     const I32x4 at = {xs, xs + 1, fe, fe + 1};
     const I32x4 rim = {xs < fs ? -1 : 0, xs + 1 < fs ? -1 : 0, fe < xe ? -1 : 0,
                        fe + 1 < xe ? -1 : 0};
@@ -640,10 +640,23 @@ void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy,
     const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
     const I32x4 full = c >= 1.0f;
     const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+    const U32x4 scaled = ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k));
+    if (fe + 2 <= width) {
+        // Both pairs in one load and store each; lanes not drawn go back as they were (the
+        // middle is filled afterwards, the pixel past the rim is in the same row).
+        U32x4 dst;
+        std::memcpy(&dst, row + xs, 8);
+        std::memcpy(reinterpret_cast<uint32_t*>(&dst) + 2, row + fe, 8);
+        const U32x4 keep = reinterpret_cast<U32x4>(draw);
+        const U32x4 out = (BlendOver4(dst, scaled) & keep) | (dst & ~keep);
+        std::memcpy(row + xs, &out, 8);
+        std::memcpy(row + fe, reinterpret_cast<const uint32_t*>(&out) + 2, 8);
+        return;
+    }
     U32x4 dst = {0, 0, 0, 0};
     for (int j = 0; j < 4; ++j)
         if (draw[j]) dst[j] = row[at[j]];
-    const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
+    const U32x4 blended = BlendOver4(dst, scaled);
     for (int j = 0; j < 4; ++j)
         if (draw[j]) row[at[j]] = blended[j];
 }
@@ -840,9 +853,8 @@ void Rasterizer::SmallFringe(const float x[3], const float y[3], const RVertex* 
     const float area = ex1 * ey2 - ex2 * ey1;
     if (!(std::fabs(area) > 1e-6f)) return;
     const float inv = 1.0f / area;
-    const float a[3] = {std::clamp(p[0]->cov, kCovLo, kCovHi),
-                        std::clamp(p[1]->cov, kCovLo, kCovHi),
-                        std::clamp(p[2]->cov, kCovLo, kCovHi)};
+    const F32x4 covs = Clamp4(F32x4{p[0]->cov, p[1]->cov, p[2]->cov, 0.0f}, kCovLo, kCovHi);
+    const float a[3] = {covs[0], covs[1], covs[2]};
     const Plane plane = MakePlane(a, ex1, ey1, ex2, ey2, inv);
     Plane4 colour{};
     U32x4 colSteps[4];
@@ -989,8 +1001,9 @@ template <bool kFlat, bool kCoverage>
 template <class RowFn>
 [[gnu::always_inline]] inline void Rasterizer::Spans(const float x[3], const float y[3],
                                                      RowFn&& row) {
-    const int ys = std::max(m_clip.y0, CeilInt(y[0] - 0.5f));
-    const int ye = std::min(m_clip.y1, CeilInt(y[2] - 0.5f));
+    int ys, ye;
+    CeilInt2(y[0] - 0.5f, y[2] - 0.5f, ys, ye);
+    ys = std::max(m_clip.y0, ys), ye = std::min(m_clip.y1, ye);
     if (ys >= ye) return;
     const float longSlope = (x[2] - x[0]) / (y[2] - y[0]);
     const float slope01 = y[1] > y[0] ? (x[1] - x[0]) / (y[1] - y[0]) : 0.0f;
@@ -1154,7 +1167,7 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
 #if defined(__GNUC__) || defined(__clang__)
         const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
-        if (thinRims) DiscRims(row, xs, fs, fe, xe, cx, dy, radius, src);
+        if (thinRims) DiscRims(row, xs, fs, fe, xe, m_width, cx, dy, radius, src);
 #else
         const bool thinRims = false;
 #endif
@@ -1165,7 +1178,19 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
         }
         if (!thinRims) DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
         if ((src >> 24) == 255) {
+#if defined(__GNUC__) || defined(__clang__)
+            if (fe - fs >= 4) {
+                // Four at a time, the last four overlapping the ones before.
+                const U32x4 s4 = Splat4(src);
+                int i = fs;
+                for (; i + 4 <= fe; i += 4) Store4(row + i, s4);
+                if (i < fe) Store4(row + fe - 4, s4);
+            } else {
+                std::fill(row + fs, row + fe, src);
+            }
+#else
             std::fill(row + fs, row + fe, src);
+#endif
         } else {
             int i = fs;
 #if defined(__GNUC__) || defined(__clang__)
