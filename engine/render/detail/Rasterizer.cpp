@@ -456,7 +456,8 @@ template <bool kFlat, bool kSecondRamp = true>
     U32x4 c1 = Splat4(static_cast<uint32_t>(cov[0])) + iota[0];
     U32x4 c2{};
     if constexpr (kSecondRamp) c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
-    auto source = [&] {
+    // The next four sources and their coverage (both halves of each lane).
+    auto source = [&](U32x4& k) {
         U32x4 src;
         if constexpr (kFlat) {
             src = Splat4(flat);
@@ -466,28 +467,32 @@ template <bool kFlat, bool kSecondRamp = true>
             col += colSteps[3];
         }
         if constexpr (kSecondRamp) {
-            src = ScalePixelHalves4(
-                src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
+            k = CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2));
             c2 += step4[1];
         } else {
-            src = ScalePixelHalves4(src, CoverageHalves4(reinterpret_cast<I32x4>(c1)));
+            k = CoverageHalves4(reinterpret_cast<I32x4>(c1));
         }
         c1 += step4[0];
         return src;
     };
     int i = 0;
-    for (; i + 4 <= n; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source()));
+    U32x4 k;
+    for (; i + 4 <= n; i += 4) {
+        const U32x4 src = source(k);
+        Store4(out + i, BlendScaled4(Load4(out + i), src, k));
+    }
     const int m = n - i;
     if (m == 0) return;
+    const U32x4 src = source(k);
     if (i + 4 <= room) {
         // The row goes on past the span: four pixels in, those past it put back unchanged.
         const U32x4 dst = Load4(out + i);
         const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
-        Store4(out + i, (BlendOver4(dst, source()) & ~keep) | (dst & keep));
+        Store4(out + i, (BlendScaled4(dst, src, k) & ~keep) | (dst & keep));
         return;
     }
-    const U32x4 src = source();
-    for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
+    const U32x4 scaled = ScalePixelHalves4(src, k);
+    for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], scaled[j]);
 }
 #endif
 
