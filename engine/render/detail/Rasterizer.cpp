@@ -297,7 +297,7 @@ struct RowSampler {
         row0 = image.pixels.data() + static_cast<size_t>(y0) * image.width;
         row1 = image.pixels.data() + static_cast<size_t>(y1) * image.width;
     }
-    U32x4 operator()(I32x4 tx, I32x4 ty) const {
+    [[gnu::always_inline]] U32x4 operator()(I32x4 tx, I32x4 ty) const {
         const I32x4 x0 = tx >> 16;
         const I32x4 last = {img->width - 1, img->width - 1, img->width - 1, img->width - 1};
         if (!AllLanes(x0 < last)) return SampleBilinear4(*img, tx, ty);
@@ -364,7 +364,7 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     if constexpr (kTexture) {
         if (alongRow) along = RowSampler(*tex, sp.v.value);
     }
-    auto source = [&](int) {
+    auto source = [&](int) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kTexture) {
             const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
@@ -457,7 +457,7 @@ template <bool kFlat, bool kSecondRamp = true>
     U32x4 c2{};
     if constexpr (kSecondRamp) c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
     // The next four sources and their coverage (both halves of each lane).
-    auto source = [&](U32x4& k) {
+    auto source = [&](U32x4& k) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kFlat) {
             src = Splat4(flat);
