@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Collider2D;
@@ -128,8 +129,10 @@ struct alignas(64) ColliderState {
 
     Collider2D* collider = nullptr;
     GameObject* gameObject = nullptr;
-    uint32_t id = 0;     // unique, increasing: the world's deterministic order
-    int listIndex = -1;  // slot in the world's collider list
+    Ref<Collider2D> handle;      // to `collider`, for events delivered after it may be gone
+    Ref<GameObject> bodyObject;  // the rigidbody's object while attached, when not `gameObject`
+    uint32_t id = 0;             // unique, increasing: the world's deterministic order
+    int listIndex = -1;          // slot in the world's collider list
 
     BodyState* body = nullptr;     // null until attached
     BodyState* ownBody = nullptr;  // set when `body` is this collider's own static body

@@ -85,6 +85,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     auto owned = std::make_unique<ColliderState>();
     ColliderState& cs = *owned;
     cs.collider = &c;
+    cs.handle = &c;
     cs.gameObject = &c.gameObject();
     cs.transform = &c.transform();
     cs.id = m_nextColliderId++;
@@ -102,10 +103,11 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
     if (cs->pendingIndex >= 0) m_pending[static_cast<size_t>(cs->pendingIndex)] = nullptr;
     if (cs->body) Detach(*cs);
     c.m_state = nullptr;
-    SwapRemove(m_colliders, static_cast<size_t>(cs->listIndex),
-               [](std::unique_ptr<ColliderState>& moved, size_t i) {
-                   moved->listIndex = static_cast<int>(i);
-               });
+    const auto slot = static_cast<size_t>(cs->listIndex);
+    m_contacts.Retire(std::move(m_colliders[slot]));  // `cs` may be gone from here
+    SwapRemove(m_colliders, slot, [](std::unique_ptr<ColliderState>& moved, size_t i) {
+        moved->listIndex = static_cast<int>(i);
+    });
 }
 
 void PhysicsWorld::ShapeChanged(Collider2D& c) {
@@ -161,6 +163,8 @@ void PhysicsWorld::Attach(ColliderState& cs, BodyState* target) {
         cs.ownBody = body;
     }
     cs.body = body;
+    GameObject* bodyObject = body->rigidbody ? &body->rigidbody->gameObject() : nullptr;
+    cs.bodyObject = bodyObject == cs.gameObject ? nullptr : bodyObject;
     body->colliders.push_back(&cs);
     if (cs.transform != body->transform) {
         cs.offsetIndex = static_cast<int>(m_offsetColliders.size());
@@ -182,6 +186,7 @@ void PhysicsWorld::Detach(ColliderState& cs) {
         cs.offsetIndex = -1;
     }
     cs.body = nullptr;
+    cs.bodyObject = nullptr;
     if (cs.ownBody) {
         DeleteBody(*cs.ownBody);
         cs.ownBody = nullptr;
