@@ -103,11 +103,35 @@ inline F32x4 Select4(I32x4 mask, F32x4 a, F32x4 b) {
                                    (reinterpret_cast<I32x4>(b) & ~mask));
 }
 
-// std::clamp lane by lane.
+// std::clamp lane by lane (NaN stays NaN).
 inline F32x4 Clamp4(F32x4 v, float lo, float hi) {
     const F32x4 l = {lo, lo, lo, lo}, h = {hi, hi, hi, hi};
+#if defined(__SSE__)
+    // max_ps and min_ps give their second operand where either is NaN.
+    auto m = [](F32x4 x) { return reinterpret_cast<__m128>(x); };
+    return reinterpret_cast<F32x4>(_mm_min_ps(m(h), _mm_max_ps(m(l), m(v))));
+#else
     v = Select4(v < l, l, v);
     return Select4(h < v, h, v);
+#endif
+}
+
+// True when every lane of a comparison's mask is set.
+inline bool AllLanes(I32x4 mask) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) == 15;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
+// True when any lane of a comparison's mask is set.
+inline bool AnyLane(I32x4 mask) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
 }
 
 inline I32x4 Min4(I32x4 a, I32x4 b) {
@@ -145,6 +169,19 @@ inline U32x4 CoverageHalves4(I32x4 cov, I32x4 cov2) {
     return reinterpret_cast<U32x4>(_mm_unpacklo_epi16(k, k));
 #else
     const U32x4 k = reinterpret_cast<U32x4>(Min4(CoverageByte4(cov), CoverageByte4(cov2)));
+    return k | (k << 16);
+#endif
+}
+
+// One coverage run's bytes (CoverageByte4), in both halves of each lane.
+inline U32x4 CoverageHalves4(I32x4 cov) {
+#if defined(__SSE2__)
+    const __m128i c = reinterpret_cast<__m128i>(cov >> 8);
+    __m128i k = _mm_packs_epi32(c, c);
+    k = _mm_min_epi16(_mm_max_epi16(k, _mm_setzero_si128()), _mm_set1_epi16(255));
+    return reinterpret_cast<U32x4>(_mm_unpacklo_epi16(k, k));
+#else
+    const U32x4 k = reinterpret_cast<U32x4>(CoverageByte4(cov));
     return k | (k << 16);
 #endif
 }

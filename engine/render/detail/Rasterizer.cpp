@@ -23,27 +23,42 @@ Plane MakePlane(const float a[3], float ex1, float ey1, float ex2, float ey2, fl
 }
 
 bool Finite(const RVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v) &&
-           std::isfinite(v.cov) && std::isfinite(v.cov2);
+    // x - x is 0 for finite x and NaN for infinities and NaN, and NaN stays NaN through sums.
+    return (v.x - v.x) + (v.y - v.y) + (v.u - v.u) + (v.v - v.v) + (v.cov - v.cov) +
+               (v.cov2 - v.cov2) ==
+           0.0f;
 }
 
 constexpr float kFix = 65536.0f;
 
 // ceil and floor for pixel coordinates; std::ceil is a library call without SSE4.1.
+// Held to +-1e9 without branches (min and max instructions); NaN lands on -1e9.
+inline float PixelRange(float v) {
+#if defined(__SSE__)
+    // max_ss gives its second operand for NaN.
+    return _mm_cvtss_f32(
+        _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(-1e9f)), _mm_set_ss(1e9f)));
+#else
+    v = v > -1e9f ? v : -1e9f;
+    return v < 1e9f ? v : 1e9f;
+#endif
+}
 inline int CeilInt(float v) {
-    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : -1000000000;
-    int i = static_cast<int>(v);
+    v = PixelRange(v);
+    const int i = static_cast<int>(v);
     return i + (static_cast<float>(i) < v ? 1 : 0);
 }
 inline int FloorInt(float v) {
-    if (!(v > -1e9f && v < 1e9f)) return v > 0 ? 1000000000 : -1000000000;
-    int i = static_cast<int>(v);
+    v = PixelRange(v);
+    const int i = static_cast<int>(v);
     return i - (static_cast<float>(i) > v ? 1 : 0);
 }
 // Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
 constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
 // Rows up to this many pixels are painted without looking for their fully covered middle.
 constexpr int kShortRow = 16;
+// Flat coverage triangles narrower than this take the fringe walker.
+constexpr float kSmallFringe = 15.0f;
 
 // Linear run of a fixed-point value across a span.
 struct Run {
@@ -74,7 +89,8 @@ inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FFu;
 }
 
-inline uint32_t SampleBilinear(const Image& img, int32_t tx, int32_t ty) {
+// The one-pixel fallback (compilers without vector types) samples and tints with these.
+[[maybe_unused]] inline uint32_t SampleBilinear(const Image& img, int32_t tx, int32_t ty) {
     int x0 = tx >> 16, y0 = ty >> 16;
     uint32_t fx = static_cast<uint32_t>(tx >> 8) & 255u, fy = static_cast<uint32_t>(ty >> 8) & 255u;
     int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
@@ -90,7 +106,8 @@ inline uint32_t SampleBilinear(const Image& img, int32_t tx, int32_t ty) {
 }
 
 // Premultiplied texel times a premultiplied colour given as separate channels.
-inline uint32_t Modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+[[maybe_unused]] inline uint32_t Modulate(uint32_t t, uint32_t a, uint32_t r, uint32_t g,
+                                          uint32_t b) {
     return PackArgb(Div255((t >> 24) * a), Div255(((t >> 16) & 255) * r),
                     Div255(((t >> 8) & 255) * g), Div255((t & 255) * b));
 }
@@ -166,37 +183,24 @@ inline U32x4 Lerp2x4(U32x4 a, U32x4 b, U32x4 f16) {
     return reinterpret_cast<U32x4>(t >> 8);
 }
 
-// SampleBilinear for four texel positions (16.16, inside the image).
-inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
-    const I32x4 x0 = tx >> 16, y0 = ty >> 16;
-    const I32x4 last = {img.width - 1, img.width - 1, img.width - 1, img.width - 1};
-    const I32x4 bottom = {img.height - 1, img.height - 1, img.height - 1, img.height - 1};
-    const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
-    U32x4 p00, p10, p01, p11;
-    const uint32_t* px = img.pixels.data();
-    const I32x4 inside = x0 < last;
-    if (inside[0] & inside[1] & inside[2] & inside[3]) {
-        // Each texel and its right neighbour are side by side: one load for both.
-        U32x4 upper[2], lower[2];
-        for (int j = 0; j < 4; ++j) {
-            const size_t at = static_cast<size_t>(x0[j]);
-            std::memcpy(reinterpret_cast<uint32_t*>(&upper[j / 2]) + 2 * (j % 2),
-                        px + static_cast<size_t>(y0[j]) * img.width + at, 8);
-            std::memcpy(reinterpret_cast<uint32_t*>(&lower[j / 2]) + 2 * (j % 2),
-                        px + static_cast<size_t>(y1[j]) * img.width + at, 8);
-        }
-        p00 = __builtin_shufflevector(upper[0], upper[1], 0, 2, 4, 6);
-        p10 = __builtin_shufflevector(upper[0], upper[1], 1, 3, 5, 7);
-        p01 = __builtin_shufflevector(lower[0], lower[1], 0, 2, 4, 6);
-        p11 = __builtin_shufflevector(lower[0], lower[1], 1, 3, 5, 7);
-    } else {
-        for (int j = 0; j < 4; ++j) {
-            const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
-            const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
-            p00[j] = row0[x0[j]], p10[j] = row0[x1[j]];
-            p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
-        }
+// Each texel of four and its right neighbour, from the rows starting at row0[j] and row1[j];
+// side by side, so one load takes both.
+inline void LoadPairs4(const uint32_t* const row0[4], const uint32_t* const row1[4], I32x4 x0,
+                       U32x4& p00, U32x4& p10, U32x4& p01, U32x4& p11) {
+    U32x4 upper[2], lower[2];
+    for (int j = 0; j < 4; ++j) {
+        const size_t at = static_cast<size_t>(x0[j]);
+        std::memcpy(reinterpret_cast<uint32_t*>(&upper[j / 2]) + 2 * (j % 2), row0[j] + at, 8);
+        std::memcpy(reinterpret_cast<uint32_t*>(&lower[j / 2]) + 2 * (j % 2), row1[j] + at, 8);
     }
+    p00 = __builtin_shufflevector(upper[0], upper[1], 0, 2, 4, 6);
+    p10 = __builtin_shufflevector(upper[0], upper[1], 1, 3, 5, 7);
+    p01 = __builtin_shufflevector(lower[0], lower[1], 0, 2, 4, 6);
+    p11 = __builtin_shufflevector(lower[0], lower[1], 1, 3, 5, 7);
+}
+
+// SampleBilinear's blend of four texel quads at the 16.16 positions tx, ty.
+inline U32x4 Bilerp4(U32x4 p00, U32x4 p10, U32x4 p01, U32x4 p11, I32x4 tx, I32x4 ty) {
     const U32x4 lo = Splat4(0x00FF00FFu);
     U32x4 fx = reinterpret_cast<U32x4>(tx >> 8) & 255u,
           fy = reinterpret_cast<U32x4>(ty >> 8) & 255u;
@@ -207,6 +211,57 @@ inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
                 agBot = Lerp2x4((p01 >> 8) & lo, (p11 >> 8) & lo, fx);
     return Lerp2x4(rbTop, rbBot, fy) | (Lerp2x4(agTop, agBot, fy) << 8);
 }
+
+// SampleBilinear for four texel positions (16.16, inside the image).
+inline U32x4 SampleBilinear4(const Image& img, I32x4 tx, I32x4 ty) {
+    const I32x4 x0 = tx >> 16, y0 = ty >> 16;
+    const I32x4 last = {img.width - 1, img.width - 1, img.width - 1, img.width - 1};
+    const I32x4 bottom = {img.height - 1, img.height - 1, img.height - 1, img.height - 1};
+    const I32x4 x1 = Min4(x0 + 1, last), y1 = Min4(y0 + 1, bottom);
+    U32x4 p00, p10, p01, p11;
+    const uint32_t* px = img.pixels.data();
+    const I32x4 inside = x0 < last;
+    if (inside[0] & inside[1] & inside[2] & inside[3]) {
+        const uint32_t* row0[4];
+        const uint32_t* row1[4];
+        for (int j = 0; j < 4; ++j) {
+            row0[j] = px + static_cast<size_t>(y0[j]) * img.width;
+            row1[j] = px + static_cast<size_t>(y1[j]) * img.width;
+        }
+        LoadPairs4(row0, row1, x0, p00, p10, p01, p11);
+    } else {
+        for (int j = 0; j < 4; ++j) {
+            const uint32_t* row0 = px + static_cast<size_t>(y0[j]) * img.width;
+            const uint32_t* row1 = px + static_cast<size_t>(y1[j]) * img.width;
+            p00[j] = row0[x0[j]], p10[j] = row0[x1[j]];
+            p01[j] = row1[x0[j]], p11[j] = row1[x1[j]];
+        }
+    }
+    return Bilerp4(p00, p10, p01, p11, tx, ty);
+}
+
+// Texels along one row of the image pair: SampleBilinear4 when every lane has the same ty.
+struct RowSampler {
+    const Image* img = nullptr;
+    const uint32_t* row0 = nullptr;
+    const uint32_t* row1 = nullptr;
+    RowSampler() = default;
+    RowSampler(const Image& image, int32_t ty) : img(&image) {
+        const int y0 = ty >> 16, y1 = std::min(y0 + 1, image.height - 1);
+        row0 = image.pixels.data() + static_cast<size_t>(y0) * image.width;
+        row1 = image.pixels.data() + static_cast<size_t>(y1) * image.width;
+    }
+    U32x4 operator()(I32x4 tx, I32x4 ty) const {
+        const I32x4 x0 = tx >> 16;
+        const I32x4 last = {img->width - 1, img->width - 1, img->width - 1, img->width - 1};
+        if (!AllLanes(x0 < last)) return SampleBilinear4(*img, tx, ty);
+        const uint32_t* const r0[4] = {row0, row0, row0, row0};
+        const uint32_t* const r1[4] = {row1, row1, row1, row1};
+        U32x4 p00, p10, p01, p11;
+        LoadPairs4(r0, r1, x0, p00, p10, p01, p11);
+        return Bilerp4(p00, p10, p01, p11, tx, ty);
+    }
+};
 
 // Modulate lane by lane: each channel of premultiplied texels times the colour's, over 255.
 inline U32x4 Modulate4(U32x4 t, U32x4 color) {
@@ -255,10 +310,17 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
         lanes(sp.u, u, du);
         lanes(sp.v, v, dv);
     }
+    // Rows of axis-aligned quads (text, icons) keep to one texel row pair.
+    const bool alongRow = kTexture && sp.v.step == 0;
+    RowSampler along;
+    if constexpr (kTexture) {
+        if (alongRow) along = RowSampler(*tex, sp.v.value);
+    }
     auto source = [&](int) {
         U32x4 src;
         if constexpr (kTexture) {
-            src = SampleBilinear4(*tex, reinterpret_cast<I32x4>(u), reinterpret_cast<I32x4>(v));
+            const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
+            src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
             u += du, v += dv;
             if constexpr (kFlat) {
                 if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
@@ -284,28 +346,22 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
     if (i == i1) return;
     const int m = i1 - i;
-    if constexpr (!kTexture) {
-        if (i + 4 <= sp.room) {
-            // The row goes on past the span: four pixels in, those past it put back unchanged.
-            const U32x4 dst = Load4(out + i);
-            const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
-            Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
-        } else {
-            // At the target's right edge: the four sources, blended one by one.
-            const U32x4 src = source(i);
-            for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
-        }
-        return;
+    const I32x4 past = I32x4{0, 1, 2, 3} >= m;
+    if constexpr (kTexture) {
+        // Texels past the span may lie outside the image: those lanes sample the first one's.
+        const U32x4 skip = reinterpret_cast<U32x4>(past);
+        u = (u & ~skip) | (Splat4(u[0]) & skip);
+        v = (v & ~skip) | (Splat4(v[0]) & skip);
     }
-    // Texels past the span may lie outside the image: one pixel at a time.
-    for (int j = 0; j < m; ++j) {
-        uint32_t src = SourceAt<kTexture, kFlat>(sp, i + j, flat, tex);
-        if constexpr (kCoverage) {
-            const uint32_t k =
-                std::min(CoverageByte(sp.cov.At(i + j)), CoverageByte(sp.cov2.At(i + j)));
-            if (k < 255) src = ScalePixel(src, k);
-        }
-        out[i + j] = BlendOver(out[i + j], src);
+    if (i + 4 <= sp.room) {
+        // The row goes on past the span: four pixels in, those past it put back unchanged.
+        const U32x4 dst = Load4(out + i);
+        const U32x4 keep = reinterpret_cast<U32x4>(past);
+        Store4(out + i, (BlendOver4(dst, source(i)) & ~keep) | (dst & keep));
+    } else {
+        // At the target's right edge: the four sources, blended one by one.
+        const U32x4 src = source(i);
+        for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
     }
 }
 #endif
@@ -334,6 +390,94 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
 #endif
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Pixels [0, n) of a row with coverage and without texture, n at most kShortRow: the bytes
+// PaintFours gives, with every run held in registers (rows this short are mostly set-up).
+// `cov` holds both coverage runs' first values, `col` the colour's (b, g, r, a lanes).
+template <bool kFlat, bool kSecondRamp = true>
+[[gnu::always_inline]] inline void ShortRow(uint32_t* out, int n, int room, I32x4 cov,
+                                            const U32x4 iota[2], const U32x4 step4[2], U32x4 col,
+                                            const U32x4* colSteps, uint32_t flat) {
+    U32x4 c1 = Splat4(static_cast<uint32_t>(cov[0])) + iota[0];
+    U32x4 c2{};
+    if constexpr (kSecondRamp) c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
+    auto source = [&] {
+        U32x4 src;
+        if constexpr (kFlat) {
+            src = Splat4(flat);
+        } else {
+            src = PackPixels4(Whole(col), Whole(col + colSteps[0]), Whole(col + colSteps[1]),
+                              Whole(col + colSteps[2]));
+            col += colSteps[3];
+        }
+        if constexpr (kSecondRamp) {
+            src = ScalePixelHalves4(
+                src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
+            c2 += step4[1];
+        } else {
+            src = ScalePixelHalves4(src, CoverageHalves4(reinterpret_cast<I32x4>(c1)));
+        }
+        c1 += step4[0];
+        return src;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source()));
+    const int m = n - i;
+    if (m == 0) return;
+    if (i + 4 <= room) {
+        // The row goes on past the span: four pixels in, those past it put back unchanged.
+        const U32x4 dst = Load4(out + i);
+        const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
+        Store4(out + i, (BlendOver4(dst, source()) & ~keep) | (dst & keep));
+        return;
+    }
+    const U32x4 src = source();
+    for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
+}
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+// MakePlane for four attributes side by side, lane by lane the same arithmetic.
+struct Plane4 {
+    F32x4 base, dx, dy;
+};
+inline Plane4 MakePlane4(F32x4 a0, F32x4 a1, F32x4 a2, float ex1, float ey1, float ex2, float ey2,
+                         float invArea) {
+    const F32x4 d1 = a1 - a0, d2 = a2 - a0;
+    return {a0, (d1 * ey2 - d2 * ey1) * invArea, (d2 * ex1 - d1 * ex2) * invArea};
+}
+
+// A vertex's premultiplied colour as b, g, r, a lanes, as Planes() computes it.
+inline F32x4 ColourLanes(Rgba8 c) {
+    const float k = c.a / 255.0f;
+    return F32x4{static_cast<float>(c.b), static_cast<float>(c.g), static_cast<float>(c.r),
+                 static_cast<float>(c.a)} *
+           F32x4{k, k, k, 1.0f};
+}
+
+// The colour runs of a row of n pixels from their planes at (fx, fy): `col` at the first
+// pixel, `steps` the steps of one to four pixels (in `own` when a run would leave [0, 255]).
+[[gnu::always_inline]] inline void RowColour(const Plane4& plane, float fx, float fy, int n,
+                                             U32x4& col, const U32x4*& steps, U32x4 own[4]) {
+    const F32x4 perPixel = plane.dx;
+    const F32x4 start = Clamp4(plane.base + perPixel * fx + plane.dy * fy, 0.0f, 255.0f);
+    const F32x4 end = start + perPixel * static_cast<float>(n - 1);
+    col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
+    const I32x4 off = (end < 0.0f) | (end > 255.0f);
+    if (!AnyLane(off)) return;
+    // A run that would leave [0, 255] by its end gets its own step.
+    U32x4 step = steps[0];
+    for (int j = 0; j < 4; ++j) {
+        if (!off[j]) continue;
+        const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
+        col[j] = static_cast<uint32_t>(run.value);
+        step[j] = static_cast<uint32_t>(run.step);
+    }
+    ColourSteps(step, own);
+    steps = own;
+}
+#endif
+
 // MakeRun for the four colour channels of a span, from their planes at (fx, fy).
 // True when a run's step is not the plane's (its end would leave [0, 255]).
 bool ColourRuns(const float base[4], const float dx[4], const float dy[4], float fx, float fy,
@@ -347,7 +491,7 @@ bool ColourRuns(const float base[4], const float dx[4], const float dy[4], float
     const I32x4 step = __builtin_convertvector(perPixel * kFix, I32x4);
     for (int j = 0; j < 4; ++j) *runs[j] = {value[j], step[j]};
     const I32x4 off = (end < 0.0f) | (end > 255.0f);
-    if (!(off[0] | off[1] | off[2] | off[3])) return false;
+    if (!AnyLane(off)) return false;
     for (int j = 0; j < 4; ++j)
         if (off[j]) *runs[j] = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
     return true;
@@ -404,7 +548,7 @@ void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx
         const F32x4 ddx = __builtin_convertvector(lane, F32x4) + 0.5f - cx;
         const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
         const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
-        if (!(draw[0] | draw[1] | draw[2] | draw[3])) continue;
+        if (!AnyLane(draw)) continue;
         const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
         const I32x4 opaque = full | (c >= 1.0f);
         const I32x4 k = (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
@@ -437,7 +581,7 @@ void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy,
     const F32x4 ddx = __builtin_convertvector(at, F32x4) + 0.5f - cx;
     const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
     const I32x4 draw = rim & (c > 0.0f);
-    if (!(draw[0] | draw[1] | draw[2] | draw[3])) return;
+    if (!AnyLane(draw)) return;
     const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
     const I32x4 full = c >= 1.0f;
     const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
@@ -461,6 +605,7 @@ struct Rasterizer::Setup {
 #if defined(__GNUC__) || defined(__clang__)
     RunSteps steps;                  // of the planes' runs
     F32x4 colBase4, colDx4, colDy4;  // b, g, r, a
+    F32x4 covBase4, covDx4, covDy4;  // cov, cov2 (a constant kCovHi without a second ramp)
     U32x4 colSteps[4];
 #endif
     int32_t covStep = 0, cov2Step = 0;
@@ -534,6 +679,10 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
         steps[4] = s.covStep;
         steps[5] = s.cov2Step;
         s.steps.Set(steps, 4, 6);
+        const Plane cov2 = s.secondRamp ? s.cov2 : Plane{kCovHi, 0, 0};
+        s.covBase4 = F32x4{s.cov.base, cov2.base, 0, 0};
+        s.covDx4 = F32x4{s.cov.dx, cov2.dx, 0, 0};
+        s.covDy4 = F32x4{s.cov.dy, cov2.dy, 0, 0};
     }
 #endif
     return true;
@@ -582,24 +731,77 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     if (less(p[2], p[1])) std::swap(p[1], p[2]);
     if (less(p[1], p[0])) std::swap(p[0], p[1]);
 
-    Setup s;
-    for (int i = 0; i < 3; ++i) {
-        s.x[i] = p[i]->x;
-        s.y[i] = p[i]->y;
-    }
-    const float minX = std::min({s.x[0], s.x[1], s.x[2]}),
-                maxX = std::max({s.x[0], s.x[1], s.x[2]});
+    const float x[3] = {p[0]->x, p[1]->x, p[2]->x}, y[3] = {p[0]->y, p[1]->y, p[2]->y};
+    const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
     if (maxX < static_cast<float>(m_clip.x0) - 1.0f || minX > static_cast<float>(m_clip.x1) + 1.0f)
         return;
-    s.flatColor = p[0]->color == p[1]->color && p[1]->color == p[2]->color;
+    const bool flatColor = p[0]->color == p[1]->color && p[1]->color == p[2]->color;
+    if (flatColor && p[0]->color.a == 0) return;
     const float minCov2 = std::min({p[0]->cov2, p[1]->cov2, p[2]->cov2});
-    s.fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
-    s.secondRamp = minCov2 < 1.0f;
-    if (s.flatColor && p[0]->color.a == 0) return;
+    const bool fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
+    const bool secondRamp = minCov2 < 1.0f;
+#if defined(__GNUC__) || defined(__clang__)
+    if (!texture && !fullCoverage && !secondRamp && maxX - minX < kSmallFringe) {
+        if (flatColor)
+            SmallFringe<true>(x, y, p, FlatPixel(p[0]->color));
+        else
+            SmallFringe<false>(x, y, p, 0);
+        return;
+    }
+#endif
+    Setup s;
+    std::copy(x, x + 3, s.x);
+    std::copy(y, y + 3, s.y);
+    s.flatColor = flatColor;
+    s.fullCoverage = fullCoverage;
+    s.secondRamp = secondRamp;
     if (!Planes(s, p, texture)) return;
     ++m_triangles;
-    Shade(s, texture, [&](auto&& row) { Spans(s, row); });
+    Shade(s, texture, [&](auto&& row) { Spans(s.x, s.y, row); });
 }
+
+#if defined(__GNUC__) || defined(__clang__)
+// A narrow flat triangle with one coverage ramp, as anti-aliased edges' fringes are: the
+// general walker's bytes without its set-up, which costs more than their few pixels.
+template <bool kFlat>
+void Rasterizer::SmallFringe(const float x[3], const float y[3], const RVertex* const p[3],
+                             uint32_t flat) {
+    const float ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
+    const float area = ex1 * ey2 - ex2 * ey1;
+    if (!(std::fabs(area) > 1e-6f)) return;
+    const float inv = 1.0f / area;
+    const float a[3] = {std::clamp(p[0]->cov, kCovLo, kCovHi),
+                        std::clamp(p[1]->cov, kCovLo, kCovHi),
+                        std::clamp(p[2]->cov, kCovLo, kCovHi)};
+    const Plane plane = MakePlane(a, ex1, ey1, ex2, ey2, inv);
+    Plane4 colour{};
+    U32x4 colSteps[4];
+    if constexpr (!kFlat) {
+        colour = MakePlane4(ColourLanes(p[0]->color), ColourLanes(p[1]->color),
+                            ColourLanes(p[2]->color), ex1, ey1, ex2, ey2, inv);
+        ColourSteps(reinterpret_cast<U32x4>(__builtin_convertvector(colour.dx * kFix, I32x4)),
+                    colSteps);
+    }
+    ++m_triangles;
+    const uint32_t d = static_cast<uint32_t>(static_cast<int32_t>(plane.dx * kFix));
+    const U32x4 iota[2] = {U32x4{0, d, 2 * d, 3 * d}, U32x4{}};
+    const U32x4 step4[2] = {Splat4(4 * d), U32x4{}};
+    const float ox = x[0], oy = y[0];
+    Spans(x, y, [&](int row, int xs, int xe) {
+        const int n = xe - xs;
+        const float fx = static_cast<float>(xs) + 0.5f - ox;
+        const float fy = static_cast<float>(row) + 0.5f - oy;
+        const int32_t c = static_cast<int32_t>(
+            std::clamp(plane.base + plane.dx * fx + plane.dy * fy, kCovLo, kCovHi) * kFix);
+        U32x4 col{};
+        const U32x4* steps = colSteps;
+        U32x4 own[4];
+        if constexpr (!kFlat) RowColour(colour, fx, fy, n, col, steps, own);
+        ShortRow<kFlat, false>(m_pixels + static_cast<size_t>(row) * m_pitch + xs, n, m_width - xs,
+                               I32x4{c, 0, 0, 0}, iota, step4, col, steps, flat);
+    });
+}
+#endif
 
 void Rasterizer::Row(const Setup& s, int y, int xs, int xe, const Image* texture) {
     const int n = xe - xs;
@@ -676,51 +878,36 @@ template <bool kFlat, bool kCoverage>
     const int n = xe - xs;
     const float py = static_cast<float>(y) + 0.5f;
     const float fx = static_cast<float>(xs) + 0.5f - s.ox, fy = py - s.oy;
+    uint32_t* const out = m_pixels + static_cast<size_t>(y) * m_pitch + xs;
+    U32x4 col{};
+    const U32x4* colSteps = s.colSteps;
+    U32x4 ownColSteps[4];
+    if constexpr (!kFlat)
+        RowColour({s.colBase4, s.colDx4, s.colDy4}, fx, fy, n, col, colSteps, ownColSteps);
+    I32x4 cov{};
+    if constexpr (kCoverage) {
+        // Both ramps at once; coverage is clamped where it is used, so no end checks.
+        cov = __builtin_convertvector(
+            Clamp4(s.covBase4 + s.covDx4 * fx + s.covDy4 * fy, kCovLo, kCovHi) * kFix, I32x4);
+        if (n <= kShortRow) {
+            ShortRow<kFlat>(out, n, m_width - xs, cov, s.steps.iota + 4, s.steps.step4 + 4, col,
+                            colSteps, s.flat);
+            return;
+        }
+    }
     Span sp;
-    sp.out = m_pixels + static_cast<size_t>(y) * m_pitch + xs;
+    sp.out = out;
     sp.room = m_width - xs;
     sp.iota = s.steps.iota;
     sp.step4 = s.steps.step4;
-    int fullStart = 0, fullEnd = n;
+    sp.col = col;
+    sp.colSteps = colSteps;
     if constexpr (kCoverage) {
-        auto at = [&](const Plane& p) { return p.base + p.dx * fx + p.dy * fy; };
-        sp.cov = {static_cast<int32_t>(std::clamp(at(s.cov), kCovLo, kCovHi) * kFix), s.covStep};
-        sp.cov2 = {static_cast<int32_t>(kCovHi * kFix), 0};
-        if (s.secondRamp)
-            sp.cov2 = {static_cast<int32_t>(std::clamp(at(s.cov2), kCovLo, kCovHi) * kFix),
-                       s.cov2Step};
-        if (n > kShortRow) {
-            NarrowToFull(sp.cov, n, fullStart, fullEnd);
-            if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
-        }
-    }
-    U32x4 ownColSteps[4];
-    if constexpr (!kFlat) {
-        // Lanes b, g, r, a.
-        const F32x4 perPixel = s.colDx4;
-        const F32x4 start = Clamp4(s.colBase4 + perPixel * fx + s.colDy4 * fy, 0.0f, 255.0f);
-        const F32x4 end = start + perPixel * static_cast<float>(n - 1);
-        sp.col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
-        sp.colSteps = s.colSteps;
-        const I32x4 off = (end < 0.0f) | (end > 255.0f);
-        if (off[0] | off[1] | off[2] | off[3]) {
-            // A run that would leave [0, 255] by its end gets its own step.
-            U32x4 step = s.colSteps[0];
-            for (int j = 0; j < 4; ++j) {
-                if (!off[j]) continue;
-                const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
-                sp.col[j] = static_cast<uint32_t>(run.value);
-                step[j] = static_cast<uint32_t>(run.step);
-            }
-            ColourSteps(step, ownColSteps);
-            sp.colSteps = ownColSteps;
-        }
-    }
-    if constexpr (kCoverage) {
-        if (n <= kShortRow) {
-            PaintSpan<false, kFlat, true>(sp, 0, n, s.flat, nullptr);
-            return;
-        }
+        sp.cov = {cov[0], s.covStep};
+        sp.cov2 = {cov[1], s.cov2Step};
+        int fullStart = 0, fullEnd = n;
+        NarrowToFull(sp.cov, n, fullStart, fullEnd);
+        if (s.secondRamp) NarrowToFull(sp.cov2, n, fullStart, fullEnd);
         PaintRow<false, kFlat>(sp, n, fullStart, fullEnd, s.flat, nullptr);
     } else {
         PaintSpan<false, kFlat, false>(sp, 0, n, s.flat, nullptr);
@@ -729,22 +916,22 @@ template <bool kFlat, bool kCoverage>
 #endif
 
 template <class RowFn>
-void Rasterizer::Spans(const Setup& s, RowFn&& row) {
-    const int ys = std::max(m_clip.y0, CeilInt(s.y[0] - 0.5f));
-    const int ye = std::min(m_clip.y1, CeilInt(s.y[2] - 0.5f));
+[[gnu::always_inline]] inline void Rasterizer::Spans(const float x[3], const float y[3],
+                                                     RowFn&& row) {
+    const int ys = std::max(m_clip.y0, CeilInt(y[0] - 0.5f));
+    const int ye = std::min(m_clip.y1, CeilInt(y[2] - 0.5f));
     if (ys >= ye) return;
-    const float longSlope = (s.x[2] - s.x[0]) / (s.y[2] - s.y[0]);
-    const float slope01 = s.y[1] > s.y[0] ? (s.x[1] - s.x[0]) / (s.y[1] - s.y[0]) : 0.0f;
-    const float slope12 = s.y[2] > s.y[1] ? (s.x[2] - s.x[1]) / (s.y[2] - s.y[1]) : 0.0f;
-    for (int y = ys; y < ye; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        float xa = s.x[0] + (py - s.y[0]) * longSlope;
-        float xb =
-            py < s.y[1] ? s.x[0] + (py - s.y[0]) * slope01 : s.x[1] + (py - s.y[1]) * slope12;
+    const float longSlope = (x[2] - x[0]) / (y[2] - y[0]);
+    const float slope01 = y[1] > y[0] ? (x[1] - x[0]) / (y[1] - y[0]) : 0.0f;
+    const float slope12 = y[2] > y[1] ? (x[2] - x[1]) / (y[2] - y[1]) : 0.0f;
+    for (int r = ys; r < ye; ++r) {
+        const float py = static_cast<float>(r) + 0.5f;
+        float xa = x[0] + (py - y[0]) * longSlope;
+        float xb = py < y[1] ? x[0] + (py - y[0]) * slope01 : x[1] + (py - y[1]) * slope12;
         if (xa > xb) std::swap(xa, xb);
         const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
         const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
-        if (xs < xe) row(y, xs, xe);
+        if (xs < xe) row(r, xs, xe);
     }
 }
 

@@ -46,13 +46,22 @@ public:
 private:
     struct Setup;
     static bool Planes(Setup& s, const RVertex* const v[3], const Image* texture);
+    // Calls row(y, xs, xe) for every row of the triangle with vertices sorted by (y, x).
     template <class RowFn>
-    void Spans(const Setup& s, RowFn&& row);
+    void Spans(const float x[3], const float y[3], RowFn&& row);
+    template <bool kFlat>
+    void SmallFringe(const float x[3], const float y[3], const RVertex* const p[3], uint32_t flat);
     template <class Walk>
     void Shade(const Setup& s, const Image* texture, Walk&& walk);
     void Row(const Setup& s, int y, int xs, int xe, const Image* texture);
     template <bool kFlat, bool kCoverage>
     void PlainRow(const Setup& s, int y, int xs, int xe);
+
+    // Premultiplied, for runs of triangles of one colour.
+    uint32_t FlatPixel(Rgba8 c) {
+        if (!(c == m_flatColor)) m_flatColor = c, m_flatPixel = Premultiply(c);
+        return m_flatPixel;
+    }
 
     uint32_t* m_pixels = nullptr;
     int m_width = 0;
@@ -60,6 +69,8 @@ private:
     int m_pitch = 0;
     IntRect m_clip;
     uint64_t m_triangles = 0;
+    Rgba8 m_flatColor;
+    uint32_t m_flatPixel = Premultiply(Rgba8{});
 };
 
 }  // namespace engine::render_detail

@@ -166,10 +166,24 @@ TEST(Raster, TranslucentShapesHaveNoSeamsBetweenInsideAndEdge) {
 // Spans reaching the target's right edge have no room for a four-pixel step past their end;
 // they must come out as the same spans do further from the edge.
 TEST(Raster, SpansEndingAtTheRightEdgeMatchSpansInside) {
+    // Texels up to the image's last column, where a row's four-wide step would read past it.
+    auto img = std::make_shared<Image>(5, 3);
+    for (size_t i = 0; i < img->pixels.size(); ++i)
+        img->pixels[i] = PackArgb(200, 200 - 40 * (i % 5), 30 * (i / 5), 20 * (i % 5));
     for (int width = 13; width <= 16; ++width) {
         Target edge(width, 14), inside(width + 9, 14);
         const float right = static_cast<float>(width);
         for (Target* t : {&edge, &inside}) {
+            const RVertex quad[4] = {{right - 6.6f, 0.4f, 0, 0, {255, 255, 255, 255}, 1, 1},
+                                     {right, 0.4f, 1, 0, {255, 255, 255, 255}, 1, 1},
+                                     {right, 13.2f, 1, 1, {255, 180, 255, 255}, 1, 1},
+                                     {right - 6.6f, 13.2f, 0, 1, {255, 180, 255, 255}, 1, 1}};
+            t->raster.Triangle(quad[0], quad[1], quad[2], img.get());
+            t->raster.Triangle(quad[0], quad[2], quad[3], img.get());
+            // A fringe's sliver: flat, one ramp.
+            t->raster.Triangle(V(right - 5.2f, 11.1f, {20, 20, 255, 230}, 1),
+                               V(right + 0.4f, 12.6f, {20, 20, 255, 230}, 0),
+                               V(right - 5.3f, 12.2f, {20, 20, 255, 230}, 0), nullptr);
             // A trail-like quad: colour fading along it, both long sides ramped.
             const RVertex band[4] = {{right - 9.3f, 1.2f, 0, 0, {255, 200, 40, 250}, 0, 6},
                                      {right, 2.1f, 0, 0, {40, 120, 255, 60}, 0, 6},
@@ -221,7 +235,7 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
         }
         const U32x4 blended = BlendOver4(Load4(dst), Load4(src));
         const U32x4 scaled = ScalePixel4(Load4(src), Load4(k));
-        const U32x4 coverage = CoverageHalves4(cov, cov2);
+        const U32x4 coverage = CoverageHalves4(cov, cov2), single = CoverageHalves4(cov);
         for (int j = 0; j < 4; ++j) {
             ASSERT_EQ(blended[j], BlendOver(dst[j], src[j])) << std::hex << dst[j] << " " << src[j];
             ASSERT_EQ(scaled[j], k[j] < 255 ? ScalePixel(src[j], k[j]) : src[j])
@@ -229,7 +243,57 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
             const int32_t byte = std::clamp(std::min(cov[j], cov2[j]) >> 8, 0, 255);
             ASSERT_EQ(coverage[j], static_cast<uint32_t>(byte) * 0x10001u)
                 << cov[j] << " " << cov2[j];
+            ASSERT_EQ(single[j], CoverageByte4(cov)[j] * 0x10001u) << cov[j];
         }
     }
 }
 #endif
+
+TEST(Raster, RecordedFringesDrawTheTrianglesTheyStandFor) {
+    // Rings long enough to be replayed in several pieces, one open, the others closed at
+    // heights that put their edges across the bands of three threads, one crossing the clip:
+    // the same bytes as their triangles drawn as such.
+    auto ring = [](Vector2 c, float r, int n, float cov, Rgba8 col) {
+        std::vector<RVertex> out;
+        for (int i = 0; i < n; ++i) {
+            const float a = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+            out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), 0, 0, col, cov, 1});
+        }
+        return out;
+    };
+    const Rgba8 col{40, 200, 90, 150};
+    for (int threads : {1, 3}) {
+        auto recorded = SoftwareBackend::CreateOffscreen(90, 120, threads);
+        auto plain = SoftwareBackend::CreateOffscreen(90, 120, threads);
+        const IntRect clip{0, 6, 90, 120};
+        for (auto* b : {recorded.get(), plain.get()}) {
+            b->Clear(Color::black());
+            b->SetClip(&clip);
+        }
+        // Bands are 32 rows: tops and bottoms just across 30, 60 and 90.
+        const Vector2 centres[] = {{45, 60},    {10, 36.3f}, {30, 66.5f}, {50, 96.7f},
+                                   {70, 22.8f}, {20, 52.9f}, {80, 82.8f}, {60, 4}};
+        for (const Vector2 c : centres) {
+            const bool closed = c.x != 45;
+            const float r = closed ? 5 : 30;
+            const auto in = ring(c, r, 41, 1, col), out = ring(c, r + 2, 41, 0, col);
+            recorded->Fringe(in.data(), out.data(), in.size(), closed);
+            std::vector<RVertex> tris;
+            const size_t n = in.size(), edges = closed ? n : n - 1;
+            for (size_t i = 0; i < edges; ++i) {
+                const size_t j = (i + 1) % n;
+                tris.insert(tris.end(), {in[i], out[i], out[j], in[i], out[j], in[j]});
+            }
+            plain->Triangles(tris.data(), tris.size(), nullptr);
+        }
+        std::vector<uint8_t> a, b;
+        ASSERT_TRUE(recorded->ReadPixels(a));
+        ASSERT_TRUE(plain->ReadPixels(b));
+        size_t drawn = 0, differ = 0;
+        for (size_t i = 1; i < a.size(); i += 4) drawn += a[i] > 0;
+        for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+        EXPECT_GT(drawn, 500u);
+        EXPECT_EQ(differ, 0u) << threads << " threads";
+        EXPECT_EQ(recorded->stats().triangles, plain->stats().triangles);
+    }
+}
