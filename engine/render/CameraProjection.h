@@ -49,6 +49,9 @@ struct CameraProjection {
     // planes of constant z). Falls back to plain view depth for a camera looking sideways.
     float SortDepth(Vector3 world) const;
 
+    // Every field alike, the derived ones too: what was projected with one holds for the other.
+    bool operator==(const CameraProjection&) const = default;
+
     Vector3 right() const { return m_right; }
     Vector3 up() const { return m_up; }
     Vector3 forward() const { return m_forward; }

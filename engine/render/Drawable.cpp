@@ -9,6 +9,7 @@ namespace engine {
 void Drawable::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     m_materials = std::move(materials);
     m_owned.assign(m_materials.size(), false);
+    NoteFirstMaterial();
 }
 
 std::shared_ptr<Material> Drawable::sharedMaterial() const {
@@ -23,6 +24,7 @@ void Drawable::SetSharedMaterial(std::shared_ptr<Material> material) {
         m_materials[0] = std::move(material);
         m_owned[0] = false;
     }
+    NoteFirstMaterial();
 }
 
 Material& Drawable::material() {
@@ -34,6 +36,7 @@ Material& Drawable::material() {
     if (!m_owned[0]) {
         m_materials[0] = m_materials[0]->Clone();
         m_owned[0] = true;
+        NoteFirstMaterial();
     }
     return *m_materials[0];
 }
@@ -48,10 +51,11 @@ std::vector<Material*> Drawable::materials() {
         m_owned[i] = true;
         out.push_back(m_materials[i].get());
     }
+    NoteFirstMaterial();
     return out;
 }
 
-const Material& Drawable::MaterialAt(size_t slot) const {
+const Material& Drawable::SlotMaterial(size_t slot) const {
     static const Material fallback;  // immutable default, never handed out for writing
     if (slot < m_materials.size() && m_materials[slot]) return *m_materials[slot];
     return fallback;
@@ -83,7 +87,8 @@ void Drawable::RefreshInterpolator() {
 
 void Drawable::OnEnable() {
     RefreshInterpolator();
-    scene().GetSystem<RenderSystem>().AddDrawable(this);
+    m_renderSystem = &scene().GetSystem<RenderSystem>();
+    m_renderSystem->AddDrawable(this);
 }
 
 void Drawable::OnDisable() {

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class RenderSystem;
 namespace render_detail {
 class DrawContext;
 }
@@ -57,10 +58,20 @@ public:
 
 protected:
     // The material in `slot`, shared or own; a default white Unlit when the slot is empty.
-    const Material& MaterialAt(size_t slot) const;
+    const Material& MaterialAt(size_t slot) const {
+        return slot == 0 && m_first ? *m_first : SlotMaterial(slot);
+    }
+    // The scene's render system, from the last enable on (scenes keep their systems).
+    RenderSystem* renderSystem() const { return m_renderSystem; }
 
 private:
+    const Material& SlotMaterial(size_t slot) const;
+    void NoteFirstMaterial() { m_first = m_materials.empty() ? nullptr : m_materials[0].get(); }
+
     std::vector<std::shared_ptr<Material>> m_materials;
+    // Slot 0 without going through the list: every draw reads it.
+    const Material* m_first = nullptr;
+    RenderSystem* m_renderSystem = nullptr;
     std::vector<bool> m_owned;
     int m_sortingOrder = 0;
     Ref<InterpolatedPose> m_interpolator;

@@ -2,6 +2,20 @@
 
 namespace engine {
 
+namespace {
+constexpr std::string_view kKnownColors[] = {"_BaseColor", "_EmissionColor", "_BottomColor",
+                                             "_TopColor", "_LineColor"};
+constexpr std::string_view kKnownFloats[] = {"Height", "_LineWidth"};
+
+// Index of `name` in `names`, or -1.
+template <size_t N>
+int SlotOf(const std::string_view (&names)[N], std::string_view name) {
+    for (size_t i = 0; i < N; ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
 Material::Material(std::string shader, Color color) {
     SetShader(std::move(shader));
     SetColor(color);
@@ -34,6 +48,8 @@ void Material::SetColor(std::string_view property, Color color) {
     } else {
         m_colors.emplace(std::string(property), color);
     }
+    if (int slot = SlotOf(kKnownColors, property); slot >= 0)
+        m_knownColors[static_cast<size_t>(slot)] = {color, true};
 }
 
 Color Material::GetColor(std::string_view property, Color fallback) const {
@@ -52,6 +68,8 @@ void Material::SetFloat(std::string_view property, float value) {
     } else {
         m_floats.emplace(std::string(property), value);
     }
+    if (int slot = SlotOf(kKnownFloats, property); slot >= 0)
+        m_knownFloats[static_cast<size_t>(slot)] = {value, true};
 }
 
 float Material::GetFloat(std::string_view property, float fallback) const {

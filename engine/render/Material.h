@@ -12,6 +12,7 @@
 //               _LineWidth world units thick (0.08; 0 hides it) on the split. Exact for convex
 //               shapes. The central bar's height is fed here.
 // Unknown shader names draw as "Unlit" and are logged once per material.
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -39,7 +40,7 @@ public:
     bool knownShader() const { return m_known; }
 
     // The main colour, "_BaseColor".
-    Color color() const { return GetColor("_BaseColor", Color::white()); }
+    Color color() const { return Known(KnownColor::Base, Color::white()); }
     void SetColor(Color color) { SetColor("_BaseColor", color); }
 
     void SetColor(std::string_view property, Color color);
@@ -50,6 +51,19 @@ public:
     bool HasFloat(std::string_view property) const;
     bool HasProperty(std::string_view property) const {
         return HasColor(property) || HasFloat(property);
+    }
+
+    // The properties the built-in shaders read, without a lookup by name: "_BaseColor",
+    // "_EmissionColor", "_BottomColor", "_TopColor", "_LineColor"; "Height", "_LineWidth".
+    enum class KnownColor { Base, Emission, Bottom, Top, Line, Count };
+    enum class KnownFloat { Height, LineWidth, Count };
+    Color Known(KnownColor slot, Color fallback) const {
+        const auto& s = m_knownColors[static_cast<size_t>(slot)];
+        return s.set ? s.value : fallback;
+    }
+    float Known(KnownFloat slot, float fallback) const {
+        const auto& s = m_knownFloats[static_cast<size_t>(slot)];
+        return s.set ? s.value : fallback;
     }
 
     // A new, unshared material with the same shader and properties, named "<name> (Instance)".
@@ -68,6 +82,14 @@ private:
     alignas(std::atomic_ref<bool>::required_alignment) mutable bool m_warned = false;
     std::map<std::string, Color, std::less<>> m_colors;
     std::map<std::string, float, std::less<>> m_floats;
+    // Copies of the known properties' map entries: a thousand shapes a frame looked them up.
+    template <class T>
+    struct KnownValue {
+        T value{};
+        bool set = false;
+    };
+    std::array<KnownValue<Color>, static_cast<size_t>(KnownColor::Count)> m_knownColors;
+    std::array<KnownValue<float>, static_cast<size_t>(KnownFloat::Count)> m_knownFloats;
 };
 
 }  // namespace engine

@@ -43,9 +43,15 @@ constexpr size_t kChunkItems = 64;
 struct RenderSystem::Item {
     Drawable* drawable;
     RenderPose pose;
+};
+
+// What the draw order compares, with the item it stands for: sorting these instead of the
+// items moves far fewer bytes.
+struct RenderSystem::SortKey {
     float depth;
     int order;
     uint64_t sequence;
+    size_t item;
 };
 
 RenderSystem::RenderSystem(Scene& scene) : SceneSystem(scene) {}
@@ -150,8 +156,10 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
         m_renderer->Clear(camera.backgroundColor());
     const CameraProjection proj = camera.projection();
     // Kept between frames: two thousand items are worth not allocating each frame.
-    std::vector<Item>& items = m_items;
-    items.clear();
+    std::vector<Item>& found = m_gathered;
+    std::vector<SortKey>& keys = m_keys;
+    found.clear();
+    keys.clear();
     const uint32_t mask = camera.cullingMask();
     for (const Entry& e : m_drawables) {
         Drawable* d = e.drawable;
@@ -161,13 +169,17 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
         Vector3 at = d->SortPoint(pose);
         float viewZ = proj.ToView(at).z;
         if (!proj.orthographic && viewZ > proj.farClip) continue;
-        items.push_back({d, pose, proj.SortDepth(at), d->sortingOrder(), e.sequence});
+        keys.push_back({proj.SortDepth(at), d->sortingOrder(), e.sequence, found.size()});
+        found.push_back({d, pose});
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
         if (std::fabs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;  // farther first
         if (a.order != b.order) return a.order < b.order;
         return a.sequence < b.sequence;
     });
+    std::vector<Item>& items = m_items;
+    items.clear();
+    for (const SortKey& k : keys) items.push_back(found[k.item]);
     render_detail::WorkerPool* workers = m_renderer->backend().recordingWorkers();
     if (!workers || items.size() < kParallelFrom || !DrawItemsInParallel(items, proj, *workers))
         DrawItems(items, proj);

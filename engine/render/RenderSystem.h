@@ -94,6 +94,7 @@ private:
         OverlayFill fill;
     };
     struct Item;
+    struct SortKey;
     // A run of sorted items recorded together, on a worker or (`here`) on this thread.
     struct Chunk {
         size_t begin, end;
@@ -122,7 +123,8 @@ private:
     bool m_autoPresent = true;
     RenderQuality m_quality;
     int m_particlesLeft = 0;
-    std::vector<Item> m_items;
+    std::vector<Item> m_gathered, m_items;  // as found, and sorted
+    std::vector<SortKey> m_keys;
     std::vector<Chunk> m_chunks;
     std::vector<size_t> m_away;  // chunks recorded on the workers
     // One per chunk, on the backend's recorder of that chunk.

@@ -17,21 +17,39 @@ struct Sample {
     Color color;
 };
 
-// True when `mid` lies on the straight line from `a` to `b` with the width and colour a blend
-// between theirs would give it (within a third of a pixel and about one colour step).
-bool Between(const Sample& a, const Sample& mid, const Sample& b) {
-    Vector2 ab = b.px - a.px;
-    float len2 = ab.sqrMagnitude();
-    if (len2 < 1e-6f) return false;
-    float t = Vector2::Dot(mid.px - a.px, ab) / len2;
+// The straight line from `a` to `b`, with its width and colour blending between theirs: the
+// parts Between needs for every point tested against it.
+struct Line {
+    explicit Line(const Sample& from, const Sample& to)
+        : a(from),
+          ab(to.px - from.px),
+          len2(ab.sqrMagnitude()),
+          dHalf(to.halfPx - from.halfPx),
+          dColor{to.color.r - from.color.r, to.color.g - from.color.g, to.color.b - from.color.b,
+                 to.color.a - from.color.a} {}
+    bool degenerate() const { return len2 < 1e-6f; }
+    Sample a;
+    Vector2 ab;
+    float len2;
+    float dHalf;
+    Color dColor;
+};
+
+// True when `mid` lies on the line (within a third of a pixel) with the width and colour a
+// blend along it would give it (about one colour step).
+inline bool Between(const Line& line, const Sample& mid) {
+    float t = Vector2::Dot(mid.px - line.a.px, line.ab) / line.len2;
     if (t <= 0.0f || t >= 1.0f) return false;
-    Vector2 onLine = a.px + ab * t;
+    Vector2 onLine = line.a.px + line.ab * t;
     if ((mid.px - onLine).sqrMagnitude() > 0.1f) return false;
-    if (std::fabs(mid.halfPx - (a.halfPx + (b.halfPx - a.halfPx) * t)) > 0.3f) return false;
-    Color c = Color::Lerp(a.color, b.color, t);
+    if (std::fabs(mid.halfPx - (line.a.halfPx + line.dHalf * t)) > 0.3f) return false;
+    const Color& a = line.a.color;
+    const Color& d = line.dColor;
     constexpr float kStep = 1.5f / 255.0f;
-    return std::fabs(c.r - mid.color.r) < kStep && std::fabs(c.g - mid.color.g) < kStep &&
-           std::fabs(c.b - mid.color.b) < kStep && std::fabs(c.a - mid.color.a) < kStep;
+    return std::fabs(a.r + d.r * t - mid.color.r) < kStep &&
+           std::fabs(a.g + d.g * t - mid.color.g) < kStep &&
+           std::fabs(a.b + d.b * t - mid.color.b) < kStep &&
+           std::fabs(a.a + d.a * t - mid.color.a) < kStep;
 }
 }  // namespace
 
@@ -68,18 +86,19 @@ float TrailRenderer::WidthAt(float t) const {
 void TrailRenderer::OnEnable() {
     Drawable::OnEnable();
     // A pooled object comes back somewhere else: no streak from where it was.
-    m_points.clear();
+    Clear();
     m_hasHead = false;
 }
 
 void TrailRenderer::Expire(double now) {
-    while (!m_points.empty() && now - m_points.front().bornAt > static_cast<double>(m_time))
+    while (!m_points.empty() && now - m_points.front().bornAt > static_cast<double>(m_time)) {
         m_points.pop_front();
+        if (m_projected > 0) --m_projected;
+    }
 }
 
 void TrailRenderer::LateUpdate() {
-    if (const auto* render = scene().FindSystem<RenderSystem>(); render && render->simulationOnly())
-        return;
+    if (const RenderSystem* render = renderSystem(); render && render->simulationOnly()) return;
     const double now = scene().time().timeAsDouble();
     Expire(now);
     m_head = renderPose().position;
@@ -87,7 +106,17 @@ void TrailRenderer::LateUpdate() {
     if (!m_emitting) return;
     if (m_points.empty() ||
         Vector3::Distance(m_points.back().position, m_head) >= m_minVertexDistance)
-        m_points.push_back({m_head, now});
+        m_points.push_back({now, m_head});
+}
+
+void TrailRenderer::Project(Point& p, const CameraProjection& camera) {
+    const Vector3 v = camera.ToView(p.position);
+    if (!camera.orthographic && v.z < camera.nearClip) {
+        p.pixelsPerUnit = kBehind;
+        return;
+    }
+    p.px = camera.ViewToPixel(v);
+    p.pixelsPerUnit = camera.PixelsPerUnit(v.z);
 }
 
 void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
@@ -96,58 +125,65 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     const double now = scene().time().timeAsDouble();
     // Shorter trails on the lower presets: the same taper over a shorter stretch.
     const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);
-    // Scratch kept between draws: a thousand trails a frame would otherwise allocate six
+    const CameraProjection& camera = ctx.camera();
+    if (!(m_projection == camera)) {
+        m_projection = camera;
+        m_projected = 0;
+    }
+    for (; m_projected < m_points.size(); ++m_projected) Project(m_points[m_projected], camera);
+    // Scratch kept between draws: a thousand trails a frame would otherwise allocate five
     // lists each.
     struct Scratch {
-        std::vector<Sample> samples, kept, skipped;
+        std::vector<Sample> kept, skipped;
         render_detail::Loop outer, inner;
         std::vector<render_detail::Rgba8> colors;
     };
     thread_local Scratch scratch;
-    // Newest first: the head at the object, then recorded points back to the oldest.
-    std::vector<Sample>& samples = scratch.samples;
-    samples.clear();
-    const Color tint = MaterialAt(0).color();
-    auto add = [&](Vector3 world, double bornAt) {
-        if (now - bornAt > span) return;
-        float t = static_cast<float>(std::clamp((now - bornAt) / span, 0.0, 1.0));
-        Vector2 px;
-        float depth;
-        if (!ctx.ProjectWorld(world, px, depth)) return;
-        float half = 0.5f * WidthAt(t) * ctx.camera().PixelsPerUnit(depth);
-        samples.push_back({px, half, m_gradient.Evaluate(t) * tint});
-    };
-    if (m_emitting && m_hasHead) add(m_head, now);
-    for (size_t i = m_points.size(); i-- > 0;) add(m_points[i].position, m_points[i].bornAt);
-    // A straight stretch of a ball's flight changes width and colour evenly along its length:
-    // the points inside it add nothing, so one segment spans the whole stretch.
     std::vector<Sample>& kept = scratch.kept;
     std::vector<Sample>& skipped = scratch.skipped;
     kept.clear();
     skipped.clear();
-    for (const Sample& s : samples) {
+    const Color tint = MaterialAt(0).color();
+    // A straight stretch of a ball's flight changes width and colour evenly along its length:
+    // the points inside it add nothing, so one segment spans the whole stretch.
+    auto add = [&](const Sample& s) {
         if (kept.empty()) {
             kept.push_back(s);
-            continue;
+            return;
         }
         // Points on the previous one have no direction.
-        if ((s.px - kept.back().px).sqrMagnitude() <= 0.04f) continue;
+        if ((s.px - kept.back().px).sqrMagnitude() <= 0.04f) return;
         if (kept.size() >= 2) {
-            const Sample& anchor = kept[kept.size() - 2];
-            bool straight = Between(anchor, kept.back(), s);
+            const Line line(kept[kept.size() - 2], s);
+            bool straight = !line.degenerate() && Between(line, kept.back());
             for (size_t k = 0; straight && k < skipped.size(); ++k)
-                straight = Between(anchor, skipped[k], s);
+                straight = Between(line, skipped[k]);
             if (straight) {
                 skipped.push_back(kept.back());
                 kept.back() = s;
-                continue;
+                return;
             }
         }
         skipped.clear();
         kept.push_back(s);
+    };
+    auto sample = [&](Vector2 px, float pixelsPerUnit, double bornAt) {
+        float t = static_cast<float>(std::clamp((now - bornAt) / span, 0.0, 1.0));
+        float half = 0.5f * WidthAt(t) * pixelsPerUnit;
+        add({px, half, m_gradient.Evaluate(t) * tint});
+    };
+    // Newest first: the head at the object, then recorded points back to the oldest.
+    if (m_emitting && m_hasHead) {
+        Vector2 px;
+        float depth;
+        if (ctx.ProjectWorld(m_head, px, depth)) sample(px, camera.PixelsPerUnit(depth), now);
+    }
+    for (size_t i = m_points.size(); i-- > 0;) {
+        const Point& p = m_points[i];
+        if (now - p.bornAt > span) continue;
+        if (p.pixelsPerUnit != kBehind) sample(p.px, p.pixelsPerUnit, p.bornAt);
     }
     if (kept.size() < 2) return;
-
     const size_t n = kept.size();
     render_detail::Loop& outer = scratch.outer;
     render_detail::Loop& inner = scratch.inner;

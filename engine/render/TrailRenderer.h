@@ -8,6 +8,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Gradient.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/Drawable.h"
 
 namespace engine {
@@ -34,7 +35,10 @@ public:
     bool emitting() const { return m_emitting; }
     void SetEmitting(bool on) { m_emitting = on; }
 
-    void Clear() { m_points.clear(); }
+    void Clear() {
+        m_points.clear();
+        m_projected = 0;
+    }
     // Recorded points, oldest first (the live head at the object is not counted).
     int positionCount() const { return static_cast<int>(m_points.size()); }
     Vector3 GetPosition(int index) const {
@@ -50,9 +54,14 @@ public:
 
 private:
     struct Point {
-        Vector3 position;
         double bornAt;
+        Vector3 position;
+        // Where the camera of the last draw put it (see m_projected), and pixels per unit
+        // there; kBehind when behind the camera.
+        Vector2 px;
+        float pixelsPerUnit = 0;
     };
+    static constexpr float kBehind = -1.0f;
     // Points oldest first in one block that wraps around: a thousand trails a frame walked
     // through deques spent their time waiting on scattered chunks.
     class Ring {
@@ -61,6 +70,7 @@ private:
         size_t size() const { return m_count; }
         void clear() { m_first = m_count = 0; }
         const Point& operator[](size_t i) const { return m_slots[Wrap(m_first + i)]; }
+        Point& operator[](size_t i) { return m_slots[Wrap(m_first + i)]; }
         const Point& front() const { return m_slots[m_first]; }
         const Point& back() const { return (*this)[m_count - 1]; }
         void pop_front() {
@@ -76,6 +86,7 @@ private:
     };
     void Expire(double now);
     float WidthAt(float t) const;
+    static void Project(Point& p, const CameraProjection& camera);
 
     float m_time = 0.5f;
     float m_startWidth = 0.2f, m_endWidth = 0.0f;
@@ -86,6 +97,10 @@ private:
     Ring m_points;
     Vector3 m_head;
     bool m_hasHead = false;
+    // A point does not move once recorded: the oldest m_projected points keep their pixels
+    // while the camera stays m_projection.
+    CameraProjection m_projection;
+    size_t m_projected = 0;
 };
 
 }  // namespace engine

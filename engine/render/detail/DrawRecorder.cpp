@@ -30,15 +30,29 @@ void DrawRecorder::SetClip(const IntRect* clip) {
     m_clip = clip ? full.Intersect(*clip) : full;
 }
 
+bool DrawRecorder::Rows(const RVertex* vertices, size_t count, int& y0, int& y1) const {
+    // Two running bounds each, so neighbouring vertices do not wait on one another.
+    float lo[2] = {vertices[0].y, vertices[0].y}, hi[2] = {lo[0], lo[0]};
+    size_t i = 1;
+    for (; i + 1 < count; i += 2) {
+        lo[0] = std::min(lo[0], vertices[i].y);
+        hi[0] = std::max(hi[0], vertices[i].y);
+        lo[1] = std::min(lo[1], vertices[i + 1].y);
+        hi[1] = std::max(hi[1], vertices[i + 1].y);
+    }
+    if (i < count) {
+        lo[0] = std::min(lo[0], vertices[i].y);
+        hi[0] = std::max(hi[0], vertices[i].y);
+    }
+    y0 = RowOf(std::min(lo[0], lo[1])) - 1;
+    y1 = RowOf(std::max(hi[0], hi[1])) + 2;
+    return y1 > m_clip.y0 && y0 < m_clip.y1;
+}
+
 // Queues the vertices as one draw covering their rows; null when nothing of it is visible.
 RecordedDraw* DrawRecorder::Queue(RecordedDraw::Kind kind, const RVertex* vertices, size_t count) {
-    float ymin = vertices[0].y, ymax = vertices[0].y;
-    for (size_t i = 1; i < count; ++i) {
-        ymin = std::min(ymin, vertices[i].y);
-        ymax = std::max(ymax, vertices[i].y);
-    }
-    RecordedDraw c{kind, m_clip, RowOf(ymin) - 1, RowOf(ymax) + 2};
-    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return nullptr;
+    RecordedDraw c{kind, m_clip, 0, 0};
+    if (!Rows(vertices, count, c.y0, c.y1)) return nullptr;
     auto& r = *m_recording;
     c.first = r.vertices.size();
     c.count = count;
@@ -62,6 +76,28 @@ void DrawRecorder::Triangles(const RVertex* vertices, size_t count, const ImageP
 void DrawRecorder::ConvexFill(const RVertex* points, size_t count) {
     if (count < 3 || m_clip.empty()) return;
     if (Queue(RecordedDraw::Kind::Convex, points, count)) m_stats.triangles += count - 2;
+}
+
+void DrawRecorder::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) {
+    const size_t edges = FringeEdges(n, closed);
+    if (edges == 0 || m_clip.empty()) return;
+    // The two rings hold every corner of the triangles, so their rows are the triangles' rows.
+    RecordedDraw c{RecordedDraw::Kind::Fringe, m_clip, 0, 0};
+    int iy0, iy1;
+    Rows(inner, n, iy0, iy1);
+    Rows(outer, n, c.y0, c.y1);
+    c.y0 = std::min(c.y0, iy0);
+    c.y1 = std::max(c.y1, iy1);
+    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
+    auto& r = *m_recording;
+    c.first = r.vertices.size();
+    c.count = 2 * n;
+    c.fill = closed ? 1 : 0;
+    r.vertices.insert(r.vertices.end(), inner, inner + n);
+    r.vertices.insert(r.vertices.end(), outer, outer + n);
+    r.draws.push_back(c);
+    ++m_stats.batches;
+    m_stats.triangles += 2 * edges;
 }
 
 void DrawRecorder::Disc(float cx, float cy, float radius, Rgba8 color) {

@@ -40,18 +40,23 @@ Vector2 Miter(Vector2 n0, Vector2 n1) {
     return m / std::max(c, 0.3f);
 }
 
-void Miters(const Loop& pts, bool ccw, bool closed, Loop& out) {
+// Each edge's normal once into `normals`, then the miter at every vertex from the edges on
+// either side of it.
+void Miters(const Loop& pts, bool ccw, bool closed, Loop& out, Loop& normals) {
     const size_t n = pts.size();
     out.resize(n);
+    if (n == 0) return;
+    normals.resize(n);
+    for (size_t i = 0; i + 1 < n; ++i) normals[i] = EdgeNormal(pts[i], pts[i + 1], ccw);
+    normals[n - 1] = EdgeNormal(pts[n - 1], pts[0], ccw);
     for (size_t i = 0; i < n; ++i) {
         bool first = i == 0, last = i + 1 == n;
-        Vector2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
         if (!closed && first) {
-            out[i] = EdgeNormal(cur, next, ccw);
+            out[i] = normals[0];
         } else if (!closed && last) {
-            out[i] = EdgeNormal(prev, cur, ccw);
+            out[i] = normals[n - 2];
         } else {
-            out[i] = Miter(EdgeNormal(prev, cur, ccw), EdgeNormal(cur, next, ccw));
+            out[i] = Miter(normals[first ? n - 1 : i - 1], normals[i]);
         }
     }
 }
@@ -85,7 +90,7 @@ void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, 
     // The inside, moved half a pixel in, as one convex fill; then a one-pixel fringe from
     // there to half a pixel out, fading to nothing, puts the true edge at half coverage.
     const bool ccw = SignedArea(pts) > 0;
-    Miters(pts, ccw, true, m_scratch);
+    Miters(pts, ccw, true, m_scratch, m_normals);
     for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i] - m_scratch[i] * 0.5f, col(i));
     m_backend.ConvexFill(m_inset.data(), n);
     Fringe(pts, colors, color, true);
@@ -96,18 +101,19 @@ void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool
     // Assumes m_scratch holds the miters of `pts`.
     const size_t n = pts.size();
     const bool coverage = m_backend.perPixelCoverage();
-    size_t edges = closed ? n : n - 1;
-    for (size_t i = 0; i < edges; ++i) {
-        size_t j = (i + 1) % n;
-        Rgba8 ci = colors ? colors[i] : color, cj = colors ? colors[j] : color;
-        Vector2 ii = pts[i] - m_scratch[i] * 0.5f, ij = pts[j] - m_scratch[j] * 0.5f;
-        Vector2 oi = pts[i] + m_scratch[i] * 0.5f, oj = pts[j] + m_scratch[j] * 0.5f;
-        RVertex vi = V(ii, ci), vj = V(ij, cj);
-        RVertex wi = coverage ? V(oi, ci, 0) : V(oi, Clear(ci)),
-                wj = coverage ? V(oj, cj, 0) : V(oj, Clear(cj));
-        Emit(vi, wi, wj);
-        Emit(vi, wj, vj);
+    // Each point's two fringe corners once: half a pixel in at full colour, half a pixel out
+    // fading to nothing.
+    m_inset.resize(n);
+    m_outset.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Rgba8 c = colors ? colors[i] : color;
+        m_inset[i] = V(pts[i] - m_scratch[i] * 0.5f, c);
+        Vector2 o = pts[i] + m_scratch[i] * 0.5f;
+        m_outset[i] = coverage ? V(o, c, 0) : V(o, Clear(c));
     }
+    // Triangles queued before come first.
+    Submit();
+    m_backend.Fringe(m_inset.data(), m_outset.data(), n, closed);
 }
 
 void PathBuilder::FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {
@@ -115,7 +121,7 @@ void PathBuilder::FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color,
     const bool ccw = SignedArea(pts) > 0;
     Loop inset = pts;
     if (antiAlias) {
-        Miters(pts, ccw, true, m_scratch);
+        Miters(pts, ccw, true, m_scratch, m_normals);
         for (size_t i = 0; i < n; ++i) inset[i] = pts[i] - m_scratch[i] * 0.5f;
     }
     m_indices.clear();
@@ -142,7 +148,7 @@ void PathBuilder::FillFan(Vector2 centre, const Loop& rim, Rgba8 color, bool ant
         return;
     }
     const bool ccw = SignedArea(poly) > 0;
-    Miters(poly, ccw, true, m_scratch);
+    Miters(poly, ccw, true, m_scratch, m_normals);
     const size_t n = poly.size();
     Loop inset(n);
     for (size_t i = 0; i < n; ++i) inset[i] = poly[i] - m_scratch[i] * 0.5f;

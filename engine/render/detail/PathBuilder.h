@@ -44,8 +44,8 @@ private:
 
     RenderBackend& m_backend;
     std::vector<RVertex> m_tris;
-    Loop m_scratch;
-    std::vector<RVertex> m_inset;
+    Loop m_scratch, m_normals;
+    std::vector<RVertex> m_inset, m_outset;
     std::vector<int> m_indices;
 };
 

@@ -47,6 +47,26 @@ public:
             fan.insert(fan.end(), {points[0], points[i], points[i + 1]});
         Triangles(fan.data(), fan.size(), nullptr);
     }
+    // The soft edge along an outline of `n` points: per edge i -> j (j = i + 1, and n - 1 -> 0
+    // when `closed`) the triangles (inner i, outer i, outer j) and (inner i, outer j, inner j).
+    // By default those triangles.
+    virtual void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) {
+        std::vector<RVertex> tris(6 * FringeEdges(n, closed));
+        for (size_t i = 0; i * 6 < tris.size(); ++i) FringeEdge(inner, outer, n, i, &tris[i * 6]);
+        Triangles(tris.data(), tris.size(), nullptr);
+    }
+    static size_t FringeEdges(size_t n, bool closed) { return n < 2 ? 0 : closed ? n : n - 1; }
+    // The six vertices of fringe edge `i` into `out`.
+    static void FringeEdge(const RVertex* inner, const RVertex* outer, size_t n, size_t i,
+                           RVertex* out) {
+        const size_t j = i + 1 == n ? 0 : i + 1;
+        out[0] = inner[i];
+        out[1] = outer[i];
+        out[2] = outer[j];
+        out[3] = inner[i];
+        out[4] = outer[j];
+        out[5] = inner[j];
+    }
     // Draws what follows, until EndScaledPass, into a target `scale` times the size, which
     // EndScaledPass then enlarges over the whole target; width() and height() report the small
     // size meanwhile. False (nothing changes) where the backend cannot.

@@ -34,12 +34,14 @@ Shade PrepareShade(const Material& m, const Loop& localBounds) {
         Log::Warning(fmt::format("Material \"{}\": unknown shader \"{}\"; drawn as Unlit", m.name(),
                                  m.shader()));
     }
-    s.base = AddEmission(m.color(), m.GetColor("_EmissionColor", Color::clear()));
-    s.bottom = m.GetColor("_BottomColor", s.base);
-    s.top = m.GetColor("_TopColor", s.base);
-    s.line = m.GetColor("_LineColor", Color::white());
-    s.height = m.GetFloat("Height", 0.0f);
-    s.lineWidth = std::max(0.0f, m.GetFloat("_LineWidth", 0.08f));
+    using C = Material::KnownColor;
+    using F = Material::KnownFloat;
+    s.base = AddEmission(m.color(), m.Known(C::Emission, Color::clear()));
+    s.bottom = m.Known(C::Bottom, s.base);
+    s.top = m.Known(C::Top, s.base);
+    s.line = m.Known(C::Line, Color::white());
+    s.height = m.Known(F::Height, 0.0f);
+    s.lineWidth = std::max(0.0f, m.Known(F::LineWidth, 0.08f));
     if (!localBounds.empty()) {
         s.minY = s.maxY = localBounds[0].y;
         for (const Vector2& p : localBounds) {

@@ -42,6 +42,9 @@ public:
     void Disc(float cx, float cy, float radius, Rgba8 color) override {
         m_main.Disc(cx, cy, radius, color);
     }
+    void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override {
+        m_main.Fringe(inner, outer, n, closed);
+    }
     void ConvexFill(const RVertex* points, size_t count) override {
         m_main.ConvexFill(points, count);
     }

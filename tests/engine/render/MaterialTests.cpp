@@ -64,6 +64,32 @@ TEST(Material, PropertiesByNameWithFallbacks) {
     EXPECT_FLOAT_EQ(m.GetFloat("Missing", 7), 7);
 }
 
+TEST(Material, KnownPropertiesFollowTheNamedOnes) {
+    using C = Material::KnownColor;
+    using F = Material::KnownFloat;
+    Material m("Field", Color::red());
+    EXPECT_EQ(m.Known(C::Base, Color::black()), Color::red());
+    EXPECT_EQ(m.Known(C::Top, Color::black()), Color::black());
+    EXPECT_FLOAT_EQ(m.Known(F::LineWidth, 0.5f), 0.5f);
+    m.SetColor("_TopColor", Color::green());
+    m.SetColor("_TopColor", Color::blue());
+    m.SetFloat("_LineWidth", 0.2f);
+    m.SetFloat("Height", 3);
+    m.SetColor("_Other", Color::white());
+    auto copy = m.Clone();
+    copy->SetColor("_LineColor", Color::black());
+    copy->SetFloat("Height", -1);
+    for (const Material* x : {&m, copy.get()}) {
+        EXPECT_EQ(x->Known(C::Top, Color::clear()), x->GetColor("_TopColor"));
+        EXPECT_EQ(x->Known(C::Base, Color::clear()), x->color());
+        EXPECT_FLOAT_EQ(x->Known(F::LineWidth, 0), x->GetFloat("_LineWidth"));
+        EXPECT_FLOAT_EQ(x->Known(F::Height, 0), x->GetFloat("Height"));
+    }
+    EXPECT_EQ(m.Known(C::Line, Color::clear()), Color::clear());
+    EXPECT_EQ(copy->Known(C::Line, Color::clear()), Color::black());
+    EXPECT_FLOAT_EQ(m.Known(F::Height, 0), 3);
+}
+
 TEST(Material, ShadersReadTheirProperties) {
     RenderScene s;
     // Unlit with emission added.

@@ -250,3 +250,52 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
     }
 }
 #endif
+
+TEST(Raster, RecordedFringesDrawTheTrianglesTheyStandFor) {
+    // Rings long enough to be replayed in several pieces, one open, the others closed at
+    // heights that put their edges across the bands of three threads, one crossing the clip:
+    // the same bytes as their triangles drawn as such.
+    auto ring = [](Vector2 c, float r, int n, float cov, Rgba8 col) {
+        std::vector<RVertex> out;
+        for (int i = 0; i < n; ++i) {
+            const float a = 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+            out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), 0, 0, col, cov, 1});
+        }
+        return out;
+    };
+    const Rgba8 col{40, 200, 90, 150};
+    for (int threads : {1, 3}) {
+        auto recorded = SoftwareBackend::CreateOffscreen(90, 120, threads);
+        auto plain = SoftwareBackend::CreateOffscreen(90, 120, threads);
+        const IntRect clip{0, 6, 90, 120};
+        for (auto* b : {recorded.get(), plain.get()}) {
+            b->Clear(Color::black());
+            b->SetClip(&clip);
+        }
+        // Bands are 32 rows: tops and bottoms just across 30, 60 and 90.
+        const Vector2 centres[] = {{45, 60},    {10, 36.3f}, {30, 66.5f}, {50, 96.7f},
+                                   {70, 22.8f}, {20, 52.9f}, {80, 82.8f}, {60, 4}};
+        for (const Vector2 c : centres) {
+            const bool closed = c.x != 45;
+            const float r = closed ? 5 : 30;
+            const auto in = ring(c, r, 41, 1, col), out = ring(c, r + 2, 41, 0, col);
+            recorded->Fringe(in.data(), out.data(), in.size(), closed);
+            std::vector<RVertex> tris;
+            const size_t n = in.size(), edges = closed ? n : n - 1;
+            for (size_t i = 0; i < edges; ++i) {
+                const size_t j = (i + 1) % n;
+                tris.insert(tris.end(), {in[i], out[i], out[j], in[i], out[j], in[j]});
+            }
+            plain->Triangles(tris.data(), tris.size(), nullptr);
+        }
+        std::vector<uint8_t> a, b;
+        ASSERT_TRUE(recorded->ReadPixels(a));
+        ASSERT_TRUE(plain->ReadPixels(b));
+        size_t drawn = 0, differ = 0;
+        for (size_t i = 1; i < a.size(); i += 4) drawn += a[i] > 0;
+        for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+        EXPECT_GT(drawn, 500u);
+        EXPECT_EQ(differ, 0u) << threads << " threads";
+        EXPECT_EQ(recorded->stats().triangles, plain->stats().triangles);
+    }
+}

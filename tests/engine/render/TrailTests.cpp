@@ -75,3 +75,32 @@ TEST(Trail, DrawsAFadingStripBehindTheObject) {
     EXPECT_COLOR(px({head + 0.5f, 0, 0}), RenderScene::background);
     EXPECT_COLOR(px({head - 2.0f, 1.0f, 0}), RenderScene::background);
 }
+
+TEST(Trail, FollowsACameraThatMovesAfterItWasDrawn) {
+    // Two like scenes, one filmed from elsewhere until the last frame: that frame must match
+    // the one filmed from the final spot all along.
+    auto build = [](RenderScene& s) {
+        auto& go = s.scene.CreateGameObject("Ball");
+        go.transform().SetPosition({-3, -1, 0});
+        auto& trail = go.AddComponent<TrailRenderer>();
+        trail.SetTime(1.0f);
+        trail.SetWidth(0.6f, 0.1f);
+        trail.SetMinVertexDistance(0.05f);
+        go.AddComponent<Mover>().speed = 4;
+    };
+    RenderScene moved, still;
+    build(moved);
+    build(still);
+    const Vector3 end{1, 0.5f, -8};
+    moved.camera->transform().SetPosition({-1, 0, -12});
+    still.camera->transform().SetPosition(end);
+    for (int i = 0; i < 30; ++i) {
+        moved.Frame();
+        still.Frame();
+    }
+    moved.camera->transform().SetPosition(end);
+    const FrameCapture a = moved.Frame(), b = still.Frame();
+    const Vector3 mid = still.camera->projection().WorldToPixel({-1.6f, -1, 0});
+    EXPECT_NE(b.At(static_cast<int>(mid.x), static_cast<int>(mid.y)), RenderScene::background);
+    EXPECT_TRUE(a.rgba == b.rgba);
+}
