@@ -1,8 +1,8 @@
 #include "engine/render/detail/Rasterizer.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -457,7 +457,7 @@ template <bool kFlat, bool kSecondRamp = true>
     U32x4 c2{};
     if constexpr (kSecondRamp) c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
     // The next four sources and their coverage (both halves of each lane).
-    auto source = [&](U32x4& k) __attribute__((always_inline)) {
+    auto source = [&](U32x4 & k) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kFlat) {
             src = Splat4(flat);
@@ -1147,8 +1147,8 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
         // The row's four bounds at once; floor(v) is -ceil(-v).
         const __m128 roots = _mm_sqrt_ps(_mm_setr_ps(h2, h2, inner ? i2 : 0.0f, 0.0f));
         const float half = _mm_cvtss_f32(roots), ih = _mm_cvtss_f32(_mm_movehl_ps(roots, roots));
-        const I32x4 bounds = reinterpret_cast<I32x4>(CeilInt4(
-            _mm_setr_ps(-(cx - half), cx + half, cx - ih - 0.5f, -(cx + ih - 0.5f))));
+        const I32x4 bounds = reinterpret_cast<I32x4>(
+            CeilInt4(_mm_setr_ps(-(cx - half), cx + half, cx - ih - 0.5f, -(cx + ih - 0.5f))));
         int xs = std::max(m_clip.x0, -bounds[0]);
         int xe = std::min(m_clip.x1, bounds[1]);
         int fs = xe, fe = xe;
