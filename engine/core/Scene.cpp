@@ -80,7 +80,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     m_objects.push_back(std::move(owned));
     if (parent) {
         go.m_transform->m_parent = parent;
-        parent->m_children.push_back(go.m_transform);
+        parent->AddChild(go.m_transform);
         go.m_transform->MarkWorldDirty();
         go.m_activeInHierarchy = parent->gameObject().activeInHierarchy();
     }

@@ -30,7 +30,7 @@ void Transform::UpdateWorld() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
     m_localPosition = p;
-    MarkWorldDirty();
+    MarkMoved();
 }
 void Transform::SetLocalRotation(Quaternion q) {
     m_localRotation = q.normalized();
@@ -52,7 +52,7 @@ void Transform::SetPositionUnderParent(Vector3 p) {
     m_parent->UpdateWorld();
     Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
     m_localPosition = SafeDivide(rel, m_parent->m_worldScale);
-    MarkWorldDirty();
+    MarkMoved();
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -103,6 +103,11 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
+void Transform::AddChild(Transform* child) {
+    m_children.push_back(child);
+    m_hasChildren = true;
+}
+
 void Transform::SetSiblingIndex(int index) {
     if (!m_parent) return;
     auto& sib = m_parent->m_children;
@@ -137,6 +142,7 @@ void Transform::DetachFromParent() {
     if (!m_parent) return;
     auto& sib = m_parent->m_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    m_parent->m_hasChildren = !sib.empty();
     m_parent = nullptr;
 }
 
@@ -151,7 +157,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
     DetachFromParent();
     m_parent = newParent;
-    if (newParent) newParent->m_children.push_back(this);
+    if (newParent) newParent->AddChild(this);
     if (worldPositionStays) {
         if (newParent) {
             m_localScale = SafeDivide(ws, newParent->lossyScale());

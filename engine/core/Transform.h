@@ -19,8 +19,10 @@ public:
     Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
-    // Inline: physics reads these for every ball every step.
+    // Inline: physics reads these for every ball every step. A root's world pose is its local
+    // one, read from the same cache line as the rest of what a move touches.
     Vector3 position() const {
+        if (!m_parent) return m_localPosition;
         if (m_worldDirty) UpdateWorld();
         return m_worldPosition;
     }
@@ -30,9 +32,10 @@ public:
             return;
         }
         m_localPosition = p;
-        MarkWorldDirty();
+        MarkMoved();
     }
     Quaternion rotation() const {
+        if (!m_parent) return m_localRotation;
         if (m_worldDirty) UpdateWorld();
         return m_worldRotation;
     }
@@ -41,6 +44,7 @@ public:
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     // Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
     Vector3 lossyScale() const {
+        if (!m_parent) return m_localScale;
         if (m_worldDirty) UpdateWorld();
         return m_worldScale;
     }
@@ -74,31 +78,46 @@ public:
     // Bumped whenever this transform's world pose may have changed (its own or an ancestor's
     // move). Systems that mirror transforms (physics) compare it to skip unchanged objects.
     uint32_t worldVersion() const { return m_worldVersion; }
+    // Bumped with worldVersion() whenever the world rotation may have changed; a move alone
+    // leaves it, so a mirror can skip comparing rotations.
+    uint32_t rotationVersion() const { return m_rotationVersion; }
 
 private:
     friend class GameObject;
     friend class Scene;
+    // The world pose may have changed, rotation included.
     void MarkWorldDirty() {
+        ++m_rotationVersion;
+        MarkMoved();
+    }
+    // Only the position or the scale changed here; children may turn about this one.
+    void MarkMoved() {
         m_worldDirty = true;
         ++m_worldVersion;
-        if (!m_children.empty()) MarkChildrenDirty();
+        if (m_hasChildren) MarkChildrenDirty();
     }
     void MarkChildrenDirty();
     void SetPositionUnderParent(Vector3 p);
     void UpdateWorld() const;
+    void AddChild(Transform* child);
     void DetachFromParent();
 
-    Vector3 m_localPosition;
-    Quaternion m_localRotation;
-    Vector3 m_localScale = Vector3::one();
-    Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
-    uint32_t m_worldVersion = 1;
-
-    mutable bool m_worldDirty = true;
+    // What a root's move and the physics sync read or write comes together (58 bytes, after
+    // the world cache), so a ball's transform costs the step as few cache lines as it can.
     mutable Vector3 m_worldPosition;
     mutable Quaternion m_worldRotation;
     mutable Vector3 m_worldScale = Vector3::one();
+
+    Transform* m_parent = nullptr;
+    Vector3 m_localPosition;
+    Quaternion m_localRotation;
+    Vector3 m_localScale = Vector3::one();
+    uint32_t m_worldVersion = 1;
+    uint32_t m_rotationVersion = 1;
+    mutable bool m_worldDirty = true;
+    bool m_hasChildren = false;  // !m_children.empty(), without reading the vector
+
+    std::vector<Transform*> m_children;
 };
 
 }  // namespace engine

@@ -229,6 +229,7 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
         m_state->velocity += (1.0f / m_mass) * ToB2(force);
     else
         m_state->force += ToB2(force);
+    m_state->pushed = true;
     m_state->sleeping = false;
 }
 

@@ -16,13 +16,6 @@ void EraseIndex(std::vector<uint32_t>& list, uint32_t value) {
     list.pop_back();
 }
 
-// The rigidbody's object when it is not the collider's own.
-GameObject* BodyObjectOf(const ColliderState& cs) {
-    if (!cs.body || !cs.body->rigidbody) return nullptr;
-    GameObject* go = &cs.body->rigidbody->gameObject();
-    return go == cs.gameObject ? nullptr : go;
-}
-
 // Calls `call` on every awake component of `go` that overrides `hook`, while `keep()` holds and
 // `go` stays active. `keep` must turn false before `go` can be gone, so `go` is never touched
 // after a callback that destroyed it.
@@ -84,12 +77,7 @@ uint32_t ContactBook::Create(ColliderState& x, ColliderState& y, bool trigger, b
 }
 
 void ContactBook::Record(Kind kind, const Pair& p, const ContactData* data) {
-    Event e{kind,
-            Ref<Collider2D>(p.a->collider),
-            Ref<Collider2D>(p.b->collider),
-            Ref<GameObject>(BodyObjectOf(*p.a)),
-            Ref<GameObject>(BodyObjectOf(*p.b)),
-            data ? *data : ContactData{}};
+    Event e{kind, p.a, p.b, p.a->bodyObject, p.b->bodyObject, data ? *data : ContactData{}};
     m_events.push_back(std::move(e));
 }
 
@@ -142,10 +130,40 @@ void ContactBook::EndAll(ColliderState& cs) {
     while (!cs.pairs.empty()) End(cs.pairs.back());
 }
 
+// Delivering is mostly waiting for what no step otherwise reads (the receivers' objects and
+// components): each event asks for what a later one will read, a level deeper each time.
+void ContactBook::Prefetch(const Event& e, int stage) {
+    for (const ColliderState* cs : {e.a, e.b}) {
+        const GameObject* go = cs->gameObject;
+        if (stage == 0) {
+            for (int line = 0; line < 3; ++line)
+                __builtin_prefetch(reinterpret_cast<const char*>(go) + 64 * line);
+            continue;
+        }
+        if (!cs->handle.alive()) continue;  // its object may be gone
+        const auto& components = go->components();
+        if (stage == 1) {
+            __builtin_prefetch(components.data());
+            continue;
+        }
+        if (go->componentHooks() & HookOf(e.kind))
+            for (const auto& c : components) __builtin_prefetch(c.get());
+    }
+}
+
 void ContactBook::Dispatch() {
     m_delivering.swap(m_events);
-    for (const Event& e : m_delivering) DeliverEvent(e);
+    // States retired from now on may be named by events recorded during this delivery.
+    m_retiring.swap(m_retired);
+    const size_t n = m_delivering.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 3 < n) Prefetch(m_delivering[i + 3], 0);
+        if (i + 2 < n) Prefetch(m_delivering[i + 2], 1);
+        if (i + 1 < n) Prefetch(m_delivering[i + 1], 2);
+        DeliverEvent(m_delivering[i]);
+    }
     m_delivering.clear();
+    m_retiring.clear();
 
     m_stays.clear();
     for (uint32_t index : m_triggerPairs) m_stays.emplace_back(index, m_pairs[index].serial);
@@ -158,8 +176,8 @@ void ContactBook::DeliverEvent(const Event& e) {
 }
 
 void ContactBook::DeliverEventSide(const Event& e, bool sideA) {
-    const Ref<Collider2D>& self = sideA ? e.a : e.b;
-    const Ref<Collider2D>& other = sideA ? e.b : e.a;
+    const Ref<Collider2D>& self = (sideA ? e.a : e.b)->handle;
+    const Ref<Collider2D>& other = (sideA ? e.b : e.a)->handle;
     auto alive = [&] { return self.alive() && other.alive(); };
     if (!alive()) return;
 
@@ -201,11 +219,8 @@ void ContactBook::DeliverEventSide(const Event& e, bool sideA) {
                 break;
         }
     };
-    const uint8_t hook = e.kind == Kind::CollisionEnter  ? Component::kHookCollisionEnter
-                         : e.kind == Kind::CollisionExit ? Component::kHookCollisionExit
-                         : e.kind == Kind::TriggerEnter  ? Component::kHookTriggerEnter
-                                                         : Component::kHookTriggerExit;
-    ForEachReceiver(self->gameObject(), hook, call, alive);
+    const uint8_t hook = HookOf(e.kind);
+    ForEachReceiver(*(sideA ? e.a : e.b)->gameObject, hook, call, alive);
     const Ref<GameObject>& bodyObject = sideA ? e.bodyObjectA : e.bodyObjectB;
     auto bodyAlive = [&] { return alive() && bodyObject.alive(); };
     if (bodyAlive()) ForEachReceiver(*bodyObject, hook, call, bodyAlive);
@@ -219,7 +234,7 @@ void ContactBook::DeliverStay(uint32_t index, uint32_t serial) {
         const ColliderState& self = side == 0 ? *p.a : *p.b;
         Collider2D* otherCollider = side == 0 ? p.b->collider : p.a->collider;
         GameObject* selfObject = self.gameObject;
-        GameObject* bodyObject = BodyObjectOf(self);
+        GameObject* bodyObject = self.bodyObject.get();
         auto call = [otherCollider](Component& c) { c.OnTriggerStay2D(*otherCollider); };
         ForEachReceiver(*selfObject, Component::kHookTriggerStay, call, valid);
         if (bodyObject && valid())

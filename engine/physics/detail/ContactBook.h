@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -51,21 +52,35 @@ public:
     // Ends a pair now; its exit is dispatched with the next step's callbacks.
     void End(uint32_t index);
     void EndAll(ColliderState& cs);
+    // A removed collider's state, kept until the events that may name it are delivered.
+    void Retire(std::unique_ptr<ColliderState> cs) {
+        if (!m_events.empty() || !m_delivering.empty()) m_retired.push_back(std::move(cs));
+    }
 
     // Delivers the recorded events, then a stay for every trigger pair.
     void Dispatch();
 
 private:
     enum class Kind : uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
+    // Names the pairs' states rather than holding handles of its own: recording and delivering
+    // then read no more than the states and what the callbacks need.
     struct Event {
         Kind kind;
-        Ref<Collider2D> a, b;
+        const ColliderState* a;
+        const ColliderState* b;
         Ref<GameObject> bodyObjectA, bodyObjectB;  // rigidbody objects other than the colliders'
         ContactData contact;
     };
 
     uint32_t Create(ColliderState& x, ColliderState& y, bool trigger, bool overlapTested);
     void Record(Kind kind, const Pair& p, const ContactData* data);
+    static uint8_t HookOf(Kind kind) {
+        return kind == Kind::CollisionEnter  ? Component::kHookCollisionEnter
+               : kind == Kind::CollisionExit ? Component::kHookCollisionExit
+               : kind == Kind::TriggerEnter  ? Component::kHookTriggerEnter
+                                             : Component::kHookTriggerExit;
+    }
+    void Prefetch(const Event& e, int stage);
     void DeliverEvent(const Event& e);
     void DeliverEventSide(const Event& e, bool sideA);
     void DeliverStay(uint32_t index, uint32_t serial);
@@ -75,6 +90,7 @@ private:
     std::vector<uint32_t> m_triggerPairs;
     std::vector<Event> m_events;
     std::vector<Event> m_delivering;
+    std::vector<std::unique_ptr<ColliderState>> m_retired, m_retiring;
     std::vector<std::pair<uint32_t, uint32_t>> m_stays;  // (pair index, serial) snapshot
     uint32_t m_nextSerial = 1;
 };

@@ -69,12 +69,14 @@ uint32_t FindPairWith(ContactBook& book, const ColliderState& self, const Collid
 
 }  // namespace
 
-void FastCircles::Add(ColliderState& cs, BodyState& body, b2Vec2 local, float radius) {
+void FastCircles::Add(ColliderState& cs, BodyState& body, b2Vec2 local, float radius,
+                      b2Vec2 scale) {
     FastCircle fc;
     fc.cs = &cs;
     fc.body = &body;
     fc.local = local;
     fc.radius = radius;
+    fc.scale = scale;
     fc.collideMask = m_masks[cs.layer];
     fc.mayHavePairs = !cs.pairs.empty();
     cs.fastIndex = static_cast<int>(m_circles.size());
@@ -90,17 +92,23 @@ void FastCircles::Remove(ColliderState& cs) {
     const auto index = static_cast<size_t>(cs.fastIndex);
     m_tree.DestroyProxy(m_circles[index].proxy);
     CountLayer(cs.layer, -1);
+    BodyState& body = *m_circles[index].body;
+    if (body.circle == cs.fastIndex) body.circle = -1;
+    const int last = static_cast<int>(m_circles.size()) - 1;
     if (index + 1 != m_circles.size()) {
         m_circles[index] = m_circles.back();
-        m_circles[index].cs->fastIndex = static_cast<int>(index);
+        FastCircle& moved = m_circles[index];
+        moved.cs->fastIndex = static_cast<int>(index);
+        if (moved.body->circle == last) moved.body->circle = static_cast<int>(index);
     }
     m_circles.pop_back();
     cs.fastIndex = -1;
 }
 
-void FastCircles::SetShape(FastCircle& fc, b2Vec2 local, float radius) {
+void FastCircles::SetShape(FastCircle& fc, b2Vec2 local, float radius, b2Vec2 scale) {
     fc.local = local;
     fc.radius = radius;
+    fc.scale = scale;
     UpdateCenter(fc);
 }
 

@@ -22,6 +22,7 @@ struct alignas(64) FastCircle {
     BodyState* body = nullptr;
     b2Vec2 local{0.0f, 0.0f};  // centre in the body's frame
     float radius = 0.0f;
+    b2Vec2 scale{1.0f, 1.0f};   // its collider's frame scale, which the sync compares
     b2Vec2 center{0.0f, 0.0f};  // world centre as of the last sync or step
     uint32_t collideMask = 0xffffffffu;
     int32 proxy = b2_nullNode;  // in the cast tree
@@ -36,7 +37,7 @@ public:
     FastCircles(const FastCircles&) = delete;
     FastCircles& operator=(const FastCircles&) = delete;
 
-    void Add(ColliderState& cs, BodyState& body, b2Vec2 local, float radius);
+    void Add(ColliderState& cs, BodyState& body, b2Vec2 local, float radius, b2Vec2 scale);
     void Remove(ColliderState& cs);
     FastCircle& at(int index) { return m_circles[static_cast<size_t>(index)]; }
     const FastCircle& at(int index) const { return m_circles[static_cast<size_t>(index)]; }
@@ -51,7 +52,7 @@ public:
             fc.center = b.position + b2Mul(b2Rot(b.angle), fc.local);
         m_treeStale = true;
     }
-    void SetShape(FastCircle& fc, b2Vec2 local, float radius);
+    void SetShape(FastCircle& fc, b2Vec2 local, float radius, b2Vec2 scale);
     void LayerChanged(ColliderState& cs, int oldLayer);
     // After the layer matrix changed.
     void RefreshMasks();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Collider2D;
@@ -70,37 +71,41 @@ private:
     uint32_t m_size = 0;
 };
 
-// Fields in the order a step reads them, hot ones first: every ball passes through here several
-// times a step, and each cache line less it touches counts with thousands of balls.
+// Everything a step reads or writes of a teleported ball (its FixedUpdate's velocity writes, the
+// sync, integration, the contact sweep and the write-back) sits in the first cache line: with
+// thousands of balls, each line less per ball keeps the step's working set in the cache.
 struct alignas(64) BodyState {
-    // First line: what every walk over the bodies reads (the pair sweep and the write-back read
-    // nothing else).
-    Rigidbody2D* rigidbody = nullptr;  // null: the static body of one collider without a rigidbody
     Transform* transform = nullptr;
     b2Body* body = nullptr;  // null for overlap-only bodies
-    ColliderList colliders;
+    // Pose last read from or written to the transform (radians); for overlap-only bodies, the
+    // authoritative pose.
+    b2Vec2 position{0.0f, 0.0f};
+    // Motion of overlap-only bodies (Box2D keeps it for the others).
+    b2Vec2 velocity{0.0f, 0.0f};
+    float angle = 0.0f;
+    float angularVelocity = 0.0f;  // radians per second
     uint32_t syncedVersion = 0;
+    // The transform's rotationVersion() when lastRotation was taken.
+    uint32_t rotationVersion = 0;
+    // The FastCircles slot of the body's collider when that is its only one, an overlap circle
+    // on the body's own transform (a ball); -1 otherwise.
+    int circle = -1;
     bool overlapOnly = false;
     bool sleeping = false;
     bool poseDirty = false;  // moved by the body API or integration: write back to the transform
     // A MovePosition / MoveRotation for the next step.
     bool hasMoveTarget = false;
     bool hasRotationTarget = false;
+    bool hasRigidbody = false;  // rigidbody != null
+    bool pushed = false;        // force may be non-zero (false: it is +0, +0)
 
-    // Pose last read from or written to the transform (radians); for overlap-only bodies, the
-    // authoritative pose.
-    float angle = 0.0f;
-    b2Vec2 position{0.0f, 0.0f};
+    Rigidbody2D* rigidbody = nullptr;  // null: the static body of one collider without a rigidbody
+    ColliderList colliders;
     // The transform rotation last seen, and its planar angle (which may differ from `angle` by
     // whole turns).
     Quaternion lastRotation{0.0f, 0.0f, 0.0f, 0.0f};
-
-    // Motion of overlap-only bodies (Box2D keeps it for the others).
-    b2Vec2 velocity{0.0f, 0.0f};
-    float angularVelocity = 0.0f;  // radians per second
-    b2Vec2 force{0.0f, 0.0f};
-
     float lastRotationAngle = 0.0f;
+    b2Vec2 force{0.0f, 0.0f};
     float torque = 0.0f;
     b2Vec2 moveTarget{0.0f, 0.0f};
     float rotationTarget = 0.0f;
@@ -124,8 +129,10 @@ struct alignas(64) ColliderState {
 
     Collider2D* collider = nullptr;
     GameObject* gameObject = nullptr;
-    uint32_t id = 0;     // unique, increasing: the world's deterministic order
-    int listIndex = -1;  // slot in the world's collider list
+    Ref<Collider2D> handle;      // to `collider`, for events delivered after it may be gone
+    Ref<GameObject> bodyObject;  // the rigidbody's object while attached, when not `gameObject`
+    uint32_t id = 0;             // unique, increasing: the world's deterministic order
+    int listIndex = -1;          // slot in the world's collider list
 
     BodyState* body = nullptr;     // null until attached
     BodyState* ownBody = nullptr;  // set when `body` is this collider's own static body

@@ -85,6 +85,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     auto owned = std::make_unique<ColliderState>();
     ColliderState& cs = *owned;
     cs.collider = &c;
+    cs.handle = &c;
     cs.gameObject = &c.gameObject();
     cs.transform = &c.transform();
     cs.id = m_nextColliderId++;
@@ -102,10 +103,11 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
     if (cs->pendingIndex >= 0) m_pending[static_cast<size_t>(cs->pendingIndex)] = nullptr;
     if (cs->body) Detach(*cs);
     c.m_state = nullptr;
-    SwapRemove(m_colliders, static_cast<size_t>(cs->listIndex),
-               [](std::unique_ptr<ColliderState>& moved, size_t i) {
-                   moved->listIndex = static_cast<int>(i);
-               });
+    const auto slot = static_cast<size_t>(cs->listIndex);
+    m_contacts.Retire(std::move(m_colliders[slot]));  // `cs` may be gone from here
+    SwapRemove(m_colliders, slot, [](std::unique_ptr<ColliderState>& moved, size_t i) {
+        moved->listIndex = static_cast<int>(i);
+    });
 }
 
 void PhysicsWorld::ShapeChanged(Collider2D& c) {
@@ -161,6 +163,8 @@ void PhysicsWorld::Attach(ColliderState& cs, BodyState* target) {
         cs.ownBody = body;
     }
     cs.body = body;
+    GameObject* bodyObject = body->rigidbody ? &body->rigidbody->gameObject() : nullptr;
+    cs.bodyObject = bodyObject == cs.gameObject ? nullptr : bodyObject;
     body->colliders.push_back(&cs);
     if (cs.transform != body->transform) {
         cs.offsetIndex = static_cast<int>(m_offsetColliders.size());
@@ -168,6 +172,7 @@ void PhysicsWorld::Attach(ColliderState& cs, BodyState* target) {
     }
     cs.syncedVersion = cs.transform->worldVersion();
     BuildShapes(cs);
+    FindCircle(*body);
 }
 
 void PhysicsWorld::Detach(ColliderState& cs) {
@@ -181,12 +186,21 @@ void PhysicsWorld::Detach(ColliderState& cs) {
         cs.offsetIndex = -1;
     }
     cs.body = nullptr;
+    cs.bodyObject = nullptr;
     if (cs.ownBody) {
         DeleteBody(*cs.ownBody);
         cs.ownBody = nullptr;
     } else {
+        FindCircle(body);
         ApplyMass(body);
     }
+}
+
+void PhysicsWorld::FindCircle(BodyState& b) {
+    b.circle = -1;
+    if (b.colliders.size() != 1) return;
+    const ColliderState& cs = *b.colliders[0];
+    if (cs.transform == b.transform && cs.fastIndex >= 0) b.circle = cs.fastIndex;
 }
 
 ShapeFrame PhysicsWorld::ComputeFrame(const ColliderState& cs) const {
@@ -274,11 +288,12 @@ void PhysicsWorld::BuildCircle(ColliderState& cs) {
     const b2Vec2 local = ApplyFrame(cs.frame, shapes[0].points[0]);
     const float radius = ScaledRadius(cs.frame, shapes[0].radius);
     if (cs.fastIndex >= 0) {
-        m_fast.SetShape(m_fast.at(cs.fastIndex), local, radius);
+        m_fast.SetShape(m_fast.at(cs.fastIndex), local, radius, cs.frame.scale);
         return;
     }
-    m_fast.Add(cs, *cs.body, local, radius);
+    m_fast.Add(cs, *cs.body, local, radius, cs.frame.scale);
     m_fast.at(cs.fastIndex).active = cs.body->rigidbody->simulated();
+    FindCircle(*cs.body);
 }
 
 void PhysicsWorld::DestroyShapes(ColliderState& cs) {
@@ -370,6 +385,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb.m_state) return;
     BodyState& b = NewBody(rb.transform());
     b.rigidbody = &rb;
+    b.hasRigidbody = true;
     b.overlapOnly = rb.overlapOnly();
     if (b.overlapOnly) {
         b.velocity = ToB2(rb.m_velocity);
@@ -490,6 +506,10 @@ void PhysicsWorld::WakeAround(b2Body& body) {
 }
 
 void PhysicsWorld::OverlapBodyMoved(BodyState& b) {
+    if (b.circle >= 0) {
+        m_fast.UpdateCenter(m_fast.at(b.circle));
+        return;
+    }
     for (ColliderState* cs : b.colliders)
         if (cs->fastIndex >= 0) m_fast.UpdateCenter(m_fast.at(cs->fastIndex));
 }
@@ -520,6 +540,13 @@ inline bool PhysicsWorld::ReadPose(BodyState& b, b2Vec2& pos, float& angle) {
         return false;
     }
     pos = {p.x, p.y};
+    // Not turned since lastRotation was taken: the same answer as comparing, without reading it.
+    const uint32_t rotationVersion = t.rotationVersion();
+    if (rotationVersion == b.rotationVersion) {
+        angle = b.angle;
+        return true;
+    }
+    b.rotationVersion = rotationVersion;
     if (SameBits(q, b.lastRotation) || q == b.lastRotation) {
         angle = b.angle;
     } else {
@@ -542,6 +569,7 @@ void PhysicsWorld::WritePose(BodyState& b, b2Vec2 pos, float angle) {
     b.position = pos;
     b.angle = angle;
     b.lastRotation = t.rotation();
+    b.rotationVersion = t.rotationVersion();
     b.lastRotationAngle = current + (std::fabs(delta) > 1e-6f ? delta : 0.0f);
     b.syncedVersion = t.worldVersion();
 }
@@ -590,8 +618,20 @@ void PhysicsWorld::FinishSync() {
         }
         if (moved && !b.body) b.sleeping = false;
         // A static collider moved (or was moved) under a rigidbody.
-        if (!b.rigidbody && !b.colliders.empty() && FindBody(*b.colliders[0]->collider))
+        if (!b.hasRigidbody && !b.colliders.empty() && FindBody(*b.colliders[0]->collider))
             MarkPending(*b.colliders[0], true);
+    }
+    if (b.circle >= 0 && !checkLayers) {
+        // A ball: the same as the walk below, from its circle alone (which keeps its collider's
+        // scale).
+        FastCircle& fc = m_fast.at(b.circle);
+        const Vector3 s = t.parent() ? t.lossyScale() : t.localScale();
+        const b2Vec2 scale{s.x, s.y};
+        if (!SameBits(scale, fc.scale) && (s.x != fc.scale.x || s.y != fc.scale.y))
+            Rebuild(*fc.cs);
+        else if (moved)
+            m_fast.UpdateCenter(fc);
+        return;
     }
     for (ColliderState* cs : b.colliders) {
         if (checkLayers) CheckLayer(*cs);
@@ -671,9 +711,9 @@ inline void PhysicsWorld::IntegrateOverlapBody(BodyState& b, float dt, b2Vec2 gr
     if (!b.overlapOnly || b.sleeping) return;
     // Teleported balls rest between steps: nothing to integrate (decided without their
     // Rigidbody2D when nothing pulls them).
-    const bool resting =
-        AllZero(b.velocity.x, b.velocity.y, b.angularVelocity, b.force.x, b.force.y) &&
-        !b.hasMoveTarget && !b.hasRotationTarget;
+    const bool resting = AllZero(b.velocity.x, b.velocity.y, b.angularVelocity) &&
+                         (!b.pushed || AllZero(b.force.x, b.force.y)) && !b.hasMoveTarget &&
+                         !b.hasRotationTarget;
     if (resting && gravity.x == 0.0f && gravity.y == 0.0f) return;
     const Rigidbody2D& rb = *b.rigidbody;
     if (!rb.simulated() || rb.bodyType() == RigidbodyType2D::Static) return;
@@ -686,6 +726,7 @@ inline void PhysicsWorld::IntegrateOverlapBody(BodyState& b, float dt, b2Vec2 gr
         b.angularVelocity *= 1.0f / (1.0f + dt * rb.angularDrag());
     }
     b.force.SetZero();
+    b.pushed = false;
     b.torque = 0.0f;
     if (b.hasMoveTarget) {
         b.position = b.moveTarget;
@@ -711,7 +752,7 @@ inline void PhysicsWorld::IntegrateOverlapBody(BodyState& b, float dt, b2Vec2 gr
 void PhysicsWorld::WriteBack() {
     for (auto& owned : m_bodies) {
         BodyState& b = *owned;
-        if (!b.rigidbody) continue;
+        if (!b.hasRigidbody) continue;
         if (b.body) {
             if (b.body->GetType() == b2_staticBody || !b.body->IsAwake() || !b.body->IsEnabled())
                 continue;

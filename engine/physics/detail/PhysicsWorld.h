@@ -71,6 +71,7 @@ public:
 private:
     void Attach(ColliderState& cs, BodyState* target);
     void Detach(ColliderState& cs);
+    void FindCircle(BodyState& b);
     void BuildShapes(ColliderState& cs);
     void BuildCircle(ColliderState& cs);
     void DestroyShapes(ColliderState& cs);

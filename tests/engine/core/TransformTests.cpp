@@ -66,3 +66,61 @@ TEST(Transform, WorldVersionFollowsAncestorMoves) {
     EXPECT_NE(child.worldVersion(), v);
     ExpectNear(child.position(), {1, 1, 0});
 }
+
+TEST(Transform, RotationVersionFollowsEveryTurnOfTheWorldRotation) {
+    struct Case {
+        const char* name;
+        void (*turn)(Transform& t, Transform& parent, Transform& turned);
+    };
+    const Case cases[] = {
+        {"SetRotation",
+         [](Transform& t, Transform&, Transform&) {
+             t.SetEulerAngles({0, 0, 30});
+         }},
+        {"SetLocalRotation",
+         [](Transform& t, Transform&, Transform&) {
+             t.SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"Rotate",
+         [](Transform& t, Transform&, Transform&) {
+             t.Rotate({0, 0, 30});
+         }},
+        {"ParentTurns",
+         [](Transform&, Transform& parent, Transform&) {
+             parent.SetEulerAngles({0, 0, 30});
+         }},
+        {"ReparentedUnderATurnedOne",
+         [](Transform& t, Transform&, Transform& turned) { t.SetParent(&turned, false); }},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        Transform& turned = scene.CreateGameObject("turned").transform();
+        turned.SetEulerAngles({0, 0, 90});
+        Transform& parent = scene.CreateGameObject("p").transform();
+        Transform& t = scene.CreateGameObject("t", &parent).transform();
+        const uint32_t v = t.rotationVersion();
+        const Quaternion before = t.rotation();
+        c.turn(t, parent, turned);
+        EXPECT_NE(t.rotation(), before) << c.name;
+        EXPECT_NE(t.rotationVersion(), v) << c.name;
+    }
+}
+
+TEST(Transform, ChildrenAddedOrRemovedLaterFollowOrLeaveTheParent) {
+    Scene scene;
+    Transform& parent = scene.CreateGameObject("p").transform();
+    Transform& child = scene.CreateGameObject("c").transform();
+    child.SetParent(&parent, false);
+    parent.SetPosition({1, 0, 0});
+    ExpectNear(child.position(), {1, 0, 0});
+
+    child.SetParent(nullptr);
+    const uint32_t v = child.worldVersion();
+    parent.SetPosition({5, 0, 0});
+    EXPECT_EQ(child.worldVersion(), v) << "a former child is not marked";
+    ExpectNear(child.position(), {1, 0, 0});
+
+    Transform& second = scene.CreateGameObject("s", &parent).transform();
+    parent.SetPosition({6, 0, 0});
+    ExpectNear(second.position(), {6, 0, 0});
+}

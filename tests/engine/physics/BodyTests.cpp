@@ -70,6 +70,77 @@ TEST_P(MotionTest, VelocityMovePositionAndRotationReachTheTransform) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, MotionTest, ::testing::Bool(), PathName);
 
+// A body follows its transform's rotation however it was turned (a move alone is not checked for
+// one).
+TEST_P(MotionTest, EveryWayOfTurningATransformTurnsItsBody) {
+    struct Case {
+        const char* name;
+        void (*turn)(Transform& t, Transform& parent, Transform& turned);
+    };
+    const Case cases[] = {
+        {"SetRotation",
+         [](Transform& t, Transform&, Transform&) {
+             t.SetEulerAngles({0, 0, 90});
+         }},
+        {"SetLocalRotation",
+         [](Transform& t, Transform&, Transform&) {
+             t.SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"Rotate",
+         [](Transform& t, Transform&, Transform&) {
+             t.Rotate({0, 0, 90});
+         }},
+        {"ParentTurns",
+         [](Transform&, Transform& parent, Transform&) {
+             parent.SetEulerAngles({0, 0, 90});
+         }},
+        {"ReparentedUnderATurnedOne",
+         [](Transform& t, Transform&, Transform& turned) { t.SetParent(&turned, false); }},
+    };
+    for (const Case& c : cases) {
+        Transform& turned = scene.CreateGameObject("Turned").transform();
+        turned.SetEulerAngles({0, 0, 90});
+        Transform& parent = scene.CreateGameObject("Parent").transform();
+        GameObject& go = scene.CreateGameObject("Arm", &parent);
+        auto& rb = go.AddComponent<Rigidbody2D>();
+        rb.SetOverlapOnly(GetParam());
+        rb.SetBodyType(RigidbodyType2D::Kinematic);
+        auto& circle = go.AddComponent<CircleCollider2D>();
+        circle.SetRadius(0.2f);
+        circle.SetOffset({1.5f, 0});  // swings to (0, 1.5) on a quarter turn
+        StepFixed();
+        go.transform().SetPosition({0, 0.01f});  // a move, then a still step
+        StepFixed(2);
+        EXPECT_FALSE(physics.Raycast({-5, 1.5f}, {1, 0})) << c.name;
+        c.turn(go.transform(), parent, turned);
+        StepFixed();
+        const RaycastHit2D hit = physics.Raycast({-5, 1.5f}, {1, 0});
+        ASSERT_TRUE(hit) << c.name;
+        EXPECT_NEAR(hit.point.x, -0.2f, 0.05f) << c.name;
+        scene.DestroyImmediate(&go);
+    }
+}
+
+TEST_F(PhysicsTest, BallsKeepTheirContactsAndScaleWhenAnotherBallGoes) {
+    GameObject& gate = Box("Gate", {0, 0}, {1, 1}, true);
+    Box("Wall", {10, 0}, {1, 4});
+    GameObject& first = Ball({-5, 0}, true);
+    GameObject& second = Ball({8.8f, 0}, true);
+    GameObject& last = Ball({-5, 3}, true);
+    StepFixed();
+    scene.DestroyImmediate(&first);  // the last ball's circle takes its place
+    MoveTo(last, {0, 0});
+    StepFixed();
+    EXPECT_EQ(Rec(gate).triggerEnters, 1);
+    EXPECT_EQ(Rec(second).collisionEnters, 0);
+    second.transform().SetLocalScale({8, 8, 1});  // radius 0.8 reaches the wall at 9.5
+    StepFixed();
+    EXPECT_EQ(Rec(second).collisionEnters, 1);
+    MoveTo(last, {-5, 3});
+    StepFixed();
+    EXPECT_EQ(Rec(gate).triggerExits, 1);
+}
+
 TEST_F(PhysicsTest, OverlapOnlyDynamicBodyFeelsGravityAndImpulses) {
     physics.SetGravity({0, -10});
     GameObject& go = scene.CreateGameObject("Ball");

@@ -355,6 +355,24 @@ TEST_F(PhysicsTest, GateDestroyingItselfAndTheBallInsideItsCallback) {
     EXPECT_FALSE(gateRef);
 }
 
+// Its exits wait for the next step's delivery, which must neither reach it nor read what it left.
+TEST_P(BallPathTest, BallDestroyedBetweenStepsWhileTouching) {
+    GameObject& gate = Box("Gate", {0, 0}, {1, 1}, true);
+    GameObject& wall = Box("Wall", {0.55f, 0}, {0.2f, 2});
+    GameObject& ball = Ball({0.4f, 0}, overlapOnly());
+    StepFixed();
+    ASSERT_EQ(Rec(gate).triggerEnters, 1);
+    ASSERT_EQ(Rec(wall).collisionEnters, 1);
+    scene.DestroyImmediate(&ball);
+    StepFixed(2);
+    EXPECT_EQ(Rec(gate).triggerExits, 0) << "the other side is gone: nothing is delivered";
+    EXPECT_EQ(Rec(wall).collisionExits, 0);
+    GameObject& fresh = Ball({0.4f, 0}, overlapOnly());
+    StepFixed();
+    EXPECT_EQ(Rec(fresh).triggerEnters, 1);
+    EXPECT_EQ(Rec(fresh).collisionEnters, 1);
+}
+
 TEST_F(PhysicsTest, CallbackCreatingCollidersDuringDispatch) {
     GameObject& gate = Box("Gate", {0, 0}, {1, 1}, true);
     Ball({0, 0}, true);
