@@ -40,6 +40,16 @@ bool Finite3(const RVertex& a, const RVertex& b, const RVertex& c) {
 }
 #endif
 
+// Sorting by (y, x) gives both triangles of a shared edge the same edge walk.
+inline void SortByRow(const RVertex* p[3]) {
+    auto less = [](const RVertex* l, const RVertex* r) {
+        return l->y < r->y || (l->y == r->y && l->x < r->x);
+    };
+    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+    if (less(p[2], p[1])) std::swap(p[1], p[2]);
+    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+}
+
 inline uint32_t ColourBits(Rgba8 c) {
     uint32_t bits;
     std::memcpy(&bits, &c, sizeof bits);
@@ -803,13 +813,7 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
 #endif
     if (texture && texture->empty()) return;
     const RVertex* p[3] = {&va, &vb, &vc};
-    // Sorting by (y, x) gives both triangles of a shared edge the same edge walk.
-    auto less = [](const RVertex* l, const RVertex* r) {
-        return l->y < r->y || (l->y == r->y && l->x < r->x);
-    };
-    if (less(p[1], p[0])) std::swap(p[0], p[1]);
-    if (less(p[2], p[1])) std::swap(p[1], p[2]);
-    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+    SortByRow(p);
 
     const float x[3] = {p[0]->x, p[1]->x, p[2]->x}, y[3] = {p[0]->y, p[1]->y, p[2]->y};
     const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
@@ -832,6 +836,61 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
 #endif
     GeneralTriangle(p, texture, flatColor, fullCoverage, secondRamp);
 }
+
+void Rasterizer::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) {
+    const size_t edges = n < 2 ? 0 : closed ? n : n - 1;
+    if (!m_pixels || m_clip.empty()) return;
+    auto edge = [&](size_t i, auto&& triangle) {
+        const size_t j = i + 1 == n ? 0 : i + 1;
+        triangle(inner[i], outer[i], outer[j]);
+        triangle(inner[i], outer[j], inner[j]);
+    };
+#if defined(__GNUC__) || defined(__clang__)
+    // What Triangle() finds out for each triangle holds for the whole ring when every point is
+    // finite, of one colour, without a second ramp and only the outer ring below full coverage
+    // (each triangle has an outer point): then only rows, sorting and width are left to check.
+    const uint32_t colour = n ? ColourBits(inner[0].color) : 0;
+    bool uniform = true;
+    for (size_t i = 0; i < n && uniform; ++i) {
+        const RVertex &in = inner[i], &out = outer[i];
+        uniform = Finite(in) && Finite(out) && ColourBits(in.color) == colour &&
+                  ColourBits(out.color) == colour && in.cov2 >= 1.0f && out.cov2 >= 1.0f &&
+                  out.cov < 1.0f;
+    }
+    if (uniform) {
+        if (n == 0 || inner[0].color.a == 0) return;
+        const uint32_t flat = FlatPixel(inner[0].color);
+        for (size_t i = 0; i < edges; ++i)
+            edge(i, [&](const RVertex& a, const RVertex& b, const RVertex& c) {
+                FlatFringeTriangle(a, b, c, flat);
+            });
+        return;
+    }
+#endif
+    for (size_t i = 0; i < edges; ++i)
+        edge(i, [&](const RVertex& a, const RVertex& b, const RVertex& c) {
+            Triangle(a, b, c, nullptr);
+        });
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+void Rasterizer::FlatFringeTriangle(const RVertex& va, const RVertex& vb, const RVertex& vc,
+                                    uint32_t flat) {
+    const float top = std::min({va.y, vb.y, vc.y}), bottom = std::max({va.y, vb.y, vc.y});
+    if (bottom < static_cast<float>(m_clip.y0) - 1.0f || top > static_cast<float>(m_clip.y1) + 1.0f)
+        return;
+    const RVertex* p[3] = {&va, &vb, &vc};
+    SortByRow(p);
+    const float x[3] = {p[0]->x, p[1]->x, p[2]->x}, y[3] = {p[0]->y, p[1]->y, p[2]->y};
+    const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+    if (maxX < static_cast<float>(m_clip.x0) - 1.0f || minX > static_cast<float>(m_clip.x1) + 1.0f)
+        return;
+    if (maxX - minX < kSmallFringe)
+        SmallFringe<true>(x, y, p, flat);
+    else
+        GeneralTriangle(p, nullptr, true, false, false);
+}
+#endif
 
 void Rasterizer::GeneralTriangle(const RVertex* const p[3], const Image* texture, bool flatColor,
                                  bool fullCoverage, bool secondRamp) {
