@@ -53,8 +53,10 @@ private:
     // Calls row(y, xs, xe) for every row of the triangle with vertices sorted by (y, x).
     template <class RowFn>
     void Spans(const float x[3], const float y[3], RowFn&& row);
-    // Triangle() for a fringe triangle of one flat colour, finite, with one coverage ramp.
-    void FlatFringeTriangle(const RVertex& a, const RVertex& b, const RVertex& c, uint32_t flat);
+    // Triangle() for a finite fringe triangle with one coverage ramp; `flat` is its colour
+    // premultiplied when `flatRing` says the whole ring has one.
+    void FringeTriangle(const RVertex& a, const RVertex& b, const RVertex& c, bool flatRing,
+                        uint32_t flat);
     // Set-up and walk for any triangle, sorted by (y, x), that SmallFringe does not take.
     [[gnu::noinline]] void GeneralTriangle(const RVertex* const p[3], const Image* texture,
                                            bool flatColor, bool fullCoverage, bool secondRamp);
