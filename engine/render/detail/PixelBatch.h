@@ -83,6 +83,23 @@ inline U32x4 BlendOver4(U32x4 dst, U32x4 src) {
     return ScalePixel4(dst, Splat4(255u) - (src >> 24)) + src;
 }
 
+// BlendOver4(dst, ScalePixelHalves4(src, k16)), the scaled alpha taken from the scaling.
+inline U32x4 BlendScaled4(U32x4 dst, U32x4 src, U32x4 k16) {
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    const U32x4 rb = ScaleHalves(src & lo, k16), ag = ScaleHalves((src >> 8) & lo, k16);
+    // The upper half of each ag lane is the scaled alpha: 255 minus it, in both halves.
+#if defined(__SSE2__)
+    const __m128i a = _mm_shufflehi_epi16(
+        _mm_shufflelo_epi16(reinterpret_cast<__m128i>(ag), _MM_SHUFFLE(3, 3, 1, 1)),
+        _MM_SHUFFLE(3, 3, 1, 1));
+    const U32x4 inv = lo - reinterpret_cast<U32x4>(a);
+#else
+    const U32x4 a = ag >> 16;
+    const U32x4 inv = lo - (a | (a << 16));
+#endif
+    return ScalePixelHalves4(dst, inv) + (rb | (ag << 8));
+}
+
 // CoverageByte lane by lane: a 16.16 coverage run to [0, 255].
 inline I32x4 CoverageByte4(I32x4 cov) {
     I32x4 k = cov >> 8;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +21,29 @@ Plane MakePlane(const float a[3], float ex1, float ey1, float ex2, float ey2, fl
     // e1 = v1 - v0, e2 = v2 - v0.
     return {a[0], ((a[1] - a[0]) * ey2 - (a[2] - a[0]) * ey1) * invArea,
             ((a[2] - a[0]) * ex1 - (a[1] - a[0]) * ex2) * invArea};
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+// Finite() of three vertices, their floats four at a time (the colour's bytes masked out).
+bool Finite3(const RVertex& a, const RVertex& b, const RVertex& c) {
+    static_assert(offsetof(RVertex, x) == 0 && offsetof(RVertex, v) == 12 &&
+                  offsetof(RVertex, cov) == 20 && sizeof(RVertex) == 28);
+    F32x4 zero{};
+    for (const RVertex* p : {&a, &b, &c}) {
+        F32x4 head, tail;  // x, y, u, v and v, colour, cov, cov2
+        std::memcpy(&head, &p->x, sizeof head);
+        std::memcpy(&tail, reinterpret_cast<const char*>(p) + 12, sizeof tail);
+        tail = reinterpret_cast<F32x4>(reinterpret_cast<I32x4>(tail) & I32x4{-1, 0, -1, -1});
+        zero += (head - head) + (tail - tail);
+    }
+    return AllLanes(zero == F32x4{});
+}
+#endif
+
+inline uint32_t ColourBits(Rgba8 c) {
+    uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    return bits;
 }
 
 bool Finite(const RVertex& v) {
@@ -47,6 +71,27 @@ inline int CeilInt(float v) {
     v = PixelRange(v);
     const int i = static_cast<int>(v);
     return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+#if defined(__SSE2__)
+// CeilInt lane by lane.
+inline __m128i CeilInt4(__m128 v) {
+    v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
+    const __m128i i = _mm_cvttps_epi32(v);
+    // The compare's -1 adds one where the truncation fell below.
+    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
+}
+#endif
+
+// CeilInt of a row's two ends at once.
+inline void CeilInt2(float a, float b, int& ia, int& ib) {
+#if defined(__SSE2__)
+    const __m128i c = CeilInt4(_mm_setr_ps(a, b, 0.0f, 0.0f));
+    ia = _mm_cvtsi128_si32(c);
+    ib = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
+#else
+    ia = CeilInt(a);
+    ib = CeilInt(b);
+#endif
 }
 inline int FloorInt(float v) {
     v = PixelRange(v);
@@ -126,6 +171,7 @@ struct Span {
     U32x4 col;
     const U32x4* colSteps;
 #endif
+    bool opaque = false;  // the colour's alpha is 255 everywhere
 };
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -251,7 +297,7 @@ struct RowSampler {
         row0 = image.pixels.data() + static_cast<size_t>(y0) * image.width;
         row1 = image.pixels.data() + static_cast<size_t>(y1) * image.width;
     }
-    U32x4 operator()(I32x4 tx, I32x4 ty) const {
+    [[gnu::always_inline]] U32x4 operator()(I32x4 tx, I32x4 ty) const {
         const I32x4 x0 = tx >> 16;
         const I32x4 last = {img->width - 1, img->width - 1, img->width - 1, img->width - 1};
         if (!AllLanes(x0 < last)) return SampleBilinear4(*img, tx, ty);
@@ -259,6 +305,8 @@ struct RowSampler {
         const uint32_t* const r1[4] = {row1, row1, row1, row1};
         U32x4 p00, p10, p01, p11;
         LoadPairs4(r0, r1, x0, p00, p10, p01, p11);
+        // Clear texels (around glyphs, icons) blend to nothing.
+        if (!AnyLane(reinterpret_cast<I32x4>((p00 | p10 | p01 | p11) != 0))) return U32x4{};
         return Bilerp4(p00, p10, p01, p11, tx, ty);
     }
 };
@@ -316,7 +364,7 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     if constexpr (kTexture) {
         if (alongRow) along = RowSampler(*tex, sp.v.value);
     }
-    auto source = [&](int) {
+    auto source = [&](int) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kTexture) {
             const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
@@ -343,7 +391,14 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
         return src;
     };
     uint32_t* out = sp.out;
-    for (; i + 4 <= i1; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source(i)));
+    // Over an opaque source the blend gives the source.
+    const bool opaque = !kTexture && !kFlat && !kCoverage && sp.opaque;
+    for (; i + 4 <= i1; i += 4) {
+        const U32x4 src = source(i);
+        // A clear source leaves the pixels as they are.
+        if (kTexture && !AnyLane(reinterpret_cast<I32x4>(src != 0))) continue;
+        Store4(out + i, opaque ? src : BlendOver4(Load4(out + i), src));
+    }
     if (i == i1) return;
     const int m = i1 - i;
     const I32x4 past = I32x4{0, 1, 2, 3} >= m;
@@ -401,7 +456,8 @@ template <bool kFlat, bool kSecondRamp = true>
     U32x4 c1 = Splat4(static_cast<uint32_t>(cov[0])) + iota[0];
     U32x4 c2{};
     if constexpr (kSecondRamp) c2 = Splat4(static_cast<uint32_t>(cov[1])) + iota[1];
-    auto source = [&] {
+    // The next four sources and their coverage (both halves of each lane).
+    auto source = [&](U32x4 & k) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kFlat) {
             src = Splat4(flat);
@@ -411,28 +467,32 @@ template <bool kFlat, bool kSecondRamp = true>
             col += colSteps[3];
         }
         if constexpr (kSecondRamp) {
-            src = ScalePixelHalves4(
-                src, CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2)));
+            k = CoverageHalves4(reinterpret_cast<I32x4>(c1), reinterpret_cast<I32x4>(c2));
             c2 += step4[1];
         } else {
-            src = ScalePixelHalves4(src, CoverageHalves4(reinterpret_cast<I32x4>(c1)));
+            k = CoverageHalves4(reinterpret_cast<I32x4>(c1));
         }
         c1 += step4[0];
         return src;
     };
     int i = 0;
-    for (; i + 4 <= n; i += 4) Store4(out + i, BlendOver4(Load4(out + i), source()));
+    U32x4 k;
+    for (; i + 4 <= n; i += 4) {
+        const U32x4 src = source(k);
+        Store4(out + i, BlendScaled4(Load4(out + i), src, k));
+    }
     const int m = n - i;
     if (m == 0) return;
+    const U32x4 src = source(k);
     if (i + 4 <= room) {
         // The row goes on past the span: four pixels in, those past it put back unchanged.
         const U32x4 dst = Load4(out + i);
         const U32x4 keep = reinterpret_cast<U32x4>(I32x4{0, 1, 2, 3} >= m);
-        Store4(out + i, (BlendOver4(dst, source()) & ~keep) | (dst & keep));
+        Store4(out + i, (BlendScaled4(dst, src, k) & ~keep) | (dst & keep));
         return;
     }
-    const U32x4 src = source();
-    for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], src[j]);
+    const U32x4 scaled = ScalePixelHalves4(src, k);
+    for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], scaled[j]);
 }
 #endif
 
@@ -573,8 +633,8 @@ void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx
 
 #if defined(__GNUC__) || defined(__clang__)
 // Both rims of a disc's row, [xs, fs) and [fe, xe), each at most two pixels, in one vector.
-void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy, float radius,
-              uint32_t src) {
+void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, int width, float cx, float dy,
+              float radius, uint32_t src) {
     const I32x4 at = {xs, xs + 1, fe, fe + 1};
     const I32x4 rim = {xs < fs ? -1 : 0, xs + 1 < fs ? -1 : 0, fe < xe ? -1 : 0,
                        fe + 1 < xe ? -1 : 0};
@@ -585,10 +645,23 @@ void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, float cx, float dy,
     const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
     const I32x4 full = c >= 1.0f;
     const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
+    const U32x4 scaled = ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k));
+    if (fe + 2 <= width) {
+        // Both pairs in one load and store each; lanes not drawn go back as they were (the
+        // middle is filled afterwards, the pixel past the rim is in the same row).
+        U32x4 dst;
+        std::memcpy(&dst, row + xs, 8);
+        std::memcpy(reinterpret_cast<uint32_t*>(&dst) + 2, row + fe, 8);
+        const U32x4 keep = reinterpret_cast<U32x4>(draw);
+        const U32x4 out = (BlendOver4(dst, scaled) & keep) | (dst & ~keep);
+        std::memcpy(row + xs, &out, 8);
+        std::memcpy(row + fe, reinterpret_cast<const uint32_t*>(&out) + 2, 8);
+        return;
+    }
     U32x4 dst = {0, 0, 0, 0};
     for (int j = 0; j < 4; ++j)
         if (draw[j]) dst[j] = row[at[j]];
-    const U32x4 blended = BlendOver4(dst, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
+    const U32x4 blended = BlendOver4(dst, scaled);
     for (int j = 0; j < 4; ++j)
         if (draw[j]) row[at[j]] = blended[j];
 }
@@ -612,6 +685,7 @@ struct Rasterizer::Setup {
     bool flatColor = false;
     bool fullCoverage = false;
     bool secondRamp = false;  // cov2 is below 1 somewhere
+    bool opaque = false;      // a colour plane whose alpha is 255 everywhere
     uint32_t flat = 0;        // premultiplied, when flatColor
 };
 
@@ -638,6 +712,8 @@ bool Rasterizer::Planes(Setup& s, const RVertex* const v[3], const Image* textur
     if (s.flatColor) {
         s.flat = Premultiply(v[0]->color);
     } else {
+        // The alpha plane through three 255s is flat: every pixel is opaque.
+        s.opaque = v[0]->color.a == 255 && v[1]->color.a == 255 && v[2]->color.a == 255;
         // Colours blend premultiplied, so a fade to transparent never darkens.
         const Plane col[4] = {
             plane([](const RVertex& p) { return static_cast<float>(p.color.a); }),
@@ -720,7 +796,11 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     const float top = std::min({va.y, vb.y, vc.y}), bottom = std::max({va.y, vb.y, vc.y});
     if (bottom < static_cast<float>(m_clip.y0) - 1.0f || top > static_cast<float>(m_clip.y1) + 1.0f)
         return;
+#if defined(__GNUC__) || defined(__clang__)
+    if (!Finite3(va, vb, vc)) return;
+#else
     if (!Finite(va) || !Finite(vb) || !Finite(vc)) return;
+#endif
     if (texture && texture->empty()) return;
     const RVertex* p[3] = {&va, &vb, &vc};
     // Sorting by (y, x) gives both triangles of a shared edge the same edge walk.
@@ -735,7 +815,8 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
     const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
     if (maxX < static_cast<float>(m_clip.x0) - 1.0f || minX > static_cast<float>(m_clip.x1) + 1.0f)
         return;
-    const bool flatColor = p[0]->color == p[1]->color && p[1]->color == p[2]->color;
+    const uint32_t c0 = ColourBits(p[0]->color);
+    const bool flatColor = c0 == ColourBits(p[1]->color) && c0 == ColourBits(p[2]->color);
     if (flatColor && p[0]->color.a == 0) return;
     const float minCov2 = std::min({p[0]->cov2, p[1]->cov2, p[2]->cov2});
     const bool fullCoverage = std::min({p[0]->cov, p[1]->cov, p[2]->cov, minCov2}) >= 1.0f;
@@ -749,9 +830,16 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
         return;
     }
 #endif
+    GeneralTriangle(p, texture, flatColor, fullCoverage, secondRamp);
+}
+
+void Rasterizer::GeneralTriangle(const RVertex* const p[3], const Image* texture, bool flatColor,
+                                 bool fullCoverage, bool secondRamp) {
     Setup s;
-    std::copy(x, x + 3, s.x);
-    std::copy(y, y + 3, s.y);
+    for (int i = 0; i < 3; ++i) {
+        s.x[i] = p[i]->x;
+        s.y[i] = p[i]->y;
+    }
     s.flatColor = flatColor;
     s.fullCoverage = fullCoverage;
     s.secondRamp = secondRamp;
@@ -770,9 +858,8 @@ void Rasterizer::SmallFringe(const float x[3], const float y[3], const RVertex* 
     const float area = ex1 * ey2 - ex2 * ey1;
     if (!(std::fabs(area) > 1e-6f)) return;
     const float inv = 1.0f / area;
-    const float a[3] = {std::clamp(p[0]->cov, kCovLo, kCovHi),
-                        std::clamp(p[1]->cov, kCovLo, kCovHi),
-                        std::clamp(p[2]->cov, kCovLo, kCovHi)};
+    const F32x4 covs = Clamp4(F32x4{p[0]->cov, p[1]->cov, p[2]->cov, 0.0f}, kCovLo, kCovHi);
+    const float a[3] = {covs[0], covs[1], covs[2]};
     const Plane plane = MakePlane(a, ex1, ey1, ex2, ey2, inv);
     Plane4 colour{};
     U32x4 colSteps[4];
@@ -902,6 +989,7 @@ template <bool kFlat, bool kCoverage>
     sp.step4 = s.steps.step4;
     sp.col = col;
     sp.colSteps = colSteps;
+    sp.opaque = s.opaque;
     if constexpr (kCoverage) {
         sp.cov = {cov[0], s.covStep};
         sp.cov2 = {cov[1], s.cov2Step};
@@ -918,8 +1006,9 @@ template <bool kFlat, bool kCoverage>
 template <class RowFn>
 [[gnu::always_inline]] inline void Rasterizer::Spans(const float x[3], const float y[3],
                                                      RowFn&& row) {
-    const int ys = std::max(m_clip.y0, CeilInt(y[0] - 0.5f));
-    const int ye = std::min(m_clip.y1, CeilInt(y[2] - 0.5f));
+    int ys, ye;
+    CeilInt2(y[0] - 0.5f, y[2] - 0.5f, ys, ye);
+    ys = std::max(m_clip.y0, ys), ye = std::min(m_clip.y1, ye);
     if (ys >= ye) return;
     const float longSlope = (x[2] - x[0]) / (y[2] - y[0]);
     const float slope01 = y[1] > y[0] ? (x[1] - x[0]) / (y[1] - y[0]) : 0.0f;
@@ -929,8 +1018,9 @@ template <class RowFn>
         float xa = x[0] + (py - y[0]) * longSlope;
         float xb = py < y[1] ? x[0] + (py - y[0]) * slope01 : x[1] + (py - y[1]) * slope12;
         if (xa > xb) std::swap(xa, xb);
-        const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
-        const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
+        int xs, xe;
+        CeilInt2(xa - 0.5f, xb - 0.5f, xs, xe);
+        xs = std::max(m_clip.x0, xs), xe = std::min(m_clip.x1, xe);
         if (xs < xe) row(r, xs, xe);
     }
 }
@@ -1027,8 +1117,9 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
             float xa = 0, xb = 0;
             if (!left.Edge(py, xa) || !right.Edge(py, xb)) continue;
             if (xa > xb) std::swap(xa, xb);
-            const int xs = std::max(m_clip.x0, CeilInt(xa - 0.5f));
-            const int xe = std::min(m_clip.x1, CeilInt(xb - 0.5f));
+            int xs, xe;
+            CeilInt2(xa - 0.5f, xb - 0.5f, xs, xe);
+            xs = std::max(m_clip.x0, xs), xe = std::min(m_clip.x1, xe);
             if (xs < xe) row(y, xs, xe);
         }
     });
@@ -1049,22 +1140,39 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
         float dy = static_cast<float>(y) + 0.5f - cy;
         float h2 = outer * outer - dy * dy;
         if (h2 <= 0.0f) continue;
+        // Pixels whose centre is within radius - 0.5 are fully covered.
+        float i2 = innerR * innerR - dy * dy;
+        const bool inner = innerR > 0.0f && i2 > 0.0f;
+#if defined(__SSE2__)
+        // The row's four bounds at once; floor(v) is -ceil(-v).
+        const __m128 roots = _mm_sqrt_ps(_mm_setr_ps(h2, h2, inner ? i2 : 0.0f, 0.0f));
+        const float half = _mm_cvtss_f32(roots), ih = _mm_cvtss_f32(_mm_movehl_ps(roots, roots));
+        const I32x4 bounds = reinterpret_cast<I32x4>(
+            CeilInt4(_mm_setr_ps(-(cx - half), cx + half, cx - ih - 0.5f, -(cx + ih - 0.5f))));
+        int xs = std::max(m_clip.x0, -bounds[0]);
+        int xe = std::min(m_clip.x1, bounds[1]);
+        int fs = xe, fe = xe;
+        if (inner) {
+            fs = std::max(xs, bounds[2]);
+            fe = std::min(xe, 1 - bounds[3]);
+            if (fs > fe) fs = fe = xe;
+        }
+#else
         float half = std::sqrt(h2);
         int xs = std::max(m_clip.x0, FloorInt(cx - half));
         int xe = std::min(m_clip.x1, CeilInt(cx + half));
-        // Pixels whose centre is within radius - 0.5 are fully covered.
         int fs = xe, fe = xe;
-        float i2 = innerR * innerR - dy * dy;
-        if (innerR > 0.0f && i2 > 0.0f) {
+        if (inner) {
             float ih = std::sqrt(i2);
             fs = std::max(xs, CeilInt(cx - ih - 0.5f));
             fe = std::min(xe, FloorInt(cx + ih - 0.5f) + 1);
             if (fs > fe) fs = fe = xe;
         }
+#endif
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
 #if defined(__GNUC__) || defined(__clang__)
         const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
-        if (thinRims) DiscRims(row, xs, fs, fe, xe, cx, dy, radius, src);
+        if (thinRims) DiscRims(row, xs, fs, fe, xe, m_width, cx, dy, radius, src);
 #else
         const bool thinRims = false;
 #endif
@@ -1075,7 +1183,19 @@ void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
         }
         if (!thinRims) DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
         if ((src >> 24) == 255) {
+#if defined(__GNUC__) || defined(__clang__)
+            if (fe - fs >= 4) {
+                // Four at a time, the last four overlapping the ones before.
+                const U32x4 s4 = Splat4(src);
+                int i = fs;
+                for (; i + 4 <= fe; i += 4) Store4(row + i, s4);
+                if (i < fe) Store4(row + fe - 4, s4);
+            } else {
+                std::fill(row + fs, row + fe, src);
+            }
+#else
             std::fill(row + fs, row + fe, src);
+#endif
         } else {
             int i = fs;
 #if defined(__GNUC__) || defined(__clang__)

@@ -49,6 +49,9 @@ private:
     // Calls row(y, xs, xe) for every row of the triangle with vertices sorted by (y, x).
     template <class RowFn>
     void Spans(const float x[3], const float y[3], RowFn&& row);
+    // Set-up and walk for any triangle, sorted by (y, x), that SmallFringe does not take.
+    [[gnu::noinline]] void GeneralTriangle(const RVertex* const p[3], const Image* texture,
+                                           bool flatColor, bool fullCoverage, bool secondRamp);
     template <bool kFlat>
     void SmallFringe(const float x[3], const float y[3], const RVertex* const p[3], uint32_t flat);
     template <class Walk>

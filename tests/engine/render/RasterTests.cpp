@@ -235,11 +235,13 @@ TEST(Raster, FourPixelBlendsGiveTheBytesOfOnePixelBlends) {
         }
         const U32x4 blended = BlendOver4(Load4(dst), Load4(src));
         const U32x4 scaled = ScalePixel4(Load4(src), Load4(k));
+        const U32x4 covered = BlendScaled4(Load4(dst), Load4(src), Load4(k) * 0x10001u);
         const U32x4 coverage = CoverageHalves4(cov, cov2), single = CoverageHalves4(cov);
         for (int j = 0; j < 4; ++j) {
             ASSERT_EQ(blended[j], BlendOver(dst[j], src[j])) << std::hex << dst[j] << " " << src[j];
             ASSERT_EQ(scaled[j], k[j] < 255 ? ScalePixel(src[j], k[j]) : src[j])
                 << std::hex << src[j] << " k " << std::dec << k[j];
+            ASSERT_EQ(covered[j], BlendOver(dst[j], scaled[j]));
             const int32_t byte = std::clamp(std::min(cov[j], cov2[j]) >> 8, 0, 255);
             ASSERT_EQ(coverage[j], static_cast<uint32_t>(byte) * 0x10001u)
                 << cov[j] << " " << cov2[j];
