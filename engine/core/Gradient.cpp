@@ -38,7 +38,7 @@ auto Sample(const std::vector<Key>& keys, float t, GradientMode mode, Get get, L
 }
 }  // namespace
 
-Color Gradient::Evaluate(float t) const {
+Color Gradient::Search(float t) const {
     Color c = Color::white();
     if (!m_colorKeys.empty()) {
         c = Sample(

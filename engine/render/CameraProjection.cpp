@@ -24,27 +24,8 @@ void CameraProjection::Update() {
     if (!(orthographicSize > 1e-6f)) orthographicSize = 1e-6f;
 }
 
-Vector3 CameraProjection::ToView(Vector3 world) const {
-    Vector3 d = world - position;
-    return {Vector3::Dot(d, m_right), Vector3::Dot(d, m_up), Vector3::Dot(d, m_forward)};
-}
-
 Vector3 CameraProjection::FromView(Vector3 view) const {
     return position + m_right * view.x + m_up * view.y + m_forward * view.z;
-}
-
-Vector2 CameraProjection::ViewToPixel(Vector3 view) const {
-    float nx, ny;
-    if (orthographic) {
-        nx = view.x / (orthographicSize * m_aspect);
-        ny = view.y / orthographicSize;
-    } else {
-        float z = view.z;
-        if (std::fabs(z) < 1e-6f) z = z < 0 ? -1e-6f : 1e-6f;
-        nx = view.x * m_focal / (m_aspect * z);
-        ny = view.y * m_focal / z;
-    }
-    return {(nx + 1.0f) * 0.5f * width, (1.0f - ny) * 0.5f * height};
 }
 
 Vector3 CameraProjection::WorldToPixel(Vector3 world) const {
@@ -68,12 +49,6 @@ Ray CameraProjection::PixelRay(Vector2 pixel) const {
     }
     Vector3 nearPoint = PixelToWorld(pixel, nearClip);
     return {nearPoint, (nearPoint - position).normalized()};
-}
-
-float CameraProjection::PixelsPerUnit(float depth) const {
-    if (orthographic) return height / (2.0f * orthographicSize);
-    if (!(depth > 1e-6f)) depth = 1e-6f;
-    return height * m_focal / (2.0f * depth);
 }
 
 float CameraProjection::SortDepth(Vector3 world) const {

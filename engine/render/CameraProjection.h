@@ -5,6 +5,7 @@
 // World: left-handed, y up; an unrotated camera looks along +z with +x to its right.
 // Pixel points (`WorldToPixel`) have their origin top-left with y down, like the UI's draw
 // list; Camera's screen points are the same pixels with the origin bottom-left, y up.
+#include <cmath>
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -61,5 +62,31 @@ private:
     float m_focal = 1.732f;  // 1 / tan(fov / 2)
     float m_aspect = 0.5625f;
 };
+
+// Inline: the renderer projects tens of thousands of points a frame.
+inline Vector3 CameraProjection::ToView(Vector3 world) const {
+    Vector3 d = world - position;
+    return {Vector3::Dot(d, m_right), Vector3::Dot(d, m_up), Vector3::Dot(d, m_forward)};
+}
+
+inline Vector2 CameraProjection::ViewToPixel(Vector3 view) const {
+    float nx, ny;
+    if (orthographic) {
+        nx = view.x / (orthographicSize * m_aspect);
+        ny = view.y / orthographicSize;
+    } else {
+        float z = view.z;
+        if (std::fabs(z) < 1e-6f) z = z < 0 ? -1e-6f : 1e-6f;
+        nx = view.x * m_focal / (m_aspect * z);
+        ny = view.y * m_focal / z;
+    }
+    return {(nx + 1.0f) * 0.5f * width, (1.0f - ny) * 0.5f * height};
+}
+
+inline float CameraProjection::PixelsPerUnit(float depth) const {
+    if (orthographic) return height / (2.0f * orthographicSize);
+    if (!(depth > 1e-6f)) depth = 1e-6f;
+    return height * m_focal / (2.0f * depth);
+}
 
 }  // namespace engine

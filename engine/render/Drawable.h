@@ -43,6 +43,10 @@ public:
     // object, its materials, the scene clock and the context's camera, pose and paths (no fonts,
     // sprites, particle budget, transforms or scene lookups) and writes only this object.
     virtual bool drawsOffThread() const { return false; }
+    // Asks for what Draw will read beyond this object to be loaded: the render system calls it
+    // a few drawables ahead, so drawing a thousand objects scattered over memory does not wait
+    // on each in turn.
+    virtual void PrefetchForDraw() const {}
     // World point the camera sorts by (the pose position by default).
     virtual Vector3 SortPoint(const RenderPose& pose) const { return pose.position; }
 

@@ -34,6 +34,19 @@ RenderQuality RenderQuality::From(const QualityPreset& preset) {
 }
 
 namespace {
+// Drawables, their transforms and their buffers lie all over the heap: loops over them ask for
+// the memory of the ones a few steps ahead.
+constexpr size_t kPrefetchObject = 8, kPrefetchData = 4;
+
+inline void PrefetchObject(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    const char* c = static_cast<const char*>(p);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(c + 64 * line);
+#else
+    (void)p;
+#endif
+}
+
 // Below this many items a frame is recorded in place; above, in chunks of this many on the
 // workers (enough work to outweigh handing a piece over, small enough to spread evenly).
 constexpr size_t kParallelFrom = 256;
@@ -161,7 +174,15 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
     found.clear();
     keys.clear();
     const uint32_t mask = camera.cullingMask();
-    for (const Entry& e : m_drawables) {
+    for (size_t i = 0; i < m_drawables.size(); ++i) {
+        if (i + kPrefetchObject < m_drawables.size())
+            PrefetchObject(m_drawables[i + kPrefetchObject].drawable);
+        if (i + kPrefetchData < m_drawables.size()) {
+            const Drawable* ahead = m_drawables[i + kPrefetchData].drawable;
+            PrefetchObject(&ahead->transform());
+            PrefetchObject(&ahead->gameObject());
+        }
+        const Entry& e = m_drawables[i];
         Drawable* d = e.drawable;
         int layer = d->gameObject().layer();
         if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
@@ -189,9 +210,12 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
 void RenderSystem::DrawItems(const std::vector<Item>& items, const CameraProjection& proj) {
     render_detail::DrawContext ctx(m_renderer->paths(), m_renderer->fonts(), m_renderer->sprites(),
                                    proj, m_quality, &m_particlesLeft);
-    for (const Item& it : items) {
-        ctx.SetPose(it.pose);
-        it.drawable->Draw(ctx);
+    const size_t n = items.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchObject < n) PrefetchObject(items[i + kPrefetchObject].drawable);
+        if (i + kPrefetchData < n) items[i + kPrefetchData].drawable->PrefetchForDraw();
+        ctx.SetPose(items[i].pose);
+        items[i].drawable->Draw(ctx);
     }
 }
 
@@ -219,7 +243,10 @@ bool RenderSystem::DrawItemsInParallel(const std::vector<Item>& items, const Cam
     auto draw = [&](size_t c, int* particles) {
         render_detail::DrawContext ctx(*m_chunkPaths[c], m_renderer->fonts(), m_renderer->sprites(),
                                        proj, m_quality, particles);
-        for (size_t i = m_chunks[c].begin; i < m_chunks[c].end; ++i) {
+        const size_t end = m_chunks[c].end;
+        for (size_t i = m_chunks[c].begin; i < end; ++i) {
+            if (i + kPrefetchObject < end) PrefetchObject(items[i + kPrefetchObject].drawable);
+            if (i + kPrefetchData < end) items[i + kPrefetchData].drawable->PrefetchForDraw();
             ctx.SetPose(items[i].pose);
             items[i].drawable->Draw(ctx);
         }

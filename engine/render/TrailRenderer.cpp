@@ -106,7 +106,22 @@ void TrailRenderer::LateUpdate() {
     if (!m_emitting) return;
     if (m_points.empty() ||
         Vector3::Distance(m_points.back().position, m_head) >= m_minVertexDistance)
-        m_points.push_back({now, m_head});
+        m_points.push_back({now, m_head, {}, 0});
+}
+
+void TrailRenderer::PrefetchForDraw() const {
+#if defined(__GNUC__) || defined(__clang__)
+    // The points (newest first, as drawn) and the gradient's keys live apart from the trail.
+    const size_t n = m_points.size();
+    const char* slots = reinterpret_cast<const char*>(m_points.slots());
+    for (size_t i = 0; i < n && i < 16; i += 2) {
+        size_t at = m_points.first() + n - 1 - i;
+        if (at >= m_points.capacity()) at -= m_points.capacity();
+        __builtin_prefetch(slots + at * sizeof(Point));
+    }
+    __builtin_prefetch(m_gradient.colorKeys().data());
+    __builtin_prefetch(m_gradient.alphaKeys().data());
+#endif
 }
 
 void TrailRenderer::Project(Point& p, const CameraProjection& camera) {
@@ -167,21 +182,19 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
         skipped.clear();
         kept.push_back(s);
     };
-    auto sample = [&](Vector2 px, float pixelsPerUnit, double bornAt) {
-        float t = static_cast<float>(std::clamp((now - bornAt) / span, 0.0, 1.0));
-        float half = 0.5f * WidthAt(t) * pixelsPerUnit;
-        add({px, half, m_gradient.Evaluate(t) * tint});
-    };
     // Newest first: the head at the object, then recorded points back to the oldest.
+    Point head{now, m_head, {}, kBehind};
     if (m_emitting && m_hasHead) {
-        Vector2 px;
         float depth;
-        if (ctx.ProjectWorld(m_head, px, depth)) sample(px, camera.PixelsPerUnit(depth), now);
+        if (ctx.ProjectWorld(m_head, head.px, depth))
+            head.pixelsPerUnit = camera.PixelsPerUnit(depth);
     }
-    for (size_t i = m_points.size(); i-- > 0;) {
-        const Point& p = m_points[i];
-        if (now - p.bornAt > span) continue;
-        if (p.pixelsPerUnit != kBehind) sample(p.px, p.pixelsPerUnit, p.bornAt);
+    for (size_t i = m_points.size() + 1; i-- > 0;) {
+        const Point& p = i == m_points.size() ? head : m_points[i];
+        if (now - p.bornAt > span || p.pixelsPerUnit == kBehind) continue;
+        float t = static_cast<float>(std::clamp((now - p.bornAt) / span, 0.0, 1.0));
+        float half = 0.5f * WidthAt(t) * p.pixelsPerUnit;
+        add({p.px, half, m_gradient.Evaluate(t) * tint});
     }
     if (kept.size() < 2) return;
     const size_t n = kept.size();

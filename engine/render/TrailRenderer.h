@@ -51,6 +51,7 @@ public:
     void LateUpdate() override;
     void Draw(render_detail::DrawContext& ctx) override;
     bool drawsOffThread() const override { return true; }
+    void PrefetchForDraw() const override;
 
 private:
     struct Point {
@@ -78,6 +79,9 @@ private:
             --m_count;
         }
         void push_back(const Point& p);
+        const Point* slots() const { return m_slots.data(); }
+        size_t first() const { return m_first; }
+        size_t capacity() const { return m_slots.size(); }
 
     private:
         size_t Wrap(size_t i) const { return i >= m_slots.size() ? i - m_slots.size() : i; }
