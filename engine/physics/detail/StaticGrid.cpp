@@ -1,5 +1,7 @@
 #include "engine/physics/detail/StaticGrid.h"
 
+#include <limits>
+
 namespace engine::detail {
 
 namespace {
@@ -61,20 +63,11 @@ void StaticGrid::Rebuild(b2World& world) {
         const auto row = static_cast<uint16_t>(Row(it.box.lowerBound.y));
         forCells(it, [&](size_t c) { m_entries[fill[c]++] = {it.box, i, column, row}; });
     }
-    // A block is empty when its four cells are (cells past the last column or row count as
-    // empty).
+    // Lists are built on demand; the version tells the ones of an earlier grid. Empty lists
+    // share the first four places.
     const auto cells = static_cast<size_t>(m_columns * m_rows);
-    const auto columns = static_cast<size_t>(m_columns);
-    m_emptyBlock.assign(cells, 0);
-    auto empty = [&](size_t c) { return m_cellStart[c] == m_cellStart[c + 1]; };
-    for (size_t c = 0; c < cells; ++c) {
-        const bool lastColumn = c % columns == columns - 1, lastRow = c + columns >= cells;
-        m_emptyBlock[c] =
-            empty(c) && (lastColumn || empty(c + 1)) &&
-            (lastRow || (empty(c + columns) && (lastColumn || empty(c + columns + 1))));
-    }
-    // Lists are built on demand; the version tells the ones of an earlier grid.
-    m_listItems.clear();
+    m_listItems.assign(4, 0);
+    m_quads.assign(1, EmptyQuad());
     if (m_items.size() > 0xffff) {
         m_lists.clear();  // more items than the lists can name: the walk answers alone
     } else if (m_lists.size() != cells * 4 || ++m_listVersion == 0) {
@@ -83,6 +76,12 @@ void StaticGrid::Rebuild(b2World& world) {
     }
     m_seen.assign(m_items.size(), 0);
     m_seenStamp = 0;
+}
+
+StaticGrid::Quad StaticGrid::EmptyQuad() {
+    const float inf = std::numeric_limits<float>::infinity();
+    return {F32x4{inf, inf, inf, inf}, F32x4{inf, inf, inf, inf}, -F32x4{inf, inf, inf, inf},
+            -F32x4{inf, inf, inf, inf}};
 }
 
 void StaticGrid::BuildList(size_t index, int x0, int x1, int y0, int y1) {
@@ -102,6 +101,22 @@ void StaticGrid::BuildList(size_t index, int x0, int x1, int y0, int y1) {
     }
     list.count = static_cast<uint16_t>(m_listItems.size() - list.start);
     list.version = m_listVersion;
+    if (list.count == 0) {
+        list.start = 0;
+        return;
+    }
+    while (m_listItems.size() % 4 != 0) m_listItems.push_back(0);
+    for (uint32_t q = list.start; q < m_listItems.size(); q += 4) {
+        Quad quad = EmptyQuad();
+        for (uint32_t k = 0; k < 4 && q + k < list.start + list.count; ++k) {
+            const b2AABB& box = m_items[m_listItems[q + k]].box;
+            quad.minX[k] = box.lowerBound.x;
+            quad.minY[k] = box.lowerBound.y;
+            quad.maxX[k] = box.upperBound.x;
+            quad.maxY[k] = box.upperBound.y;
+        }
+        m_quads.push_back(quad);
+    }
 }
 
 }  // namespace engine::detail

@@ -7,9 +7,14 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::detail {
 
@@ -35,18 +40,28 @@ public:
             Walk(box, x0, x1, y0, y1, fn);
             return;
         }
-        // A ball. Most of a field is open: there it is done after one load.
-        const auto anchor = static_cast<size_t>(y0 * m_columns + x0);
-        if (m_emptyBlock[anchor]) return;
-        // Else its block's list holds what the walk would meet, in that order.
-        const size_t index = anchor * 4 + static_cast<size_t>(dx + 2 * dy);
+        // A ball: its block's list holds what the walk would meet, in that order, four boxes
+        // at a time. Tested together, without a branch per box (whether a ball meets anything is
+        // as good as random), and an empty block is one such test against nothing.
+        const size_t index =
+            static_cast<size_t>(y0 * m_columns + x0) * 4 + static_cast<size_t>(dx + 2 * dy);
         if (m_lists[index].version != m_listVersion) [[unlikely]]
             BuildList(index, x0, x1, y0, y1);
         const List list = m_lists[index];
+        const Quad* quad = m_quads.data() + list.start / 4;
         const uint16_t* items = m_listItems.data() + list.start;
-        for (uint32_t k = 0; k < list.count; ++k) {
-            const Item& it = m_items[items[k]];
-            if (Overlap(it.box, box)) fn(*it.fixture, it.child);
+        uint32_t mask = OverlapMask(*quad, box) & (list.count >= 4 ? 0xfu : (1u << list.count) - 1);
+        for (uint32_t left = list.count;;) {
+            while (mask) {
+                const Item& it = m_items[items[std::countr_zero(mask)]];
+                mask &= mask - 1;
+                fn(*it.fixture, it.child);
+            }
+            if (left <= 4) [[likely]]
+                return;
+            left -= 4;
+            items += 4;
+            mask = OverlapMask(*++quad, box) & (left >= 4 ? 0xfu : (1u << left) - 1);
         }
     }
 
@@ -75,7 +90,7 @@ private:
     // Items (indexes) a box over the cells from one cell meets, in the walk's order; built when
     // first asked for after a Rebuild.
     struct List {
-        uint32_t start = 0;  // into m_listItems
+        uint32_t start = 0;  // into m_listItems, a multiple of 4; m_quads[start / 4] on
         uint16_t count = 0;
         uint16_t version = 0;  // m_listVersion when built
     };
@@ -103,6 +118,25 @@ private:
         }
     }
     [[gnu::noinline]] void BuildList(size_t index, int x0, int x1, int y0, int y1);
+    // The boxes of four list items, in the list's order (unused places never overlap), as the
+    // compiler's vectors: the four tests are a few instructions.
+    using F32x4 = float __attribute__((vector_size(16)));
+    using I32x4 = int32_t __attribute__((vector_size(16)));
+    struct Quad {
+        F32x4 minX, minY, maxX, maxY;
+    };
+    // Bit k: Overlap(box k of `q`, `b`).
+    static uint32_t OverlapMask(const Quad& q, const b2AABB& b) {
+        const I32x4 apart = (b.lowerBound.x > q.maxX) | (b.lowerBound.y > q.maxY) |
+                            (q.minX > b.upperBound.x) | (q.minY > b.upperBound.y);
+#if defined(__SSE2__)
+        return ~static_cast<uint32_t>(_mm_movemask_ps(std::bit_cast<__m128>(apart))) & 0xfu;
+#else
+        const I32x4 bits = ~apart & I32x4{1, 2, 4, 8};
+        return static_cast<uint32_t>(bits[0] | bits[1] | bits[2] | bits[3]);
+#endif
+    }
+    static Quad EmptyQuad();
     // b2TestOverlap's answer, with one branch for its caller instead of four hard to predict.
     static bool Overlap(const b2AABB& a, const b2AABB& b) {
         const bool apart = (b.lowerBound.x > a.upperBound.x) | (b.lowerBound.y > a.upperBound.y) |
@@ -118,10 +152,10 @@ private:
     std::vector<Item> m_items;
     std::vector<uint32_t> m_cellStart;  // per cell, into m_entries; one extra at the end
     std::vector<Entry> m_entries;
-    std::vector<uint8_t> m_emptyBlock;  // per cell: it and its next column, row, diagonal are empty
     std::vector<uint32_t> m_fill;       // Rebuild's scratch
     std::vector<List> m_lists;          // per cell, for boxes over 1 x 1, 2 x 1, 1 x 2, 2 x 2 cells
-    std::vector<uint16_t> m_listItems;
+    std::vector<uint16_t> m_listItems;  // padded to fours; the first four: the empty list
+    std::vector<Quad> m_quads;          // the boxes of m_listItems, four by four
     uint16_t m_listVersion = 0;
     std::vector<uint32_t> m_seen;  // BuildList's scratch: per item, the build that took it
     uint32_t m_seenStamp = 0;

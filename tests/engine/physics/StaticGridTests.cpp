@@ -24,8 +24,8 @@ b2AABB Box(float x0, float y0, float x1, float y1) {
     return b;
 }
 
-// Walls, a long thin bar over many cells, a rotated box, small gates and a chain of edges (one
-// item per edge), some overlapping each other.
+// Walls, a long thin bar over many cells, a rotated box, small gates, a chain of edges (one
+// item per edge) and a crowd of nine pegs within a few cells, some overlapping each other.
 void BuildField(b2World& world) {
     auto addBox = [&](float x, float y, float hw, float hh, float angle) {
         b2BodyDef bd;
@@ -41,6 +41,9 @@ void BuildField(b2World& world) {
     addBox(0, 3.1f, 2.9f, 0.05f, 0);
     addBox(-1.2f, 2, 0.6f, 0.15f, 0.5f);
     for (int i = 0; i < 5; ++i) addBox(-2.4f + 1.2f * static_cast<float>(i), -4, 0.45f, 0.125f, 0);
+    for (int i = 0; i < 9; ++i)
+        addBox(1.3f + 0.15f * static_cast<float>(i % 3), -1.7f + 0.15f * static_cast<float>(i / 3),
+               0.05f, 0.05f, 0);
     const b2Vec2 points[] = {{-2, 5}, {-1, 6.2f}, {0.3f, 5.1f}, {1.7f, 6.6f}, {2.4f, 5.4f}};
     b2ChainShape chain;
     chain.CreateChain(points, 5, points[0], points[4]);
@@ -83,7 +86,9 @@ TEST(StaticGrid, AnswersEveryOverlapOnceInWalkOrder) {
     for (int i = 0; i < 20000; ++i) {
         // Mostly ball-sized boxes, some spanning many cells; centres also off the grid.
         const float half = i % 10 == 0 ? 3.0f * size(rng) : 0.3f * size(rng);
-        const float cx = x(rng), cy = y(rng);
+        const bool crowd = i % 4 == 1;  // around the pegs, where lists run past four items
+        const float cx = crowd ? 1.45f + 0.2f * x(rng) : x(rng);
+        const float cy = crowd ? -1.55f + 0.1f * y(rng) : y(rng);
         const b2AABB box = Box(cx - half, cy - half, cx + half, cy + half);
         std::vector<Hit> hits;
         grid.QueryStatic(box, [&](b2Fixture& f, int32 child) { hits.push_back({&f, child}); });
