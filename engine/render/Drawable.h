@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/InterpolatedPose.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 
@@ -43,6 +44,9 @@ public:
     // object, its materials, the scene clock and the context's camera, pose and paths (no fonts,
     // sprites, particle budget, transforms or scene lookups) and writes only this object.
     virtual bool drawsOffThread() const { return false; }
+    // False when Draw would draw nothing at this quality whatever the camera: the render system
+    // leaves such drawables out of the frame (a thousand trails on the presets without trails).
+    virtual bool DrawsAt(const RenderQuality&) const { return true; }
     // Asks for what Draw will read beyond this object to be loaded: the render system calls it
     // a few drawables ahead, so drawing a thousand objects scattered over memory does not wait
     // on each in turn.

@@ -188,6 +188,7 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
         Drawable* d = e.drawable;
         int layer = d->gameObject().layer();
         if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
+        if (!d->DrawsAt(m_quality)) continue;
         RenderPose pose = d->renderPose();
         Vector3 at = d->SortPoint(pose);
         float viewZ = proj.ToView(at).z;

@@ -139,7 +139,7 @@ void TrailRenderer::Project(Point& p, const CameraProjection& camera) {
 
 void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     const RenderQuality& quality = ctx.quality();
-    if (m_time <= 0 || m_points.empty() || !quality.trails) return;
+    if (!DrawsAt(quality)) return;
     const double now = scene().time().timeAsDouble();
     // Shorter trails on the lower presets: the same taper over a shorter stretch.
     const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);

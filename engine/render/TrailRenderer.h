@@ -51,6 +51,9 @@ public:
     void LateUpdate() override;
     void Draw(render_detail::DrawContext& ctx) override;
     bool drawsOffThread() const override { return true; }
+    bool DrawsAt(const RenderQuality& quality) const override {
+        return m_time > 0 && !m_points.empty() && quality.trails;
+    }
     void PrefetchForDraw() const override;
 
 private:

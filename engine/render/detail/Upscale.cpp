@@ -43,19 +43,30 @@ void UpscaleRows(const PixelView& src, uint32_t* dst, int dstWidth, int dstHeigh
     thread_local std::vector<Tap> columns, rows;
     Taps(src.width, dstWidth, columns);
     Taps(src.height, dstHeight, rows);
-    for (int y = std::max(y0, 0); y < std::min(y1, dstHeight); ++y) {
-        const Tap& ty = rows[static_cast<size_t>(y)];
-        const uint32_t* r0 =
-            src.pixels + static_cast<size_t>(ty.x0) * static_cast<size_t>(src.pitch);
-        const uint32_t* r1 =
-            src.pixels + static_cast<size_t>(ty.x1) * static_cast<size_t>(src.pitch);
-        uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch);
+    // Each source row stretched across once and kept while destination rows still blend it
+    // (an enlarged row pair serves two or more destination rows): the same blends, done once.
+    thread_local std::vector<uint32_t> stretched[2];
+    int held[2] = {-1, -1};
+    auto line = [&](int sy, int keep) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == sy) return stretched[k].data();
+        const int k = held[0] == keep ? 1 : 0;
+        std::vector<uint32_t>& out = stretched[k];
+        out.resize(static_cast<size_t>(dstWidth));
+        const uint32_t* r = src.pixels + static_cast<size_t>(sy) * static_cast<size_t>(src.pitch);
         for (int x = 0; x < dstWidth; ++x) {
             const Tap& tx = columns[static_cast<size_t>(x)];
-            const uint32_t top = Lerp(r0[tx.x0], r0[tx.x1], tx.w);
-            const uint32_t bottom = Lerp(r1[tx.x0], r1[tx.x1], tx.w);
-            out[x] = Lerp(top, bottom, ty.w);
+            out[static_cast<size_t>(x)] = Lerp(r[tx.x0], r[tx.x1], tx.w);
         }
+        held[k] = sy;
+        return out.data();
+    };
+    for (int y = std::max(y0, 0); y < std::min(y1, dstHeight); ++y) {
+        const Tap& ty = rows[static_cast<size_t>(y)];
+        const uint32_t* top = line(ty.x0, ty.x1);
+        const uint32_t* bottom = line(ty.x1, ty.x0);
+        uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch);
+        for (int x = 0; x < dstWidth; ++x) out[x] = Lerp(top[x], bottom[x], ty.w);
     }
 }
 
