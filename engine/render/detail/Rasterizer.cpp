@@ -25,20 +25,33 @@ Plane MakePlane(const float a[3], float ex1, float ey1, float ex2, float ey2, fl
 
 #if defined(__GNUC__) || defined(__clang__)
 // Finite() of three vertices, their floats four at a time (the colour's bytes masked out).
-bool Finite3(const RVertex& a, const RVertex& b, const RVertex& c) {
+// x - x for the floats of a vertex four at a time (the colour's bytes masked out): all 0 when
+// they are finite, NaN in some lane otherwise.
+inline F32x4 NotFinite(const RVertex& p) {
     static_assert(offsetof(RVertex, x) == 0 && offsetof(RVertex, v) == 12 &&
                   offsetof(RVertex, cov) == 20 && sizeof(RVertex) == 28);
-    F32x4 zero{};
-    for (const RVertex* p : {&a, &b, &c}) {
-        F32x4 head, tail;  // x, y, u, v and v, colour, cov, cov2
-        std::memcpy(&head, &p->x, sizeof head);
-        std::memcpy(&tail, reinterpret_cast<const char*>(p) + 12, sizeof tail);
-        tail = reinterpret_cast<F32x4>(reinterpret_cast<I32x4>(tail) & I32x4{-1, 0, -1, -1});
-        zero += (head - head) + (tail - tail);
-    }
-    return AllLanes(zero == F32x4{});
+    F32x4 head, tail;  // x, y, u, v and v, colour, cov, cov2
+    std::memcpy(&head, &p.x, sizeof head);
+    std::memcpy(&tail, reinterpret_cast<const char*>(&p) + 12, sizeof tail);
+    tail = reinterpret_cast<F32x4>(reinterpret_cast<I32x4>(tail) & I32x4{-1, 0, -1, -1});
+    return (head - head) + (tail - tail);
+}
+
+// Finite() of three vertices.
+bool Finite3(const RVertex& a, const RVertex& b, const RVertex& c) {
+    return AllLanes((NotFinite(a) + NotFinite(b) + NotFinite(c)) == F32x4{});
 }
 #endif
+
+// Sorting by (y, x) gives both triangles of a shared edge the same edge walk.
+inline void SortByRow(const RVertex* p[3]) {
+    auto less = [](const RVertex* l, const RVertex* r) {
+        return l->y < r->y || (l->y == r->y && l->x < r->x);
+    };
+    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+    if (less(p[2], p[1])) std::swap(p[1], p[2]);
+    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+}
 
 inline uint32_t ColourBits(Rgba8 c) {
     uint32_t bits;
@@ -803,13 +816,7 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
 #endif
     if (texture && texture->empty()) return;
     const RVertex* p[3] = {&va, &vb, &vc};
-    // Sorting by (y, x) gives both triangles of a shared edge the same edge walk.
-    auto less = [](const RVertex* l, const RVertex* r) {
-        return l->y < r->y || (l->y == r->y && l->x < r->x);
-    };
-    if (less(p[1], p[0])) std::swap(p[0], p[1]);
-    if (less(p[2], p[1])) std::swap(p[1], p[2]);
-    if (less(p[1], p[0])) std::swap(p[0], p[1]);
+    SortByRow(p);
 
     const float x[3] = {p[0]->x, p[1]->x, p[2]->x}, y[3] = {p[0]->y, p[1]->y, p[2]->y};
     const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
@@ -832,6 +839,71 @@ void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& v
 #endif
     GeneralTriangle(p, texture, flatColor, fullCoverage, secondRamp);
 }
+
+void Rasterizer::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) {
+    const size_t edges = n < 2 ? 0 : closed ? n : n - 1;
+    if (!m_pixels || m_clip.empty()) return;
+    auto edge = [&](size_t i, auto&& triangle) {
+        const size_t j = i + 1 == n ? 0 : i + 1;
+        triangle(inner[i], outer[i], outer[j]);
+        triangle(inner[i], outer[j], inner[j]);
+    };
+#if defined(__GNUC__) || defined(__clang__)
+    // What Triangle() finds out for each triangle holds for the whole ring when every point is
+    // finite, without a second ramp and only the outer ring below full coverage (each triangle
+    // has an outer point); then only rows, sorting, colour and width are left to check.
+    const uint32_t colour = n ? ColourBits(inner[0].color) : 0;
+    F32x4 notFinite{};
+    bool ramps = true, oneColour = true;
+    for (size_t i = 0; i < n; ++i) {
+        const RVertex &in = inner[i], &out = outer[i];
+        notFinite += NotFinite(in) + NotFinite(out);
+        ramps = ramps && in.cov2 >= 1.0f && out.cov2 >= 1.0f && out.cov < 1.0f;
+        oneColour = oneColour && ColourBits(in.color) == colour && ColourBits(out.color) == colour;
+    }
+    if (ramps && AllLanes(notFinite == F32x4{})) {
+        if (oneColour && (n == 0 || inner[0].color.a == 0)) return;
+        const uint32_t flat = oneColour ? FlatPixel(inner[0].color) : 0;
+        for (size_t i = 0; i < edges; ++i)
+            edge(i, [&](const RVertex& a, const RVertex& b, const RVertex& c) {
+                FringeTriangle(a, b, c, oneColour, flat);
+            });
+        return;
+    }
+#endif
+    for (size_t i = 0; i < edges; ++i)
+        edge(i, [&](const RVertex& a, const RVertex& b, const RVertex& c) {
+            Triangle(a, b, c, nullptr);
+        });
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+void Rasterizer::FringeTriangle(const RVertex& va, const RVertex& vb, const RVertex& vc,
+                                bool flatRing, uint32_t flat) {
+    const float top = std::min({va.y, vb.y, vc.y}), bottom = std::max({va.y, vb.y, vc.y});
+    if (bottom < static_cast<float>(m_clip.y0) - 1.0f || top > static_cast<float>(m_clip.y1) + 1.0f)
+        return;
+    const RVertex* p[3] = {&va, &vb, &vc};
+    SortByRow(p);
+    const float x[3] = {p[0]->x, p[1]->x, p[2]->x}, y[3] = {p[0]->y, p[1]->y, p[2]->y};
+    const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+    if (maxX < static_cast<float>(m_clip.x0) - 1.0f || minX > static_cast<float>(m_clip.x1) + 1.0f)
+        return;
+    bool flatColor = flatRing;
+    if (!flatRing) {
+        const uint32_t c0 = ColourBits(p[0]->color);
+        flatColor = c0 == ColourBits(p[1]->color) && c0 == ColourBits(p[2]->color);
+        if (flatColor && p[0]->color.a == 0) return;
+        if (flatColor) flat = FlatPixel(p[0]->color);
+    }
+    if (maxX - minX >= kSmallFringe)
+        GeneralTriangle(p, nullptr, flatColor, false, false);
+    else if (flatColor)
+        SmallFringe<true>(x, y, p, flat);
+    else
+        SmallFringe<false>(x, y, p, 0);
+}
+#endif
 
 void Rasterizer::GeneralTriangle(const RVertex* const p[3], const Image* texture, bool flatColor,
                                  bool fullCoverage, bool secondRamp) {

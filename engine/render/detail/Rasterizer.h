@@ -36,6 +36,10 @@ public:
     void Triangle(const RVertex& a, const RVertex& b, const RVertex& c, const Image* texture);
     // `count` vertices, three per triangle.
     void Triangles(const RVertex* vertices, size_t count, const Image* texture);
+    // The fringe along an anti-aliased outline: for each edge i -> j of the two rings (j = i + 1,
+    // wrapping round when closed) the triangles (inner i, outer i, outer j) and
+    // (inner i, outer j, inner j), with the bytes Triangle() gives them one by one.
+    void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed);
     // A convex polygon (either winding) in one pass, one span per row, without texture.
     // Colours and coverage ramps vary linearly (planes through three of the points).
     void ConvexFill(const RVertex* points, size_t count);
@@ -49,6 +53,10 @@ private:
     // Calls row(y, xs, xe) for every row of the triangle with vertices sorted by (y, x).
     template <class RowFn>
     void Spans(const float x[3], const float y[3], RowFn&& row);
+    // Triangle() for a finite fringe triangle with one coverage ramp; `flat` is its colour
+    // premultiplied when `flatRing` says the whole ring has one.
+    void FringeTriangle(const RVertex& a, const RVertex& b, const RVertex& c, bool flatRing,
+                        uint32_t flat);
     // Set-up and walk for any triangle, sorted by (y, x), that SmallFringe does not take.
     [[gnu::noinline]] void GeneralTriangle(const RVertex* const p[3], const Image* texture,
                                            bool flatColor, bool fullCoverage, bool secondRamp);

@@ -179,21 +179,6 @@ void SoftwareBackend::BeginFrame() {
     m_main.SetClip(nullptr);
 }
 
-namespace {
-// A recorded fringe as the triangles it stands for, a few edges at a time.
-void ReplayFringe(Rasterizer& r, const RVertex* rings, size_t n, bool closed) {
-    constexpr size_t kEdges = 16;
-    RVertex tris[6 * kEdges];
-    const size_t edges = RenderBackend::FringeEdges(n, closed);
-    for (size_t i = 0; i < edges;) {
-        const size_t end = std::min(edges, i + kEdges);
-        size_t k = 0;
-        for (; i < end; ++i, k += 6) RenderBackend::FringeEdge(rings, rings + n, n, i, tris + k);
-        r.Triangles(tris, k, nullptr);
-    }
-}
-}  // namespace
-
 void SoftwareBackend::Replay(const Pass& pass, int band) {
     const Target& t = pass.target;
     const int y0 = band * t.height / pass.bands, y1 = (band + 1) * t.height / pass.bands;
@@ -222,7 +207,8 @@ void SoftwareBackend::Replay(const Pass& pass, int band) {
                     r.ConvexFill(vertices + c.first, c.count);
                     break;
                 case Kind::Fringe:
-                    ReplayFringe(r, vertices + c.first, c.count / 2, c.fill != 0);
+                    r.Fringe(vertices + c.first, vertices + c.first + c.count / 2, c.count / 2,
+                             c.fill != 0);
                     break;
                 case Kind::Upscale: {
                     const Target& s = m_flight.passes[c.first].target;

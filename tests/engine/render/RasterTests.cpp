@@ -278,7 +278,10 @@ TEST(Raster, RecordedFringesDrawTheTrianglesTheyStandFor) {
         for (const Vector2 c : centres) {
             const bool closed = c.x != 45;
             const float r = closed ? 5 : 30;
-            const auto in = ring(c, r, 41, 1, col), out = ring(c, r + 2, 41, 0, col);
+            auto in = ring(c, r, 41, 1, col), out = ring(c, r + 2, 41, 0, col);
+            // The open one shaded along its length: rings of one colour take a shorter way.
+            for (size_t i = 0; !closed && i < in.size(); ++i)
+                in[i].color.r = out[i].color.r = static_cast<uint8_t>(40 + 5 * i);
             recorded->Fringe(in.data(), out.data(), in.size(), closed);
             std::vector<RVertex> tris;
             const size_t n = in.size(), edges = closed ? n : n - 1;
