@@ -47,6 +47,8 @@ public:
     // a few drawables ahead, so drawing a thousand objects scattered over memory does not wait
     // on each in turn.
     virtual void PrefetchForDraw() const {}
+    // How much of a drawable the render system prefetches itself, from its start.
+    static constexpr size_t kPrefetchedBytes = 256;
     // World point the camera sorts by (the pose position by default).
     virtual Vector3 SortPoint(const RenderPose& pose) const { return pose.position; }
 

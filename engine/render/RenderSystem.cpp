@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -41,7 +42,7 @@ constexpr size_t kPrefetchObject = 8, kPrefetchData = 4;
 inline void PrefetchObject(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
     const char* c = static_cast<const char*>(p);
-    for (int line = 0; line < 4; ++line) __builtin_prefetch(c + 64 * line);
+    for (size_t at = 0; at < Drawable::kPrefetchedBytes; at += 64) __builtin_prefetch(c + at);
 #else
     (void)p;
 #endif
@@ -168,6 +169,7 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
     if (clear && camera.clearFlags() == Camera::ClearFlags::SolidColor)
         m_renderer->Clear(camera.backgroundColor());
     const CameraProjection proj = camera.projection();
+    m_projectionId = ProjectionId(camera, proj);
     // Kept between frames: two thousand items are worth not allocating each frame.
     std::vector<Item>& found = m_gathered;
     std::vector<SortKey>& keys = m_keys;
@@ -207,9 +209,25 @@ int RenderSystem::DrawCamera(Camera& camera, bool clear) {
     return static_cast<int>(items.size());
 }
 
+uint64_t RenderSystem::ProjectionId(const Camera& camera, const CameraProjection& projection) {
+    // Ids are unique across render systems: a drawable may be drawn by another scene's camera.
+    static std::atomic<uint64_t> next{1};
+    for (Projected& p : m_projections) {
+        if (p.camera != &camera) continue;
+        if (!(p.projection == projection)) {
+            p.projection = projection;
+            p.id = next++;
+        }
+        return p.id;
+    }
+    m_projections.push_back({&camera, projection, next++});
+    return m_projections.back().id;
+}
+
 void RenderSystem::DrawItems(const std::vector<Item>& items, const CameraProjection& proj) {
     render_detail::DrawContext ctx(m_renderer->paths(), m_renderer->fonts(), m_renderer->sprites(),
                                    proj, m_quality, &m_particlesLeft);
+    ctx.SetProjectionId(m_projectionId);
     const size_t n = items.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kPrefetchObject < n) PrefetchObject(items[i + kPrefetchObject].drawable);
@@ -243,6 +261,7 @@ bool RenderSystem::DrawItemsInParallel(const std::vector<Item>& items, const Cam
     auto draw = [&](size_t c, int* particles) {
         render_detail::DrawContext ctx(*m_chunkPaths[c], m_renderer->fonts(), m_renderer->sprites(),
                                        proj, m_quality, particles);
+        ctx.SetProjectionId(m_projectionId);
         const size_t end = m_chunks[c].end;
         for (size_t i = m_chunks[c].begin; i < end; ++i) {
             if (i + kPrefetchObject < end) PrefetchObject(items[i + kPrefetchObject].drawable);

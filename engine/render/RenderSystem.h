@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/RenderQuality.h"
 #include "engine/render/SpriteCanvas.h"
 #include "engine/ui/DrawList.h"
@@ -21,7 +22,6 @@ namespace engine {
 class Camera;
 class Drawable;
 class Renderer;
-struct CameraProjection;
 
 namespace render_detail {
 class PathBuilder;
@@ -101,6 +101,8 @@ private:
         bool here;
     };
     int DrawCamera(Camera& camera, bool clear);
+    // The id of `camera`'s projection this frame: a new one whenever it changes.
+    uint64_t ProjectionId(const Camera& camera, const CameraProjection& projection);
     void DrawItems(const std::vector<Item>& items, const CameraProjection& proj);
     // False when the backend cannot record on several threads; nothing is drawn then.
     bool DrawItemsInParallel(const std::vector<Item>& items, const CameraProjection& proj,
@@ -114,6 +116,13 @@ private:
     // up without a cast (a scene teardown destroys thousands, nearly none of them drawables).
     std::unordered_map<const Component*, size_t> m_drawableIndex;
     std::vector<CameraEntry> m_cameras;
+    struct Projected {
+        const Camera* camera;
+        CameraProjection projection;
+        uint64_t id;
+    };
+    std::vector<Projected> m_projections;
+    uint64_t m_projectionId = 0;  // of the camera being drawn
     std::vector<Overlay> m_overlays;
     ui::DrawList m_overlayList;
     uint64_t m_nextSequence = 1;

@@ -111,7 +111,10 @@ void TrailRenderer::LateUpdate() {
 
 void TrailRenderer::PrefetchForDraw() const {
 #if defined(__GNUC__) || defined(__clang__)
-    // The points (newest first, as drawn) and the gradient's keys live apart from the trail.
+    // The rest of the trail past what the render system asked for, then the points (newest
+    // first, as drawn) and the gradient's keys, which live apart from it.
+    const char* self = reinterpret_cast<const char*>(this);
+    for (size_t at = kPrefetchedBytes; at < sizeof(*this); at += 64) __builtin_prefetch(self + at);
     const size_t n = m_points.size();
     const char* slots = reinterpret_cast<const char*>(m_points.slots());
     for (size_t i = 0; i < n && i < 16; i += 2) {
@@ -141,8 +144,8 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     // Shorter trails on the lower presets: the same taper over a shorter stretch.
     const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);
     const CameraProjection& camera = ctx.camera();
-    if (!(m_projection == camera)) {
-        m_projection = camera;
+    if (ctx.projectionId() == 0 || ctx.projectionId() != m_projectionId) {
+        m_projectionId = ctx.projectionId();
         m_projected = 0;
     }
     for (; m_projected < m_points.size(); ++m_projected) Project(m_points[m_projected], camera);

@@ -102,8 +102,8 @@ private:
     Vector3 m_head;
     bool m_hasHead = false;
     // A point does not move once recorded: the oldest m_projected points keep their pixels
-    // while the camera stays m_projection.
-    CameraProjection m_projection;
+    // while the camera's projection stays the one named m_projectionId.
+    uint64_t m_projectionId = 0;
     size_t m_projected = 0;
 };
 

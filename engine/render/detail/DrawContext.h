@@ -1,6 +1,7 @@
 #pragma once
 // What a drawable gets while one camera draws: the camera's projection, the pose it is drawn
 // at, the path builder onto the backend, and the font and sprite libraries.
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/CameraProjection.h"
@@ -40,6 +41,10 @@ public:
     }
 
     const CameraProjection& camera() const { return m_camera; }
+    // Names the camera's projection: equal ids, equal projections (0: not named). Lets a
+    // drawable keep what it projected for as long as the projection stays the same.
+    uint64_t projectionId() const { return m_projectionId; }
+    void SetProjectionId(uint64_t id) { m_projectionId = id; }
     PathBuilder& paths() { return m_paths; }
     FontLibrary& fonts() { return m_fonts; }
     SpriteLibrary& sprites() { return m_sprites; }
@@ -76,6 +81,7 @@ private:
     RenderQuality m_quality;
     int* m_particlesLeft;
     RenderPose m_pose;
+    uint64_t m_projectionId = 0;
     std::vector<Vector3> m_view;
     Loop m_clippedLocal;
 };
