@@ -6,9 +6,11 @@
 //   box2d  - raw Box2D 2.4.1 dynamic bodies (teleported, velocity zeroed, sleeping off, ball-ball
 //            filtered by category bits), contacts from a listener, bounces by b2World::RayCast;
 //   floor  - a plain loop over arrays testing every ball against every shape.
-// Prints nanoseconds per ball per step for each (the median of five interleaved rounds) and their
-// ratios; the last line sums them up. `physics_bench engine|box2d|floor N` runs one variant alone,
-// for a profiler.
+// Prints nanoseconds per ball per step for each (medians over interleaved rounds) and their
+// ratios; the last line sums them up. The host's speed drifts from one second to the next, so a
+// ratio is the median of ratios of runs made back to back (engine and floor in turns, first one
+// then the other), not a ratio of medians taken seconds apart. `physics_bench engine|box2d|floor N`
+// runs one variant alone, for a profiler.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -40,7 +42,8 @@ constexpr float kBallRadius = 0.08f;
 constexpr int kBallLayer = 8;
 constexpr int kSolidLayer = 9;
 constexpr int kGateLayer = 10;
-constexpr int kRounds = 5;
+constexpr int kRounds = 5;         // box2d runs, each with its engine and floor pairs
+constexpr int kPairsPerRound = 3;  // engine and floor back to back
 
 // ---------------------------------------------------------------- the field, as data
 
@@ -491,27 +494,39 @@ int main(int argc, char** argv) {
         const int warmup = 20;
         Counts ce, cb, cf;
         const double perBall = static_cast<double>(n) * steps;
-        // Interleaved rounds, so a slow spell of the machine hits all three alike.
-        std::vector<double> e, b, f;
+        std::vector<double> e, b, f, ef, eb;
         for (int round = 0; round < kRounds; ++round) {
-            e.push_back(RunEngine(field, starts, warmup, steps, ce) / perBall);
-            b.push_back(RunBox2D(field, starts, warmup, steps, cb) / perBall);
-            f.push_back(RunFloor(field, starts, warmup, steps, cf) / perBall);
+            const double box2d = RunBox2D(field, starts, warmup, steps, cb) / perBall;
+            b.push_back(box2d);
+            std::vector<double> roundEngine;
+            for (int pair = 0; pair < kPairsPerRound; ++pair) {
+                const bool engineFirst = (round * kPairsPerRound + pair) % 2 == 0;
+                double engine = 0, floor = 0;
+                if (!engineFirst) floor = RunFloor(field, starts, warmup, steps, cf) / perBall;
+                engine = RunEngine(field, starts, warmup, steps, ce) / perBall;
+                if (engineFirst) floor = RunFloor(field, starts, warmup, steps, cf) / perBall;
+                e.push_back(engine);
+                f.push_back(floor);
+                ef.push_back(engine / floor);
+                roundEngine.push_back(engine);
+            }
+            eb.push_back(Median(roundEngine) / box2d);
         }
         const double engine = Median(e), box2d = Median(b), floor = Median(f);
+        const double engineBox2d = Median(eb), engineFloor = Median(ef);
         auto rate = [steps](int64_t v) { return static_cast<double>(v) / steps; };
         std::printf("%6d %10.1f %10.1f %10.1f %13.2f %13.2f   %.1f/%.1f, %.1f/%.1f, %.1f/%.1f\n", n,
-                    engine, box2d, floor, engine / box2d, engine / floor, rate(ce.collisions),
+                    engine, box2d, floor, engineBox2d, engineFloor, rate(ce.collisions),
                     rate(ce.triggers), rate(cb.collisions), rate(cb.triggers), rate(cf.collisions),
                     rate(cf.triggers));
         std::fflush(stdout);
         if (n == 1000) {
-            ratioB1000 = engine / box2d;
-            ratioF1000 = engine / floor;
+            ratioB1000 = engineBox2d;
+            ratioF1000 = engineFloor;
         }
         if (n == 2000) {
-            ratioB2000 = engine / box2d;
-            ratioF2000 = engine / floor;
+            ratioB2000 = engineBox2d;
+            ratioF2000 = engineFloor;
         }
     }
     std::printf(

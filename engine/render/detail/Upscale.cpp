@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/detail/PixelBatch.h"
+
 namespace engine::render_detail {
 
 namespace {
@@ -22,6 +24,21 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
     return rb | ag;
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Lerp lane by lane, `w16` holding each lane's weight in both halves: the 16-bit halves hold
+// the sums exactly (at most 255 * 256).
+inline U32x4 Lerp4(U32x4 a, U32x4 b, U32x4 w16) {
+    const U32x4 lo = Splat4(0x00FF00FFu);
+    const U16x8 w = reinterpret_cast<U16x8>(w16);
+    const U16x8 iw = U16x8{256, 256, 256, 256, 256, 256, 256, 256} - w;
+    auto mix = [&](U32x4 x, U32x4 y) {
+        return reinterpret_cast<U32x4>(reinterpret_cast<U16x8>(x) * iw +
+                                       reinterpret_cast<U16x8>(y) * w);
+    };
+    return ((mix(a & lo, b & lo) >> 8) & lo) | (mix((a >> 8) & lo, (b >> 8) & lo) & ~lo);
+}
+#endif
+
 void Taps(int srcSize, int dstSize, std::vector<Tap>& out) {
     out.resize(static_cast<size_t>(dstSize));
     const float ratio = static_cast<float>(srcSize) / static_cast<float>(dstSize);
@@ -35,38 +52,60 @@ void Taps(int srcSize, int dstSize, std::vector<Tap>& out) {
     }
 }
 
+// One source row enlarged across the destination's width.
+void Across(const uint32_t* row, const std::vector<Tap>& columns, uint32_t* out) {
+    const int n = static_cast<int>(columns.size());
+    int x = 0;
+#if defined(__GNUC__) || defined(__clang__)
+    for (; x + 4 <= n; x += 4) {
+        const Tap* t = &columns[static_cast<size_t>(x)];
+        const U32x4 a = {row[t[0].x0], row[t[1].x0], row[t[2].x0], row[t[3].x0]};
+        const U32x4 b = {row[t[0].x1], row[t[1].x1], row[t[2].x1], row[t[3].x1]};
+        const U32x4 w = {t[0].w, t[1].w, t[2].w, t[3].w};
+        Store4(out + x, Lerp4(a, b, w | (w << 16)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const Tap& t = columns[static_cast<size_t>(x)];
+        out[x] = Lerp(row[t.x0], row[t.x1], t.w);
+    }
+}
+
 }  // namespace
 
 void UpscaleRows(const PixelView& src, uint32_t* dst, int dstWidth, int dstHeight, int dstPitch,
                  int y0, int y1) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
     thread_local std::vector<Tap> columns, rows;
+    thread_local std::vector<uint32_t> lines;
     Taps(src.width, dstWidth, columns);
     Taps(src.height, dstHeight, rows);
-    // Each source row stretched across once and kept while destination rows still blend it
-    // (an enlarged row pair serves two or more destination rows): the same blends, done once.
-    thread_local std::vector<uint32_t> stretched[2];
+    // Each source row is enlarged across once for all the destination rows that blend it
+    // (across first, then down, as one pixel at a time would).
+    lines.resize(2 * static_cast<size_t>(dstWidth));
+    uint32_t* line[2] = {lines.data(), lines.data() + dstWidth};
     int held[2] = {-1, -1};
-    auto line = [&](int sy, int keep) -> const uint32_t* {
+    auto across = [&](int sy, int keep) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
-            if (held[k] == sy) return stretched[k].data();
+            if (held[k] == sy) return line[k];
         const int k = held[0] == keep ? 1 : 0;
-        std::vector<uint32_t>& out = stretched[k];
-        out.resize(static_cast<size_t>(dstWidth));
-        const uint32_t* r = src.pixels + static_cast<size_t>(sy) * static_cast<size_t>(src.pitch);
-        for (int x = 0; x < dstWidth; ++x) {
-            const Tap& tx = columns[static_cast<size_t>(x)];
-            out[static_cast<size_t>(x)] = Lerp(r[tx.x0], r[tx.x1], tx.w);
-        }
+        Across(src.pixels + static_cast<size_t>(sy) * static_cast<size_t>(src.pitch), columns,
+               line[k]);
         held[k] = sy;
-        return out.data();
+        return line[k];
     };
     for (int y = std::max(y0, 0); y < std::min(y1, dstHeight); ++y) {
         const Tap& ty = rows[static_cast<size_t>(y)];
-        const uint32_t* top = line(ty.x0, ty.x1);
-        const uint32_t* bottom = line(ty.x1, ty.x0);
+        const uint32_t* top = across(ty.x0, ty.x1);
+        const uint32_t* bottom = across(ty.x1, ty.x0);
         uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch);
-        for (int x = 0; x < dstWidth; ++x) out[x] = Lerp(top[x], bottom[x], ty.w);
+        int x = 0;
+#if defined(__GNUC__) || defined(__clang__)
+        const U32x4 w = Splat4(ty.w | (ty.w << 16));
+        for (; x + 4 <= dstWidth; x += 4)
+            Store4(out + x, Lerp4(Load4(top + x), Load4(bottom + x), w));
+#endif
+        for (; x < dstWidth; ++x) out[x] = Lerp(top[x], bottom[x], ty.w);
     }
 }
 

@@ -1,6 +1,5 @@
-// Enlarging a reduced-scale world: each source row is stretched once and reused by the
-// destination rows that blend it; the result must be what blending row by row gives, whatever
-// the bands the rows are asked for in.
+// Enlarging a reduced-scale frame: every destination pixel is the bilinear blend of its four
+// source pixels, across first and then down, whichever rows a band asks for.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,49 +9,60 @@
 
 using namespace engine::render_detail;
 
-TEST(Upscale, BandsOfRowsMatchRowByRow) {
-    const int sw = 37, sh = 23;
-    std::vector<uint32_t> source(static_cast<size_t>(sw) * sh);
-    uint32_t seed = 12345;
-    for (uint32_t& p : source) p = seed = seed * 1664525u + 1013904223u;
-    const PixelView view{source.data(), sw, sh, sw};
-    struct Size {
-        int w, h;
-    } sizes[] = {{74, 46}, {61, 40}, {37, 23}, {50, 90}};
-    for (const Size& d : sizes) {
-        std::vector<uint32_t> rowByRow(static_cast<size_t>(d.w) * d.h), banded(rowByRow.size());
-        for (int y = 0; y < d.h; ++y) UpscaleRows(view, rowByRow.data(), d.w, d.h, d.w, y, y + 1);
-        // Bands out of order, one reaching past the bottom.
-        for (int y0 : {14, 0, 7, 35, 21, 28, 42, 49, 56, 63, 70, 77, 84})
-            UpscaleRows(view, banded.data(), d.w, d.h, d.w, y0, y0 + 7);
-        EXPECT_TRUE(banded == rowByRow) << d.w << "x" << d.h;
-        std::vector<uint32_t> whole(rowByRow.size());
-        UpscaleRows(view, whole.data(), d.w, d.h, d.w, 0, d.h);
-        EXPECT_TRUE(whole == rowByRow) << d.w << "x" << d.h;
+namespace {
+uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t ca = (a >> shift) & 255, cb = (b >> shift) & 255;
+        out |= ((ca * (256 - w) + cb * w) >> 8) << shift;
     }
+    return out;
 }
 
-TEST(Upscale, TwiceTheSizeBlendsNeighboursByQuarters) {
-    // 2x2 to 4x4: destination pixel centres fall at -1/4, 1/4, 3/4 and 5/4 source pixels.
-    const uint32_t source[4] = {0xFF0000FFu, 0x80FF0000u, 0x4000FF00u, 0x00808080u};
-    const PixelView view{source, 2, 2, 2};
-    uint32_t out[16] = {};
-    UpscaleRows(view, out, 4, 4, 4, 0, 4);
-    const int from[4] = {0, 0, 0, 1}, to[4] = {1, 1, 1, 1};
-    const uint32_t weight[4] = {0, 64, 192, 0};
-    auto blend = [](uint32_t a, uint32_t b, uint32_t w) {
-        uint32_t r = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t ca = (a >> shift) & 255, cb = (b >> shift) & 255;
-            r |= ((ca * (256 - w) + cb * w) >> 8) << shift;
-        }
-        return r;
+// The taps as the enlargement defines them: pixel centres aligned, held inside the source.
+struct Tap {
+    int i0, i1;
+    uint32_t w;
+};
+Tap TapAt(int i, int srcSize, int dstSize) {
+    const float ratio = static_cast<float>(srcSize) / static_cast<float>(dstSize);
+    float s = (static_cast<float>(i) + 0.5f) * ratio - 0.5f;
+    s = s < 0 ? 0 : s > static_cast<float>(srcSize - 1) ? static_cast<float>(srcSize - 1) : s;
+    const int s0 = static_cast<int>(s);
+    return {s0, s0 + 1 < srcSize ? s0 + 1 : srcSize - 1,
+            static_cast<uint32_t>((s - static_cast<float>(s0)) * 256.0f)};
+}
+}  // namespace
+
+TEST(Upscale, EveryPixelBlendsItsFourSourcesInAnyBand) {
+    struct Case {
+        int sw, sh, dw, dh;
     };
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            auto at = [&](int sy, int sx) { return source[sy * 2 + sx]; };
-            const uint32_t top = blend(at(from[y], from[x]), at(from[y], to[x]), weight[x]);
-            const uint32_t bottom = blend(at(to[y], from[x]), at(to[y], to[x]), weight[x]);
-            EXPECT_EQ(out[y * 4 + x], blend(top, bottom, weight[y])) << x << "," << y;
+    // Widths off the four-pixel step, half and three-quarter scales, a shrink, a single row.
+    const Case cases[] = {
+        {270, 480, 540, 960}, {13, 9, 27, 17}, {31, 40, 41, 53}, {40, 30, 23, 19}, {7, 1, 14, 3}};
+    uint32_t seed = 99u;
+    for (const Case& c : cases) {
+        const int pitch = c.sw + 3;
+        std::vector<uint32_t> src(static_cast<size_t>(pitch) * c.sh);
+        for (uint32_t& p : src) p = seed = seed * 1664525u + 1013904223u;
+        std::vector<uint32_t> dst(static_cast<size_t>(c.dw) * c.dh, 0);
+        // Bands of uneven heights, drawn out of order.
+        const int cuts[] = {0, c.dh / 3, c.dh / 3 + 1, c.dh};
+        for (int b : {2, 0, 1})
+            UpscaleRows({src.data(), c.sw, c.sh, pitch}, dst.data(), c.dw, c.dh, c.dw, cuts[b],
+                        cuts[b + 1]);
+        for (int y = 0; y < c.dh; ++y) {
+            const Tap ty = TapAt(y, c.sh, c.dh);
+            for (int x = 0; x < c.dw; ++x) {
+                const Tap tx = TapAt(x, c.sw, c.dw);
+                auto at = [&](int sx, int sy) { return src[static_cast<size_t>(sy) * pitch + sx]; };
+                const uint32_t top = Lerp(at(tx.i0, ty.i0), at(tx.i1, ty.i0), tx.w);
+                const uint32_t bottom = Lerp(at(tx.i0, ty.i1), at(tx.i1, ty.i1), tx.w);
+                ASSERT_EQ(dst[static_cast<size_t>(y) * c.dw + x], Lerp(top, bottom, ty.w))
+                    << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << ","
+                    << y;
+            }
         }
+    }
 }
