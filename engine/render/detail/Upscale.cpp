@@ -52,12 +52,39 @@ void Taps(int srcSize, int dstSize, std::vector<Tap>& out) {
     }
 }
 
-// One source row enlarged across the destination's width.
-void Across(const uint32_t* row, const std::vector<Tap>& columns, uint32_t* out) {
-    const int n = static_cast<int>(columns.size());
-    int x = 0;
+// The taps for one pair of sizes, kept while the sizes stay (every band of every frame asks).
+// At exactly twice the width, destination columns 2k and 2k + 1 blend source columns k - 1, k
+// and k, k + 1 with fixed weights: [doubledFrom, doubledTo) holds the k where the taps say so.
+struct Columns {
+    int srcSize = -1, dstSize = -1;
+    std::vector<Tap> taps;
+    int doubledFrom = 0, doubledTo = 0;
+
+    void For(int src, int dst) {
+        if (src == srcSize && dst == dstSize) return;
+        srcSize = src, dstSize = dst;
+        Taps(src, dst, taps);
+        doubledFrom = doubledTo = 0;
+        if (dst != 2 * src) return;
+        auto doubled = [&](int k) {
+            const Tap& even = taps[static_cast<size_t>(2 * k)];
+            const Tap& odd = taps[static_cast<size_t>(2 * k + 1)];
+            return even.x0 == k - 1 && even.x1 == k && even.w == 192 && odd.x0 == k &&
+                   odd.x1 == k + 1 && odd.w == 64;
+        };
+        int k = 0;
+        while (k < src && !doubled(k)) ++k;
+        doubledFrom = k;
+        while (k < src && doubled(k)) ++k;
+        doubledTo = k;
+    }
+};
+
+void AcrossTaps(const uint32_t* row, const std::vector<Tap>& columns, int from, int to,
+                uint32_t* out) {
+    int x = from;
 #if defined(__GNUC__) || defined(__clang__)
-    for (; x + 4 <= n; x += 4) {
+    for (; x + 4 <= to; x += 4) {
         const Tap* t = &columns[static_cast<size_t>(x)];
         const U32x4 a = {row[t[0].x0], row[t[1].x0], row[t[2].x0], row[t[3].x0]};
         const U32x4 b = {row[t[0].x1], row[t[1].x1], row[t[2].x1], row[t[3].x1]};
@@ -65,10 +92,32 @@ void Across(const uint32_t* row, const std::vector<Tap>& columns, uint32_t* out)
         Store4(out + x, Lerp4(a, b, w | (w << 16)));
     }
 #endif
-    for (; x < n; ++x) {
+    for (; x < to; ++x) {
         const Tap& t = columns[static_cast<size_t>(x)];
         out[x] = Lerp(row[t.x0], row[t.x1], t.w);
     }
+}
+
+// One source row enlarged across the destination's width.
+void Across(const uint32_t* row, const Columns& columns, uint32_t* out) {
+    int x = 0;
+#if defined(__GNUC__) || defined(__clang__)
+    // Doubling: neighbouring loads instead of gathers, the same blends.
+    const int from = columns.doubledFrom, to = from + (columns.doubledTo - from) / 4 * 4;
+    if (from < to) {
+        AcrossTaps(row, columns.taps, 0, 2 * from, out);
+        const U32x4 w192 = Splat4(192u | 192u << 16), w64 = Splat4(64u | 64u << 16);
+        for (int k = from; k < to; k += 4) {
+            const U32x4 mid = Load4(row + k);
+            const U32x4 even = Lerp4(Load4(row + k - 1), mid, w192);
+            const U32x4 odd = Lerp4(mid, Load4(row + k + 1), w64);
+            Store4(out + 2 * k, U32x4{even[0], odd[0], even[1], odd[1]});
+            Store4(out + 2 * k + 4, U32x4{even[2], odd[2], even[3], odd[3]});
+        }
+        x = 2 * to;
+    }
+#endif
+    AcrossTaps(row, columns.taps, x, static_cast<int>(columns.taps.size()), out);
 }
 
 }  // namespace
@@ -76,10 +125,11 @@ void Across(const uint32_t* row, const std::vector<Tap>& columns, uint32_t* out)
 void UpscaleRows(const PixelView& src, uint32_t* dst, int dstWidth, int dstHeight, int dstPitch,
                  int y0, int y1) {
     if (!src.pixels || src.width <= 0 || src.height <= 0 || dstWidth <= 0 || dstHeight <= 0) return;
-    thread_local std::vector<Tap> columns, rows;
+    thread_local Columns columns, down;
     thread_local std::vector<uint32_t> lines;
-    Taps(src.width, dstWidth, columns);
-    Taps(src.height, dstHeight, rows);
+    columns.For(src.width, dstWidth);
+    down.For(src.height, dstHeight);
+    const std::vector<Tap>& rows = down.taps;
     // Each source row is enlarged across once for all the destination rows that blend it
     // (across first, then down, as one pixel at a time would).
     lines.resize(2 * static_cast<size_t>(dstWidth));
