@@ -301,7 +301,9 @@ const Teardown kTeardowns[] = {
 };
 
 TEST_P(TeardownTest, BallTornDownByItsFirstCallbackIsSafe) {
-    const auto& [teardown, overlapOnly] = GetParam();
+    // Named, not a structured binding: clang before 16 cannot capture those in a lambda.
+    const Teardown& teardown = std::get<0>(GetParam());
+    const bool overlapOnly = std::get<1>(GetParam());
     physics.IgnoreLayerCollision(kBallLayer, kBallLayer);
     Transform& holder = scene.CreateGameObject("Pool").transform();
     // Each ball overlaps two gates and a wall at once; the first callback it gets tears it down.
