@@ -127,14 +127,10 @@ void TrailRenderer::PrefetchForDraw() const {
 #endif
 }
 
-void TrailRenderer::Project(Point& p, const CameraProjection& camera) {
-    const Vector3 v = camera.ToView(p.position);
-    if (!camera.orthographic && v.z < camera.nearClip) {
-        p.pixelsPerUnit = kBehind;
-        return;
-    }
-    p.px = camera.ViewToPixel(v);
-    p.pixelsPerUnit = camera.PixelsPerUnit(v.z);
+void TrailRenderer::Project(Point& p, const render_detail::DrawContext& ctx) {
+    float depth;
+    p.pixelsPerUnit =
+        ctx.ProjectWorld(p.position, p.px, depth) ? ctx.camera().PixelsPerUnit(depth) : kBehind;
 }
 
 void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
@@ -143,12 +139,11 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     const double now = scene().time().timeAsDouble();
     // Shorter trails on the lower presets: the same taper over a shorter stretch.
     const double span = static_cast<double>(m_time) * std::clamp(quality.trailLength, 0.05f, 1.0f);
-    const CameraProjection& camera = ctx.camera();
     if (ctx.projectionId() == 0 || ctx.projectionId() != m_projectionId) {
         m_projectionId = ctx.projectionId();
         m_projected = 0;
     }
-    for (; m_projected < m_points.size(); ++m_projected) Project(m_points[m_projected], camera);
+    for (; m_projected < m_points.size(); ++m_projected) Project(m_points[m_projected], ctx);
     // Scratch kept between draws: a thousand trails a frame would otherwise allocate five
     // lists each.
     struct Scratch {
@@ -187,11 +182,7 @@ void TrailRenderer::Draw(render_detail::DrawContext& ctx) {
     };
     // Newest first: the head at the object, then recorded points back to the oldest.
     Point head{now, m_head, {}, kBehind};
-    if (m_emitting && m_hasHead) {
-        float depth;
-        if (ctx.ProjectWorld(m_head, head.px, depth))
-            head.pixelsPerUnit = camera.PixelsPerUnit(depth);
-    }
+    if (m_emitting && m_hasHead) Project(head, ctx);
     for (size_t i = m_points.size() + 1; i-- > 0;) {
         const Point& p = i == m_points.size() ? head : m_points[i];
         if (now - p.bornAt > span || p.pixelsPerUnit == kBehind) continue;

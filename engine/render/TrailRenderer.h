@@ -8,7 +8,6 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Gradient.h"
-#include "engine/render/CameraProjection.h"
 #include "engine/render/Drawable.h"
 
 namespace engine {
@@ -93,7 +92,7 @@ private:
     };
     void Expire(double now);
     float WidthAt(float t) const;
-    static void Project(Point& p, const CameraProjection& camera);
+    static void Project(Point& p, const render_detail::DrawContext& ctx);
 
     float m_time = 0.5f;
     float m_startWidth = 0.2f, m_endWidth = 0.0f;

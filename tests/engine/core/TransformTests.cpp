@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "support/TransformTurns.h"
 
 using namespace engine;
 
@@ -68,39 +69,15 @@ TEST(Transform, WorldVersionFollowsAncestorMoves) {
 }
 
 TEST(Transform, RotationVersionFollowsEveryTurnOfTheWorldRotation) {
-    struct Case {
-        const char* name;
-        void (*turn)(Transform& t, Transform& parent, Transform& turned);
-    };
-    const Case cases[] = {
-        {"SetRotation",
-         [](Transform& t, Transform&, Transform&) {
-             t.SetEulerAngles({0, 0, 30});
-         }},
-        {"SetLocalRotation",
-         [](Transform& t, Transform&, Transform&) {
-             t.SetLocalEulerAngles({0, 0, 30});
-         }},
-        {"Rotate",
-         [](Transform& t, Transform&, Transform&) {
-             t.Rotate({0, 0, 30});
-         }},
-        {"ParentTurns",
-         [](Transform&, Transform& parent, Transform&) {
-             parent.SetEulerAngles({0, 0, 30});
-         }},
-        {"ReparentedUnderATurnedOne",
-         [](Transform& t, Transform&, Transform& turned) { t.SetParent(&turned, false); }},
-    };
-    for (const Case& c : cases) {
+    for (const cctest::TransformTurn& c : cctest::kTransformTurns) {
         Scene scene;
         Transform& turned = scene.CreateGameObject("turned").transform();
-        turned.SetEulerAngles({0, 0, 90});
+        turned.SetEulerAngles({0, 0, 30});
         Transform& parent = scene.CreateGameObject("p").transform();
         Transform& t = scene.CreateGameObject("t", &parent).transform();
         const uint32_t v = t.rotationVersion();
         const Quaternion before = t.rotation();
-        c.turn(t, parent, turned);
+        c.turn(t, parent, turned, 30);
         EXPECT_NE(t.rotation(), before) << c.name;
         EXPECT_NE(t.rotationVersion(), v) << c.name;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include "PhysicsFixture.h"
+#include "support/TransformTurns.h"
 
 using namespace phystest;
 
@@ -73,31 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, MotionTest, ::testing::Bool(), PathName);
 // A body follows its transform's rotation however it was turned (a move alone is not checked for
 // one).
 TEST_P(MotionTest, EveryWayOfTurningATransformTurnsItsBody) {
-    struct Case {
-        const char* name;
-        void (*turn)(Transform& t, Transform& parent, Transform& turned);
-    };
-    const Case cases[] = {
-        {"SetRotation",
-         [](Transform& t, Transform&, Transform&) {
-             t.SetEulerAngles({0, 0, 90});
-         }},
-        {"SetLocalRotation",
-         [](Transform& t, Transform&, Transform&) {
-             t.SetLocalEulerAngles({0, 0, 90});
-         }},
-        {"Rotate",
-         [](Transform& t, Transform&, Transform&) {
-             t.Rotate({0, 0, 90});
-         }},
-        {"ParentTurns",
-         [](Transform&, Transform& parent, Transform&) {
-             parent.SetEulerAngles({0, 0, 90});
-         }},
-        {"ReparentedUnderATurnedOne",
-         [](Transform& t, Transform&, Transform& turned) { t.SetParent(&turned, false); }},
-    };
-    for (const Case& c : cases) {
+    for (const cctest::TransformTurn& c : cctest::kTransformTurns) {
         Transform& turned = scene.CreateGameObject("Turned").transform();
         turned.SetEulerAngles({0, 0, 90});
         Transform& parent = scene.CreateGameObject("Parent").transform();
@@ -112,7 +89,7 @@ TEST_P(MotionTest, EveryWayOfTurningATransformTurnsItsBody) {
         go.transform().SetPosition({0, 0.01f});  // a move, then a still step
         StepFixed(2);
         EXPECT_FALSE(physics.Raycast({-5, 1.5f}, {1, 0})) << c.name;
-        c.turn(go.transform(), parent, turned);
+        c.turn(go.transform(), parent, turned, 90);
         StepFixed();
         const RaycastHit2D hit = physics.Raycast({-5, 1.5f}, {1, 0});
         ASSERT_TRUE(hit) << c.name;
