@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,15 +12,42 @@ void Transform::MarkChildrenDirty() {
     for (Transform* c : m_children) c->MarkWorldDirty();
 }
 
+namespace {
+// Adding a zero leaves a float's bits unless it is -0 (-0 + +0 is +0); a zero times an infinity
+// or a NaN is NaN. Everything else passes a turn by no angle bit for bit.
+bool Plain(float f) {
+    const uint32_t b = std::bit_cast<uint32_t>(f);
+    return b != 0x80000000u && (b & 0x7f800000u) != 0x7f800000u;
+}
+bool Plain(Vector3 v) {
+    return Plain(v.x) && Plain(v.y) && Plain(v.z);
+}
+bool Plain(Quaternion q) {
+    return Plain(q.x) && Plain(q.y) && Plain(q.z) && Plain(q.w);
+}
+// Turns by no angle: the products by its zeros are zeros, the one by w is the factor itself.
+bool TurnsNothing(Quaternion q) {
+    return ((std::bit_cast<uint32_t>(q.x) | std::bit_cast<uint32_t>(q.y) |
+             std::bit_cast<uint32_t>(q.z)) &
+            0x7fffffffu) == 0 &&
+           q.w == 1.0f;
+}
+}  // namespace
+
 void Transform::UpdateWorld() const {
     if (!m_worldDirty) return;
     if (m_parent) {
         m_parent->UpdateWorld();
-        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        const Quaternion& turn = m_parent->m_worldRotation;
+        const bool still = TurnsNothing(turn);
+        // Under an unturned parent (the ball holder) the products give their second factor
+        // unchanged when it is plain: skip them, the bits are the same.
+        m_worldRotation =
+            still && Plain(m_localRotation) ? m_localRotation : turn * m_localRotation;
         m_worldScale = Vector3::Scale(m_parent->m_worldScale, m_localScale);
+        const Vector3 scaled = Vector3::Scale(m_parent->m_worldScale, m_localPosition);
         m_worldPosition =
-            m_parent->m_worldPosition +
-            m_parent->m_worldRotation * Vector3::Scale(m_parent->m_worldScale, m_localPosition);
+            m_parent->m_worldPosition + (still && Plain(scaled) ? scaled : turn * scaled);
     } else {
         m_worldRotation = m_localRotation;
         m_worldScale = m_localScale;
@@ -50,8 +78,16 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 
 void Transform::SetPositionUnderParent(Vector3 p) {
     m_parent->UpdateWorld();
-    Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
-    m_localPosition = SafeDivide(rel, m_parent->m_worldScale);
+    const Vector3 offset = p - m_parent->m_worldPosition;
+    const Vector3 scale = m_parent->m_worldScale;
+    // Unturned and unscaled: the offset itself, bit for bit, when it is plain.
+    if (TurnsNothing(m_parent->m_worldRotation) && scale.x == 1.0f && scale.y == 1.0f &&
+        scale.z == 1.0f && Plain(offset)) {
+        m_localPosition = offset;
+    } else {
+        const Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * offset;
+        m_localPosition = SafeDivide(rel, scale);
+    }
     MarkMoved();
 }
 
