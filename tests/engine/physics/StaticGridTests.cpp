@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -117,6 +118,65 @@ TEST(StaticGrid, BoxesTouchingAnItemEdgeCount) {
         grid.QueryStatic(box, [&](b2Fixture& f, int32 child) { hits.push_back({&f, child}); });
         EXPECT_EQ(hits, Expected(world, grid, box));
         EXPECT_NE(std::find(hits.begin(), hits.end(), Hit{wall, 0}), hits.end()) << cx;
+    }
+}
+
+std::vector<Hit> Query(StaticGrid& grid, const b2AABB& box) {
+    std::vector<Hit> hits;
+    grid.QueryStatic(box, [&](b2Fixture& f, int32 child) { hits.push_back({&f, child}); });
+    return hits;
+}
+
+b2Body* BodyAt(b2World& world, float x, float y) {
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (std::abs(b->GetPosition().x - x) < 1e-3f && std::abs(b->GetPosition().y - y) < 1e-3f)
+            return b;
+    return nullptr;
+}
+
+// A moved static body (the pushed bar) updates the grid in place when it stays in its cells:
+// every answer must still be a rebuilt grid's, also when it leaves them or moves the bounds.
+TEST(StaticGrid, MovedBodiesAnswerAsARebuiltGrid) {
+    b2World world(b2Vec2(0, 0));
+    BuildField(world);
+    struct Move {
+        const char* what;
+        b2Vec2 at;  // the body's position before
+        b2Vec2 by;
+        float turn;
+    };
+    const Move moves[] = {
+        {"bar, a little", {0, 3.1f}, {0, 0.01f}, 0},
+        {"bar, back", {0, 3.11f}, {0, -0.01f}, 0},
+        {"bar, to other cells", {0, 3.1f}, {0.3f, -0.6f}, 0},
+        {"turned box", {-1.2f, 2}, {0.01f, 0}, 0.02f},
+        {"peg, in the crowd", {1.3f, -1.7f}, {0.02f, 0.01f}, 0},
+        {"wall, out of the bounds", {3.25f, 0}, {0.5f, 0}, 0},
+        {"wall, back in", {3.75f, 0}, {-0.5f, 0}, 0},
+    };
+    StaticGrid grid;
+    grid.Rebuild(world);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-4, 4), y(-9, 9), size(0, 0.3f);
+    std::vector<b2AABB> boxes;
+    for (int i = 0; i < 3000; ++i) {
+        const float cx = i % 3 == 0 ? 1.4f + 0.1f * x(rng) : x(rng), cy = y(rng), h = size(rng);
+        boxes.push_back(Box(cx - h, cy - h, cx + h, cy + h));
+    }
+    for (const b2AABB& box : boxes) Query(grid, box);  // lists built before the moves
+    for (const Move& m : moves) {
+        b2Body* body = BodyAt(world, m.at.x, m.at.y);
+        ASSERT_NE(body, nullptr) << m.what;
+        body->SetTransform(body->GetPosition() + m.by, body->GetAngle() + m.turn);
+        grid.BodyMoved(*body);
+        grid.Update(world);
+        StaticGrid rebuilt;
+        rebuilt.Rebuild(world);
+        for (const b2AABB& box : boxes) {
+            const std::vector<Hit> hits = Query(grid, box);
+            ASSERT_EQ(hits, Query(rebuilt, box)) << m.what;
+            ASSERT_EQ(hits, Expected(world, grid, box)) << m.what;
+        }
     }
 }
 
