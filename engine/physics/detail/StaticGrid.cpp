@@ -14,16 +14,15 @@ constexpr float kMaxSpan = 60000.0f;  // cells along one axis
 void StaticGrid::Rebuild(b2World& world) {
     m_stale = false;
     m_moved.clear();
-    m_items.clear();
+    m_found.clear();
     m_moving.clear();
     m_tooManyMoving = false;
-    m_entries.clear();
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
         if (!b->IsEnabled()) continue;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             if (b->GetType() == b2_staticBody) {
                 for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
-                    m_items.push_back({f, child, f->GetAABB(child)});
+                    m_found.push_back({f, child, f->GetAABB(child)});
             } else if (!m_tooManyMoving) {
                 m_moving.push_back(f);
                 m_tooManyMoving = m_moving.size() > kMaxListedMoving;
@@ -31,6 +30,30 @@ void StaticGrid::Rebuild(b2World& world) {
         }
     }
     if (m_tooManyMoving) m_moving.clear();
+    // A static shape rebuilt in place (a gate scaled by its tween) is a new fixture with a new
+    // box in the same place of the walk: when every box keeps its cells, so do the entries and
+    // the lists.
+    if (!m_found.empty() && m_found.size() == m_items.size()) {
+        m_changed.clear();
+        bool same = true;
+        for (uint32_t i = 0; same && i < m_found.size(); ++i) {
+            const Item& was = m_items[i];
+            const Item& now = m_found[i];
+            same = was.child == now.child;
+            if (std::memcmp(&was.box, &now.box, sizeof was.box) != 0)
+                m_changed.emplace_back(i, now.box);
+        }
+        if (same && PatchBoxes()) {
+            for (size_t i = 0; i < m_found.size(); ++i) m_items[i].fixture = m_found[i].fixture;
+            return;
+        }
+    }
+    Build();
+}
+
+void StaticGrid::Build() {
+    m_items.swap(m_found);
+    m_entries.clear();
     if (m_items.empty()) return;
 
     m_bounds = m_items[0].box;
@@ -131,9 +154,13 @@ void StaticGrid::Refresh(b2World& world) {
         if (std::memcmp(&box, &it.box, sizeof box) != 0) m_changed.emplace_back(i, box);
     }
     m_moved.clear();
-    if (m_changed.empty()) return;
+    if (!PatchBoxes()) Rebuild(world);
+}
+
+bool StaticGrid::PatchBoxes() {
+    if (m_changed.empty()) return true;
     // The bounds a rebuild would take, from the same boxes in the same order, and the cells of
-    // each moved box: if either differs, so would the cells' entries.
+    // each changed box: if either differs, so would the cells' entries.
     auto after = [&, c = size_t{0}](uint32_t i) mutable -> const b2AABB& {
         if (c < m_changed.size() && m_changed[c].first == i) return m_changed[c++].second;
         return m_items[i].box;
@@ -143,10 +170,7 @@ void StaticGrid::Refresh(b2World& world) {
     bool same = std::memcmp(&bounds, &m_bounds, sizeof bounds) == 0;
     for (size_t c = 0; same && c < m_changed.size(); ++c)
         same = SameCells(m_items[m_changed[c].first].box, m_changed[c].second);
-    if (!same) {
-        Rebuild(world);
-        return;
-    }
+    if (!same) return false;
     for (const auto& [item, box] : m_changed) {
         m_items[item].box = box;
         for (int y = Row(box.lowerBound.y); y <= Row(box.upperBound.y); ++y)
@@ -170,6 +194,7 @@ void StaticGrid::Refresh(b2World& world) {
             quad.maxY[lane] = box.upperBound.y;
         }
     }
+    return true;
 }
 
 }  // namespace engine::detail

@@ -132,6 +132,9 @@ private:
     }
     [[gnu::noinline]] void BuildList(size_t index, int x0, int x1, int y0, int y1);
     void Refresh(b2World& world);
+    void Build();
+    // Moves the boxes in m_changed into place when none leaves its cells or moves the bounds.
+    bool PatchBoxes();
     bool SameCells(const b2AABB& a, const b2AABB& b) const {
         return Column(a.lowerBound.x) == Column(b.lowerBound.x) &&
                Column(a.upperBound.x) == Column(b.upperBound.x) &&
@@ -170,6 +173,7 @@ private:
     }
 
     std::vector<Item> m_items;
+    std::vector<Item> m_found;          // Rebuild's scratch: the items of the world now
     std::vector<uint32_t> m_cellStart;  // per cell, into m_entries; one extra at the end
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_fill;       // Rebuild's scratch

@@ -58,7 +58,7 @@ std::vector<Hit> Expected(b2World& world, const StaticGrid& grid, const b2AABB& 
     std::vector<std::tuple<int, int, int, Hit>> found;
     int index = 0;
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f && b->IsEnabled(); f = f->GetNext())
             for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child, ++index) {
                 const b2AABB& a = f->GetAABB(child);
                 if (!b2TestOverlap(a, box)) continue;
@@ -176,6 +176,60 @@ TEST(StaticGrid, MovedBodiesAnswerAsARebuiltGrid) {
             const std::vector<Hit> hits = Query(grid, box);
             ASSERT_EQ(hits, Query(rebuilt, box)) << m.what;
             ASSERT_EQ(hits, Expected(world, grid, box)) << m.what;
+        }
+    }
+}
+
+// A static shape rebuilt (a gate scaled by its tween: a new fixture in the same place) keeps the
+// grid's entries and lists when its box keeps its cells; other changes rebuild. Every answer
+// must be a rebuilt grid's.
+TEST(StaticGrid, ReplacedShapesAnswerAsARebuiltGrid) {
+    b2World world(b2Vec2(0, 0));
+    BuildField(world);
+    struct Change {
+        const char* what;
+        b2Vec2 at;
+        float halfWidth, halfHeight;  // the new box; 0: the body is switched off instead
+        bool addSecond;               // a second fixture on the body
+    };
+    const Change changes[] = {
+        {"gate, a little wider", {-1.2f, -4}, 0.46f, 0.125f, false},
+        {"gate, much wider", {-1.2f, -4}, 1.0f, 0.4f, false},
+        {"peg, two shapes", {1.45f, -1.55f}, 0.05f, 0.05f, true},
+        {"bar, switched off", {0, 3.1f}, 0, 0, false},
+    };
+    StaticGrid grid;
+    grid.Rebuild(world);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> x(-4, 4), y(-9, 9), size(0, 0.3f);
+    std::vector<b2AABB> boxes;
+    for (int i = 0; i < 3000; ++i) {
+        const float cx = i % 3 == 0 ? 1.4f + 0.1f * x(rng) : x(rng), cy = y(rng), h = size(rng);
+        boxes.push_back(Box(cx - h, cy - h, cx + h, cy + h));
+    }
+    for (const b2AABB& box : boxes) Query(grid, box);
+    for (const Change& c : changes) {
+        b2Body* body = BodyAt(world, c.at.x, c.at.y);
+        ASSERT_NE(body, nullptr) << c.what;
+        if (c.halfWidth == 0) {
+            body->SetEnabled(false);
+        } else {
+            // The new fixture first: it must not take the old one's memory, or a stale pointer
+            // would go unseen.
+            b2Fixture* old = body->GetFixtureList();
+            b2PolygonShape shape;
+            shape.SetAsBox(c.halfWidth, c.halfHeight);
+            body->CreateFixture(&shape, 0.0f);
+            if (!c.addSecond) body->DestroyFixture(old);
+        }
+        grid.Invalidate();
+        grid.Update(world);
+        StaticGrid rebuilt;
+        rebuilt.Rebuild(world);
+        for (const b2AABB& box : boxes) {
+            const std::vector<Hit> hits = Query(grid, box);
+            ASSERT_EQ(hits, Query(rebuilt, box)) << c.what;
+            ASSERT_EQ(hits, Expected(world, grid, box)) << c.what;
         }
     }
 }
