@@ -55,6 +55,12 @@ public:
         for (size_t i = 0; i * 6 < tris.size(); ++i) FringeEdge(inner, outer, n, i, &tris[i * 6]);
         Triangles(tris.data(), tris.size(), nullptr);
     }
+    // ConvexFill(inner, n) and then Fringe(inner, outer, n, true): a convex polygon with its
+    // soft edge, which a backend may draw in one go.
+    virtual void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
+        ConvexFill(inner, n);
+        Fringe(inner, outer, n, true);
+    }
     static size_t FringeEdges(size_t n, bool closed) { return n < 2 ? 0 : closed ? n : n - 1; }
     // The six vertices of fringe edge `i` into `out`.
     static void FringeEdge(const RVertex* inner, const RVertex* outer, size_t n, size_t i,
