@@ -83,13 +83,19 @@ void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, 
     // there to half a pixel out, fading to nothing, puts the true edge at half coverage.
     const bool ccw = SignedArea(pts) > 0;
     Miters(pts, ccw, true, m_scratch, m_normals);
+    if (m_backend.perPixelCoverage()) {
+        // Coverage ramps let the backend draw the inside and the fringe in one go.
+        Rings(pts, colors, color);
+        m_backend.FringedConvexFill(m_inset.data(), m_outset.data(), n);
+        return;
+    }
     for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i] - m_scratch[i] * 0.5f, col(i));
     m_backend.ConvexFill(m_inset.data(), n);
     Fringe(pts, colors, color, true);
     Submit();
 }
 
-void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed) {
+void PathBuilder::Rings(const Loop& pts, const Rgba8* colors, Rgba8 color) {
     // Assumes m_scratch holds the miters of `pts`.
     const size_t n = pts.size();
     const bool coverage = m_backend.perPixelCoverage();
@@ -103,9 +109,13 @@ void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool
         Vector2 o = pts[i] + m_scratch[i] * 0.5f;
         m_outset[i] = coverage ? V(o, c, 0) : V(o, Clear(c));
     }
+}
+
+void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed) {
+    Rings(pts, colors, color);
     // Triangles queued before come first.
     Submit();
-    m_backend.Fringe(m_inset.data(), m_outset.data(), n, closed);
+    m_backend.Fringe(m_inset.data(), m_outset.data(), pts.size(), closed);
 }
 
 void PathBuilder::FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {

@@ -55,6 +55,12 @@ public:
         for (size_t i = 0; i * 6 < tris.size(); ++i) FringeEdge(inner, outer, n, i, &tris[i * 6]);
         Triangles(tris.data(), tris.size(), nullptr);
     }
+    // ConvexFill(inner, n) and then Fringe(inner, outer, n, true): a convex polygon with its
+    // soft edge, which a backend may draw in one go.
+    virtual void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
+        ConvexFill(inner, n);
+        Fringe(inner, outer, n, true);
+    }
     // The anti-aliased band between two rings of `n` points, for backends with per-pixel
     // coverage: per segment i -> j (as a fringe's edges) the quad (outer i, outer j, inner j,
     // inner i), or when it is not convex its triangles (outer i, outer j, inner j) and

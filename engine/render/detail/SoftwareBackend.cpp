@@ -210,6 +210,10 @@ void SoftwareBackend::Replay(const Pass& pass, int band) {
                     r.Fringe(vertices + c.first, vertices + c.first + c.count / 2, c.count / 2,
                              c.fill != 0);
                     break;
+                case Kind::FringedConvex:
+                    r.FringedConvexFill(vertices + c.first, vertices + c.first + c.count / 2,
+                                        c.count / 2);
+                    break;
                 case Kind::Band:
                     r.Band(vertices + c.first, vertices + c.first + c.count / 2, c.count / 2,
                            c.fill != 0);

@@ -51,6 +51,9 @@ public:
     void ConvexFill(const RVertex* points, size_t count) override {
         m_main.ConvexFill(points, count);
     }
+    void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override {
+        m_main.FringedConvexFill(inner, outer, n);
+    }
     bool BeginScaledPass(float scale) override;
     void EndScaledPass() override;
     void EndFrame() override;
