@@ -12,8 +12,9 @@
 namespace engine::render_detail {
 
 struct RecordedDraw {
-    // Fringe: `count` vertices, the inner ring then the outer one; `fill` is 1 when closed.
-    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, Upscale } kind;
+    // Fringe, FringedConvex: `count` vertices, the inner ring then the outer one; for Fringe
+    // `fill` is 1 when closed. Band: the same with the outer ring first, `fill` as Fringe's.
+    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, FringedConvex, Upscale, Band } kind;
     IntRect clip;
     int y0, y1;                   // rows touched, for skipping bands
     size_t first = 0, count = 0;  // vertices; for Upscale, `first` is the source pass
@@ -50,11 +51,16 @@ public:
     void Disc(float cx, float cy, float radius, Rgba8 color) override;
     void ConvexFill(const RVertex* points, size_t count) override;
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override;
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) override;
+    void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override;
     bool ReadPixels(std::vector<uint8_t>&) override { return false; }
     BackendStats stats() const override { return m_stats; }
 
 private:
     RecordedDraw* Queue(RecordedDraw::Kind kind, const RVertex* vertices, size_t count);
+    // Queues both rings of `n` points as one draw; null when nothing of it is visible.
+    RecordedDraw* QueueRings(RecordedDraw::Kind kind, const RVertex* inner, const RVertex* outer,
+                             size_t n);
     // The rows `count` vertices touch, for skipping bands; false when none is in the clip.
     bool Rows(const RVertex* vertices, size_t count, int& y0, int& y1) const;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 #include "engine/render/detail/PixelBatch.h"
+#include "engine/render/detail/RasterWalk.h"
 
 namespace engine::render_detail {
 
@@ -68,49 +68,6 @@ bool Finite(const RVertex& v) {
 
 constexpr float kFix = 65536.0f;
 
-// ceil and floor for pixel coordinates; std::ceil is a library call without SSE4.1.
-// Held to +-1e9 without branches (min and max instructions); NaN lands on -1e9.
-inline float PixelRange(float v) {
-#if defined(__SSE__)
-    // max_ss gives its second operand for NaN.
-    return _mm_cvtss_f32(
-        _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(-1e9f)), _mm_set_ss(1e9f)));
-#else
-    v = v > -1e9f ? v : -1e9f;
-    return v < 1e9f ? v : 1e9f;
-#endif
-}
-inline int CeilInt(float v) {
-    v = PixelRange(v);
-    const int i = static_cast<int>(v);
-    return i + (static_cast<float>(i) < v ? 1 : 0);
-}
-#if defined(__SSE2__)
-// CeilInt lane by lane.
-inline __m128i CeilInt4(__m128 v) {
-    v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
-    const __m128i i = _mm_cvttps_epi32(v);
-    // The compare's -1 adds one where the truncation fell below.
-    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
-}
-#endif
-
-// CeilInt of a row's two ends at once.
-inline void CeilInt2(float a, float b, int& ia, int& ib) {
-#if defined(__SSE2__)
-    const __m128i c = CeilInt4(_mm_setr_ps(a, b, 0.0f, 0.0f));
-    ia = _mm_cvtsi128_si32(c);
-    ib = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
-#else
-    ia = CeilInt(a);
-    ib = CeilInt(b);
-#endif
-}
-inline int FloorInt(float v) {
-    v = PixelRange(v);
-    const int i = static_cast<int>(v);
-    return i - (static_cast<float>(i) > v ? 1 : 0);
-}
 // Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
 constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
 // Rows up to this many pixels are painted without looking for their fully covered middle.
@@ -877,6 +834,28 @@ void Rasterizer::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bo
         });
 }
 
+void Rasterizer::FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
+    if (!m_pixels || m_clip.empty() || n < 3) return;
+#if defined(__GNUC__) || defined(__clang__)
+    // One colour, finite, and the ramps PathBuilder gives (1 inside, 0 outside): one walk.
+    const uint32_t colour = ColourBits(inner[0].color);
+    F32x4 notFinite{};
+    bool plain = true;
+    for (size_t i = 0; i < n; ++i) {
+        const RVertex &in = inner[i], &out = outer[i];
+        notFinite += NotFinite(in) + NotFinite(out);
+        plain = plain && in.cov == 1.0f && out.cov == 0.0f && in.cov2 >= 1.0f && out.cov2 >= 1.0f &&
+                ColourBits(in.color) == colour && ColourBits(out.color) == colour;
+    }
+    if (plain && AllLanes(notFinite == F32x4{})) {
+        if (inner[0].color.a == 0) return;
+        if (FringedFlat(inner, outer, n, FlatPixel(inner[0].color))) return;
+    }
+#endif
+    ConvexFill(inner, n);
+    Fringe(inner, outer, n, true);
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 void Rasterizer::FringeTriangle(const RVertex& va, const RVertex& vb, const RVertex& vc,
                                 bool flatRing, uint32_t flat) {
@@ -1119,15 +1098,10 @@ void Rasterizer::Shade(const Setup& s, const Image* texture, Walk&& walk) {
 void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
     if (!m_pixels || m_clip.empty() || count < 3) return;
     const int n = static_cast<int>(count);
-    int top = 0, bottom = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         if (!Finite(pts[i])) return;
-        auto below = [&](int a, int b) {
-            return pts[a].y < pts[b].y || (pts[a].y == pts[b].y && pts[a].x < pts[b].x);
-        };
-        if (below(i, top)) top = i;
-        if (below(bottom, i)) bottom = i;
-    }
+    int top, bottom;
+    PolygonEnds(pts, n, top, bottom);
     const float y0 = pts[top].y, y1 = pts[bottom].y;
     if (y1 < static_cast<float>(m_clip.y0) || y0 > static_cast<float>(m_clip.y1)) return;
     const int ys = std::max(m_clip.y0, CeilInt(y0 - 0.5f));
@@ -1149,41 +1123,9 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
     const RVertex* const tri[3] = {&pts[0], &pts[n / 3], &pts[(2 * n) / 3]};
     if (!Planes(s, tri, nullptr)) return;
 
-    // Two chains from the top point to the bottom one, walked down row by row. Each edge is
-    // evaluated from its upper end exactly as the triangle walker does, so fringe triangles
-    // along these edges meet the inside without gaps or overlaps.
-    struct Chain {
-        int at, step;
-        const RVertex* pts;
-        int n;
-        // The edge in use: its upper end, the y of its lower end, its slope.
-        float ax = 0, ay = 0, by = -std::numeric_limits<float>::infinity(), slope = 0;
-        int Next() const {  // without a division: this runs twice a row
-            const int j = at + step;
-            return j >= n ? j - n : j < 0 ? j + n : j;
-        }
-        // x where this chain crosses the row at py; the chain only moves downwards.
-        bool Edge(float py, float& x) {
-            if (py < by) {
-                x = ax + (py - ay) * slope;
-                return true;
-            }
-            for (int guard = 0; guard < n; ++guard) {
-                const RVertex& a = pts[at];
-                const RVertex& b = pts[Next()];
-                if (b.y > py) {
-                    ax = a.x, ay = a.y, by = b.y;
-                    slope = (b.x - a.x) / (b.y - a.y);
-                    x = ax + (py - ay) * slope;
-                    return true;
-                }
-                at = Next();
-            }
-            return false;
-        }
-    };
+    // Two chains from the top point to the bottom one, walked down row by row.
     Shade(s, nullptr, [&](auto&& row) {
-        Chain left{top, 1, pts, n}, right{top, -1, pts, n};
+        PolygonChain left{top, 1, pts, n}, right{top, -1, pts, n};
         for (int y = ys; y < ye; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
             float xa = 0, xb = 0;

@@ -45,8 +45,14 @@ public:
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override {
         m_main.Fringe(inner, outer, n, closed);
     }
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) override {
+        m_main.Band(outer, inner, n, closed);
+    }
     void ConvexFill(const RVertex* points, size_t count) override {
         m_main.ConvexFill(points, count);
+    }
+    void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override {
+        m_main.FringedConvexFill(inner, outer, n);
     }
     bool BeginScaledPass(float scale) override;
     void EndScaledPass() override;
