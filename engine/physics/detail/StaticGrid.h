@@ -178,8 +178,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_fill;       // Rebuild's scratch
     std::vector<List> m_lists;          // per cell, for boxes over 1 x 1, 2 x 1, 1 x 2, 2 x 2 cells
-    std::vector<uint16_t>
-        m_listItems;  // padded to fours with kNoItem; the first four: the empty list
+    std::vector<uint16_t> m_listItems;  // padded to fours (kNoItem); the first four: empty
     std::vector<Quad> m_quads;          // the boxes of m_listItems, four by four
     uint16_t m_listVersion = 0;
     std::vector<uint32_t> m_seen;  // BuildList's scratch: per item, the build that took it
