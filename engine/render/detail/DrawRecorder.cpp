@@ -112,4 +112,19 @@ void DrawRecorder::Disc(float cx, float cy, float radius, Rgba8 color) {
     m_recording->draws.push_back(c);
 }
 
+void DrawRecorder::Ellipse(float cx, float cy, float ux, float uy, float vx, float vy,
+                           Rgba8 color) {
+    // Its rows: the half-height of the ellipse is |(uy, vy)|; the rasteriser adds at most a
+    // pixel for the rim.
+    const float h = std::sqrt(uy * uy + vy * vy) + 1.0f;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(h) || m_clip.empty()) return;
+    RecordedDraw c{RecordedDraw::Kind::Ellipse, m_clip, RowOf(cy - h) - 1, RowOf(cy + h) + 2};
+    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
+    auto& r = *m_recording;
+    c.first = r.vertices.size();
+    c.count = 1;
+    r.vertices.push_back(RVertex{cx, cy, ux, uy, color, vx, vy});
+    r.draws.push_back(c);
+}
+
 }  // namespace engine::render_detail

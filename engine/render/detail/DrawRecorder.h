@@ -13,7 +13,8 @@ namespace engine::render_detail {
 
 struct RecordedDraw {
     // Fringe: `count` vertices, the inner ring then the outer one; `fill` is 1 when closed.
-    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, Upscale } kind;
+    // Ellipse: one vertex, the centre at (x, y), the half-axes (u, v) and (cov, cov2).
+    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, Upscale, Ellipse } kind;
     IntRect clip;
     int y0, y1;                   // rows touched, for skipping bands
     size_t first = 0, count = 0;  // vertices; for Upscale, `first` is the source pass
@@ -48,6 +49,7 @@ public:
     void SetClip(const IntRect* clip) override;
     void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override;
     void Disc(float cx, float cy, float radius, Rgba8 color) override;
+    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color) override;
     void ConvexFill(const RVertex* points, size_t count) override;
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override;
     bool ReadPixels(std::vector<uint8_t>&) override { return false; }

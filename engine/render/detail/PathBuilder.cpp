@@ -213,6 +213,10 @@ void PathBuilder::Disc(Vector2 centre, float radius, Rgba8 color) {
     m_backend.Disc(centre.x, centre.y, radius, color);
 }
 
+void PathBuilder::Ellipse(Vector2 centre, Vector2 u, Vector2 v, Rgba8 color) {
+    m_backend.Ellipse(centre.x, centre.y, u.x, u.y, v.x, v.y, color);
+}
+
 void PathBuilder::FillTextured(const Loop& points, const std::vector<Vector2>& uvs, Rgba8 tint,
                                const ImagePtr& image) {
     const size_t n = std::min(points.size(), uvs.size());

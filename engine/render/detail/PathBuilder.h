@@ -28,6 +28,8 @@ public:
     void FillBand(const Loop& outer, const Loop& inner, const Rgba8* outerColors,
                   const Rgba8* innerColors, Rgba8 color, bool closed, bool antiAlias = true);
     void Disc(Vector2 centre, float radius, Rgba8 color);
+    // The ellipse centre + u cos t + v sin t, anti-aliased (u, v: conjugate half-axes).
+    void Ellipse(Vector2 centre, Vector2 u, Vector2 v, Rgba8 color);
     // A textured convex polygon: `uvs` per point, colour tint, no edge smoothing (images carry
     // their own soft edges).
     void FillTextured(const Loop& points, const std::vector<Vector2>& uvs, Rgba8 tint,

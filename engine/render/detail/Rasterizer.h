@@ -44,6 +44,9 @@ public:
     // Colours and coverage ramps vary linearly (planes through three of the points).
     void ConvexFill(const RVertex* points, size_t count);
     void Disc(float cx, float cy, float radius, Rgba8 color);
+    // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes, in pixels), as
+    // smooth as the disc. Too thin or not finite draws nothing (RasterEllipse.cpp).
+    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color);
 
     uint64_t trianglesDrawn() const { return m_triangles; }
 

@@ -39,6 +39,9 @@ public:
     // frame ends (callers hold it through their caches).
     virtual void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) = 0;
     virtual void Disc(float cx, float cy, float radius, Rgba8 color) = 0;
+    // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes).
+    virtual void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy,
+                         Rgba8 color) = 0;
     // A convex polygon's inside, colours linear across it, edges not smoothed (callers add a
     // fringe). By default a fan of triangles.
     virtual void ConvexFill(const RVertex* points, size_t count) {

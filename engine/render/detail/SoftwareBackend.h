@@ -42,6 +42,9 @@ public:
     void Disc(float cx, float cy, float radius, Rgba8 color) override {
         m_main.Disc(cx, cy, radius, color);
     }
+    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color) override {
+        m_main.Ellipse(cx, cy, ux, uy, vx, vy, color);
+    }
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override {
         m_main.Fringe(inner, outer, n, closed);
     }
