@@ -78,6 +78,13 @@ void DrawRecorder::ConvexFill(const RVertex* points, size_t count) {
     if (Queue(RecordedDraw::Kind::Convex, points, count)) m_stats.triangles += count - 2;
 }
 
+void DrawRecorder::ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) {
+    const IntRect clip = m_clip;
+    m_clip = clip.Intersect({clip.x0, y0, clip.x1, y1});
+    ConvexFill(points, count);
+    m_clip = clip;
+}
+
 void DrawRecorder::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) {
     const size_t edges = FringeEdges(n, closed);
     if (edges == 0 || m_clip.empty()) return;

@@ -51,6 +51,7 @@ public:
     void Disc(float cx, float cy, float radius, Rgba8 color) override;
     void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color) override;
     void ConvexFill(const RVertex* points, size_t count) override;
+    void ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) override;
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override;
     bool ReadPixels(std::vector<uint8_t>&) override { return false; }
     BackendStats stats() const override { return m_stats; }

@@ -78,13 +78,30 @@ void PathBuilder::Fill(const Loop& points, const Rgba8* colors, Rgba8 color, boo
     }
 }
 
-void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {
+void PathBuilder::FillRows(const Loop& points, Rgba8 color, int y0, int y1, bool antiAlias) {
+    if (points.size() < 3) return;
+    if (!IsConvex(points)) {
+        FillGeneral(points, nullptr, color, antiAlias);
+        return;
+    }
+    const int rows[2] = {y0, y1};
+    FillConvex(points, nullptr, color, antiAlias, rows);
+}
+
+void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias,
+                             const int* rows) {
     const size_t n = pts.size();
     auto col = [&](size_t i) { return colors ? colors[i] : color; };
+    auto inside = [&] {
+        if (rows)
+            m_backend.ConvexFillRows(m_inset.data(), n, rows[0], rows[1]);
+        else
+            m_backend.ConvexFill(m_inset.data(), n);
+    };
     m_inset.resize(n);
     if (!antiAlias) {
         for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i], col(i));
-        m_backend.ConvexFill(m_inset.data(), n);
+        inside();
         return;
     }
     // The inside, moved half a pixel in, as one convex fill; then a one-pixel fringe from
@@ -92,7 +109,7 @@ void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, 
     const bool ccw = SignedArea(pts) > 0;
     Miters(pts, ccw, true, m_scratch, m_normals);
     for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i] - m_scratch[i] * 0.5f, col(i));
-    m_backend.ConvexFill(m_inset.data(), n);
+    inside();
     Fringe(pts, colors, color, true);
     Submit();
 }

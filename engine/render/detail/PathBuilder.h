@@ -20,6 +20,9 @@ public:
     // A filled polygon, either winding. `colors` (one per point) may be null for `color`
     // everywhere. Concave polygons are triangulated.
     void Fill(const Loop& points, const Rgba8* colors, Rgba8 color, bool antiAlias = true);
+    // Fill() in one colour with the inside, not the smoothed edge, on rows [y0, y1) only: for a
+    // shape whose other rows something opaque drawn next covers all but its edge of.
+    void FillRows(const Loop& points, Rgba8 color, int y0, int y1, bool antiAlias = true);
     // A polygon that is star-shaped around `centre` (pie slices of radial fills): a fan from the
     // centre, its two sides and outer boundary anti-aliased.
     void FillFan(Vector2 centre, const Loop& rim, Rgba8 color, bool antiAlias = true);
@@ -36,7 +39,9 @@ public:
                       const ImagePtr& image);
 
 private:
-    void FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias);
+    // `rows`: the rows [y0, y1) of the inside, all when null.
+    void FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias,
+                    const int* rows = nullptr);
     void FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias);
     void Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed);
     void Emit(const RVertex& a, const RVertex& b, const RVertex& c) {

@@ -50,6 +50,11 @@ public:
             fan.insert(fan.end(), {points[0], points[i], points[i + 1]});
         Triangles(fan.data(), fan.size(), nullptr);
     }
+    // ConvexFill() on rows [y0, y1) only, for an inside whose other rows are covered by what is
+    // drawn next; by default all of it.
+    virtual void ConvexFillRows(const RVertex* points, size_t count, int /*y0*/, int /*y1*/) {
+        ConvexFill(points, count);
+    }
     // The soft edge along an outline of `n` points: per edge i -> j (j = i + 1, and n - 1 -> 0
     // when `closed`) the triangles (inner i, outer i, outer j) and (inner i, outer j, inner j).
     // By default those triangles.

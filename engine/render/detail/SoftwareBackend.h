@@ -51,6 +51,9 @@ public:
     void ConvexFill(const RVertex* points, size_t count) override {
         m_main.ConvexFill(points, count);
     }
+    void ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) override {
+        m_main.ConvexFillRows(points, count, y0, y1);
+    }
     bool BeginScaledPass(float scale) override;
     void EndScaledPass() override;
     void EndFrame() override;
