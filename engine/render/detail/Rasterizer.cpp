@@ -301,14 +301,27 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     // Rows of axis-aligned quads (text, icons) keep to one texel row pair.
     const bool alongRow = kTexture && sp.v.step == 0;
     RowSampler along;
+    // One texel a pixel on texel centres (text and icons drawn at their size): the blend of
+    // each quad is its first texel, read straight from the row.
+    const uint32_t* texels = nullptr;
     if constexpr (kTexture) {
         if (alongRow) along = RowSampler(*tex, sp.v.value);
+        if (alongRow && sp.u.step == 65536 && ((sp.u.value | sp.v.value) & 0xFFFF) == 0)
+            texels = along.row0 + (sp.u.value >> 16);
     }
-    auto source = [&](int) __attribute__((always_inline)) {
+    auto source = [&](int at) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kTexture) {
             const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
-            src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            if (texels && at + 4 <= i1) {
+                src = Load4(texels + at);
+            } else if (texels) {
+                // Lanes past the span repeat the first, as the sampler's do.
+                src = Splat4(texels[at]);
+                for (int j = 1; at + j < i1; ++j) src[j] = texels[at + j];
+            } else {
+                src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            }
             u += du, v += dv;
             if constexpr (kFlat) {
                 if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
