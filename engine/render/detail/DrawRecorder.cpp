@@ -113,6 +113,15 @@ void DrawRecorder::FringedConvexFill(const RVertex* inner, const RVertex* outer,
         m_stats.triangles += 3 * n - 2;
 }
 
+void DrawRecorder::Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) {
+    const size_t edges = FringeEdges(n, closed);
+    if (edges == 0 || m_clip.empty()) return;
+    RecordedDraw* c = QueueRings(RecordedDraw::Kind::Band, outer, inner, n);
+    if (!c) return;
+    c->fill = closed ? 1 : 0;
+    m_stats.triangles += 2 * edges;
+}
+
 void DrawRecorder::Disc(float cx, float cy, float radius, Rgba8 color) {
     if (!(radius > 0) || !std::isfinite(cx) || !std::isfinite(cy) || m_clip.empty()) return;
     RecordedDraw c{RecordedDraw::Kind::Disc, m_clip, RowOf(cy - radius) - 1,

@@ -13,8 +13,8 @@ namespace engine::render_detail {
 
 struct RecordedDraw {
     // Fringe, FringedConvex: `count` vertices, the inner ring then the outer one; for Fringe
-    // `fill` is 1 when closed.
-    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, FringedConvex, Upscale } kind;
+    // `fill` is 1 when closed. Band: the same with the outer ring first, `fill` as Fringe's.
+    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, FringedConvex, Upscale, Band } kind;
     IntRect clip;
     int y0, y1;                   // rows touched, for skipping bands
     size_t first = 0, count = 0;  // vertices; for Upscale, `first` is the source pass
@@ -51,6 +51,7 @@ public:
     void Disc(float cx, float cy, float radius, Rgba8 color) override;
     void ConvexFill(const RVertex* points, size_t count) override;
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override;
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) override;
     void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override;
     bool ReadPixels(std::vector<uint8_t>&) override { return false; }
     BackendStats stats() const override { return m_stats; }

@@ -46,6 +46,14 @@ public:
     // ConvexFill(inner, n) and then Fringe(inner, outer, n, true), in one walk where it can: the
     // outline's rows once, each pixel's coverage the least of its edges' ramps.
     void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n);
+    // The band between two rings of `n` points (trails, outlines): per segment i -> j (j = i + 1,
+    // and n - 1 -> 0 when closed) the quad (outer i, outer j, inner j, inner i) as ConvexFill
+    // draws it, its ramps and colours through its first three corners; quads that are not
+    // convex (ConvexQuad) as the triangles (outer i, outer j, inner j), (outer i, inner j,
+    // inner i), after all the others. Rows are painted more cheaply than ConvexFill's, so
+    // channels may differ from its by a step or two.
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed);
+    static bool ConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c, const RVertex& d);
     void Disc(float cx, float cy, float radius, Rgba8 color);
 
     uint64_t trianglesDrawn() const { return m_triangles; }

@@ -61,6 +61,23 @@ public:
         ConvexFill(inner, n);
         Fringe(inner, outer, n, true);
     }
+    // The anti-aliased band between two rings of `n` points, for backends with per-pixel
+    // coverage: per segment i -> j (as a fringe's edges) the quad (outer i, outer j, inner j,
+    // inner i), or when it is not convex its triangles (outer i, outer j, inner j) and
+    // (outer i, inner j, inner i) after all the quads. By default those ConvexFills and
+    // triangles.
+    virtual void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) {
+        std::vector<RVertex> tris;
+        for (size_t i = 0; i < FringeEdges(n, closed); ++i) {
+            const size_t j = i + 1 == n ? 0 : i + 1;
+            const RVertex quad[4] = {outer[i], outer[j], inner[j], inner[i]};
+            if (Rasterizer::ConvexQuad(quad[0], quad[1], quad[2], quad[3]))
+                ConvexFill(quad, 4);
+            else
+                tris.insert(tris.end(), {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]});
+        }
+        if (!tris.empty()) Triangles(tris.data(), tris.size(), nullptr);
+    }
     static size_t FringeEdges(size_t n, bool closed) { return n < 2 ? 0 : closed ? n : n - 1; }
     // The six vertices of fringe edge `i` into `out`.
     static void FringeEdge(const RVertex* inner, const RVertex* outer, size_t n, size_t i,

@@ -45,6 +45,9 @@ public:
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override {
         m_main.Fringe(inner, outer, n, closed);
     }
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) override {
+        m_main.Band(outer, inner, n, closed);
+    }
     void ConvexFill(const RVertex* points, size_t count) override {
         m_main.ConvexFill(points, count);
     }
