@@ -85,25 +85,60 @@ void DrawRecorder::ConvexFillRows(const RVertex* points, size_t count, int y0, i
     m_clip = clip;
 }
 
-void DrawRecorder::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) {
-    const size_t edges = FringeEdges(n, closed);
-    if (edges == 0 || m_clip.empty()) return;
+RecordedDraw* DrawRecorder::QueueRings(RecordedDraw::Kind kind, const RVertex* inner,
+                                       const RVertex* outer, size_t n) {
     // The two rings hold every corner of the triangles, so their rows are the triangles' rows.
-    RecordedDraw c{RecordedDraw::Kind::Fringe, m_clip, 0, 0};
+    RecordedDraw c{kind, m_clip, 0, 0};
     int iy0, iy1;
     Rows(inner, n, iy0, iy1);
     Rows(outer, n, c.y0, c.y1);
     c.y0 = std::min(c.y0, iy0);
     c.y1 = std::max(c.y1, iy1);
-    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
+    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return nullptr;
     auto& r = *m_recording;
     c.first = r.vertices.size();
     c.count = 2 * n;
-    c.fill = closed ? 1 : 0;
     r.vertices.insert(r.vertices.end(), inner, inner + n);
     r.vertices.insert(r.vertices.end(), outer, outer + n);
     r.draws.push_back(c);
     ++m_stats.batches;
+    return &r.draws.back();
+}
+
+void DrawRecorder::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) {
+    const size_t edges = FringeEdges(n, closed);
+    if (edges == 0 || m_clip.empty()) return;
+    RecordedDraw* c = QueueRings(RecordedDraw::Kind::Fringe, inner, outer, n);
+    if (!c) return;
+    c->fill = closed ? 1 : 0;
+    m_stats.triangles += 2 * edges;
+}
+
+void DrawRecorder::FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
+    if (n < 3 || m_clip.empty()) return;
+    if (QueueRings(RecordedDraw::Kind::FringedConvex, inner, outer, n))
+        m_stats.triangles += 3 * n - 2;
+}
+
+void DrawRecorder::FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n,
+                                         int y0, int y1) {
+    // The rows asked for as one walk, the fringe alone on the rows above and below.
+    const IntRect clip = m_clip;
+    m_clip = clip.Intersect({clip.x0, y0, clip.x1, y1});
+    FringedConvexFill(inner, outer, n);
+    m_clip = clip.Intersect({clip.x0, clip.y0, clip.x1, y0});
+    Fringe(inner, outer, n, true);
+    m_clip = clip.Intersect({clip.x0, y1, clip.x1, clip.y1});
+    Fringe(inner, outer, n, true);
+    m_clip = clip;
+}
+
+void DrawRecorder::Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) {
+    const size_t edges = FringeEdges(n, closed);
+    if (edges == 0 || m_clip.empty()) return;
+    RecordedDraw* c = QueueRings(RecordedDraw::Kind::Band, outer, inner, n);
+    if (!c) return;
+    c->fill = closed ? 1 : 0;
     m_stats.triangles += 2 * edges;
 }
 

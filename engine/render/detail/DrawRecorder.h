@@ -12,9 +12,20 @@
 namespace engine::render_detail {
 
 struct RecordedDraw {
-    // Fringe: `count` vertices, the inner ring then the outer one; `fill` is 1 when closed.
+    // Fringe, FringedConvex: `count` vertices, the inner ring then the outer one; for Fringe
+    // `fill` is 1 when closed. Band: the same with the outer ring first, `fill` as Fringe's.
     // Ellipse: one vertex, the centre at (x, y), the half-axes (u, v) and (cov, cov2).
-    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, Upscale, Ellipse } kind;
+    enum class Kind {
+        Fill,
+        Triangles,
+        Disc,
+        Convex,
+        Fringe,
+        FringedConvex,
+        Upscale,
+        Band,
+        Ellipse
+    } kind;
     IntRect clip;
     int y0, y1;                   // rows touched, for skipping bands
     size_t first = 0, count = 0;  // vertices; for Upscale, `first` is the source pass
@@ -53,11 +64,18 @@ public:
     void ConvexFill(const RVertex* points, size_t count) override;
     void ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) override;
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override;
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) override;
+    void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override;
+    void FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n, int y0,
+                               int y1) override;
     bool ReadPixels(std::vector<uint8_t>&) override { return false; }
     BackendStats stats() const override { return m_stats; }
 
 private:
     RecordedDraw* Queue(RecordedDraw::Kind kind, const RVertex* vertices, size_t count);
+    // Queues both rings of `n` points as one draw; null when nothing of it is visible.
+    RecordedDraw* QueueRings(RecordedDraw::Kind kind, const RVertex* inner, const RVertex* outer,
+                             size_t n);
     // The rows `count` vertices touch, for skipping bands; false when none is in the clip.
     bool Rows(const RVertex* vertices, size_t count, int& y0, int& y1) const;
 

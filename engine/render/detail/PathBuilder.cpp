@@ -16,14 +16,6 @@ Rgba8 Clear(Rgba8 c) {
     return c;
 }
 
-bool IsConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c, const RVertex& d) {
-    auto cross = [](const RVertex& o, const RVertex& p, const RVertex& q) {
-        return (p.x - o.x) * (q.y - p.y) - (p.y - o.y) * (q.x - p.x);
-    };
-    float c0 = cross(a, b, c), c1 = cross(b, c, d), c2 = cross(c, d, a), c3 = cross(d, a, b);
-    return (c0 > 0 && c1 > 0 && c2 > 0 && c3 > 0) || (c0 < 0 && c1 < 0 && c2 < 0 && c3 < 0);
-}
-
 // Outward unit normal of edge a->b for a loop of the given orientation.
 Vector2 EdgeNormal(Vector2 a, Vector2 b, bool ccw) {
     Vector2 e = (b - a).normalized();
@@ -108,13 +100,22 @@ void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, 
     // there to half a pixel out, fading to nothing, puts the true edge at half coverage.
     const bool ccw = SignedArea(pts) > 0;
     Miters(pts, ccw, true, m_scratch, m_normals);
+    if (m_backend.perPixelCoverage()) {
+        // Coverage ramps let the backend draw the inside and the fringe in one go.
+        Rings(pts, colors, color);
+        if (rows)
+            m_backend.FringedConvexFillRows(m_inset.data(), m_outset.data(), n, rows[0], rows[1]);
+        else
+            m_backend.FringedConvexFill(m_inset.data(), m_outset.data(), n);
+        return;
+    }
     for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i] - m_scratch[i] * 0.5f, col(i));
     inside();
     Fringe(pts, colors, color, true);
     Submit();
 }
 
-void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed) {
+void PathBuilder::Rings(const Loop& pts, const Rgba8* colors, Rgba8 color) {
     // Assumes m_scratch holds the miters of `pts`.
     const size_t n = pts.size();
     const bool coverage = m_backend.perPixelCoverage();
@@ -128,9 +129,13 @@ void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool
         Vector2 o = pts[i] + m_scratch[i] * 0.5f;
         m_outset[i] = coverage ? V(o, c, 0) : V(o, Clear(c));
     }
+}
+
+void PathBuilder::Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed) {
+    Rings(pts, colors, color);
     // Triangles queued before come first.
     Submit();
-    m_backend.Fringe(m_inset.data(), m_outset.data(), n, closed);
+    m_backend.Fringe(m_inset.data(), m_outset.data(), pts.size(), closed);
 }
 
 void PathBuilder::FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {
@@ -181,8 +186,24 @@ void PathBuilder::FillBand(const Loop& outer, const Loop& inner, const Rgba8* ou
     if (n < 2) return;
     auto oc = [&](size_t i) { return outerColors ? outerColors[i] : color; };
     auto ic = [&](size_t i) { return innerColors ? innerColors[i] : color; };
+    if (antiAlias && m_backend.perPixelCoverage()) {
+        // Both sides move half a pixel apart along the band's width; each long edge has its own
+        // ramp, 0 on the moved edge, rising inwards.
+        m_inset.resize(n);
+        m_outset.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2 d = outer[i] - inner[i];
+            const float w = d.magnitude();
+            const Vector2 u = w > 1e-5f ? d / w : Vector2{};
+            const Vector2 o = outer[i] + u * 0.5f, in = inner[i] - u * 0.5f;
+            const float r = w + 1.0f;
+            m_outset[i] = RVertex{o.x, o.y, 0, 0, oc(i), 0, r};
+            m_inset[i] = RVertex{in.x, in.y, 0, 0, ic(i), r, 0};
+        }
+        m_backend.Band(m_outset.data(), m_inset.data(), n, closed);
+        return;
+    }
     const size_t segments = closed ? n : n - 1;
-    const bool coverage = m_backend.perPixelCoverage();
     for (size_t i = 0; i < segments; ++i) {
         size_t j = (i + 1) % n;
         if (!antiAlias) {
@@ -190,28 +211,13 @@ void PathBuilder::FillBand(const Loop& outer, const Loop& inner, const Rgba8* ou
             Emit(V(outer[i], oc(i)), V(inner[j], ic(j)), V(inner[i], ic(i)));
             continue;
         }
-        // Both sides move half a pixel apart along the band's width.
+        // A solid core and a fading fringe on each side, half a pixel either way of the
+        // band's edges; bands under a pixel collapse to their middle line.
         Vector2 di = outer[i] - inner[i], dj = outer[j] - inner[j];
         float wi = di.magnitude(), wj = dj.magnitude();
         Vector2 ui = wi > 1e-5f ? di / wi : Vector2{}, uj = wj > 1e-5f ? dj / wj : Vector2{};
         Vector2 oi = outer[i] + ui * 0.5f, oj = outer[j] + uj * 0.5f;
         Vector2 ni = inner[i] - ui * 0.5f, nj = inner[j] - uj * 0.5f;
-        if (coverage) {
-            // One quad; each long edge has its own ramp, 0 on the moved edge, rising inwards.
-            float ri = wi + 1.0f, rj = wj + 1.0f;
-            RVertex a{oi.x, oi.y, 0, 0, oc(i), 0, ri}, b{oj.x, oj.y, 0, 0, oc(j), 0, rj};
-            RVertex c{nj.x, nj.y, 0, 0, ic(j), rj, 0}, d{ni.x, ni.y, 0, 0, ic(i), ri, 0};
-            if (IsConvexQuad(a, b, c, d)) {
-                const RVertex quad[4] = {a, b, c, d};
-                m_backend.ConvexFill(quad, 4);
-            } else {
-                Emit(a, b, c);
-                Emit(a, c, d);
-            }
-            continue;
-        }
-        // A solid core and a fading fringe on each side; bands under a pixel collapse to their
-        // middle line.
         Vector2 ci0 = outer[i] - ui * 0.5f, cj0 = outer[j] - uj * 0.5f;
         Vector2 ci1 = inner[i] + ui * 0.5f, cj1 = inner[j] + uj * 0.5f;
         if (wi < 1.0f) ci0 = ci1 = (outer[i] + inner[i]) * 0.5f;

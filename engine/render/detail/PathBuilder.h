@@ -43,6 +43,8 @@ private:
     void FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias,
                     const int* rows = nullptr);
     void FillGeneral(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias);
+    // The fringe's inner and outer rings into m_inset and m_outset.
+    void Rings(const Loop& pts, const Rgba8* colors, Rgba8 color);
     void Fringe(const Loop& pts, const Rgba8* colors, Rgba8 color, bool closed);
     void Emit(const RVertex& a, const RVertex& b, const RVertex& c) {
         m_tris.insert(m_tris.end(), {a, b, c});

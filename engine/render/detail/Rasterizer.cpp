@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 #include "engine/render/detail/PixelBatch.h"
+#include "engine/render/detail/RasterSpan.h"
+#include "engine/render/detail/RasterWalk.h"
 
 namespace engine::render_detail {
 
@@ -66,75 +67,12 @@ bool Finite(const RVertex& v) {
            0.0f;
 }
 
-constexpr float kFix = 65536.0f;
-
-// ceil and floor for pixel coordinates; std::ceil is a library call without SSE4.1.
-// Held to +-1e9 without branches (min and max instructions); NaN lands on -1e9.
-inline float PixelRange(float v) {
-#if defined(__SSE__)
-    // max_ss gives its second operand for NaN.
-    return _mm_cvtss_f32(
-        _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(-1e9f)), _mm_set_ss(1e9f)));
-#else
-    v = v > -1e9f ? v : -1e9f;
-    return v < 1e9f ? v : 1e9f;
-#endif
-}
-inline int CeilInt(float v) {
-    v = PixelRange(v);
-    const int i = static_cast<int>(v);
-    return i + (static_cast<float>(i) < v ? 1 : 0);
-}
-#if defined(__SSE2__)
-// CeilInt lane by lane.
-inline __m128i CeilInt4(__m128 v) {
-    v = _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
-    const __m128i i = _mm_cvttps_epi32(v);
-    // The compare's -1 adds one where the truncation fell below.
-    return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
-}
-#endif
-
-// CeilInt of a row's two ends at once.
-inline void CeilInt2(float a, float b, int& ia, int& ib) {
-#if defined(__SSE2__)
-    const __m128i c = CeilInt4(_mm_setr_ps(a, b, 0.0f, 0.0f));
-    ia = _mm_cvtsi128_si32(c);
-    ib = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
-#else
-    ia = CeilInt(a);
-    ib = CeilInt(b);
-#endif
-}
-inline int FloorInt(float v) {
-    v = PixelRange(v);
-    const int i = static_cast<int>(v);
-    return i - (static_cast<float>(i) > v ? 1 : 0);
-}
 // Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
 constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
 // Rows up to this many pixels are painted without looking for their fully covered middle.
 constexpr int kShortRow = 16;
 // Flat coverage triangles narrower than this take the fringe walker.
 constexpr float kSmallFringe = 15.0f;
-
-// Linear run of a fixed-point value across a span.
-struct Run {
-    int32_t value = 0, step = 0;
-    int32_t At(int i) const { return value + step * i; }
-};
-
-// Starts at `start` and moves `perPixel` a pixel; both ends stay inside [lo, hi], so float
-// error at the triangle's edges never leaves the range its vertices span.
-inline Run MakeRun(float start, float perPixel, int count, float lo, float hi) {
-    start = std::clamp(start, lo, hi);
-    float end = start + perPixel * static_cast<float>(count - 1);
-    if (end < lo || end > hi) {
-        end = std::clamp(end, lo, hi);
-        perPixel = count > 1 ? (end - start) / static_cast<float>(count - 1) : 0.0f;
-    }
-    return {static_cast<int32_t>(start * kFix), static_cast<int32_t>(perPixel * kFix)};
-}
 
 // Only the one-pixel fallback (compilers without vector types) uses it.
 [[maybe_unused]] inline uint32_t CoverageByte(int32_t cov) {
@@ -189,14 +127,6 @@ struct Span {
 
 #if defined(__GNUC__) || defined(__clang__)
 // Vectors of the steps of a, r, g, b, cov and cov2, for Span::iota and Span::step4.
-// The b, g, r, a steps of a colour over one to four pixels, for Span::colSteps.
-inline void ColourSteps(U32x4 perPixel, U32x4 out[4]) {
-    out[0] = perPixel;
-    out[1] = perPixel + perPixel;
-    out[2] = out[1] + perPixel;
-    out[3] = out[1] + out[1];
-}
-
 struct RunSteps {
     U32x4 iota[6], step4[6];
     // Entries [first, last); a span painter reads only those its shape uses.
@@ -336,9 +266,6 @@ inline U32x4 Lanes(const Run& run, int i, U32x4 iota) {
                        static_cast<uint32_t>(run.step) * static_cast<uint32_t>(i);
     return Splat4(v) + iota;
 }
-inline U32x4 Whole(U32x4 lanes) {  // the 16.16 values' integer parts
-    return reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(lanes) >> 16);
-}
 
 // Pixels [i, i1) of a span four at a time: the same bytes as the one-pixel loop.
 template <bool kTexture, bool kFlat, bool kCoverage>
@@ -374,14 +301,27 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     // Rows of axis-aligned quads (text, icons) keep to one texel row pair.
     const bool alongRow = kTexture && sp.v.step == 0;
     RowSampler along;
+    // One texel a pixel on texel centres (text and icons drawn at their size): the blend of
+    // each quad is its first texel, read straight from the row.
+    const uint32_t* texels = nullptr;
     if constexpr (kTexture) {
         if (alongRow) along = RowSampler(*tex, sp.v.value);
+        if (alongRow && sp.u.step == 65536 && ((sp.u.value | sp.v.value) & 0xFFFF) == 0)
+            texels = along.row0 + (sp.u.value >> 16);
     }
-    auto source = [&](int) __attribute__((always_inline)) {
+    auto source = [&](int at) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kTexture) {
             const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
-            src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            if (texels && at + 4 <= i1) {
+                src = Load4(texels + at);
+            } else if (texels) {
+                // Lanes past the span repeat the first, as the sampler's do.
+                src = Splat4(texels[at]);
+                for (int j = 1; at + j < i1; ++j) src[j] = texels[at + j];
+            } else {
+                src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            }
             u += du, v += dv;
             if constexpr (kFlat) {
                 if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
@@ -506,48 +446,6 @@ template <bool kFlat, bool kSecondRamp = true>
     }
     const U32x4 scaled = ScalePixelHalves4(src, k);
     for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], scaled[j]);
-}
-#endif
-
-#if defined(__GNUC__) || defined(__clang__)
-// MakePlane for four attributes side by side, lane by lane the same arithmetic.
-struct Plane4 {
-    F32x4 base, dx, dy;
-};
-inline Plane4 MakePlane4(F32x4 a0, F32x4 a1, F32x4 a2, float ex1, float ey1, float ex2, float ey2,
-                         float invArea) {
-    const F32x4 d1 = a1 - a0, d2 = a2 - a0;
-    return {a0, (d1 * ey2 - d2 * ey1) * invArea, (d2 * ex1 - d1 * ex2) * invArea};
-}
-
-// A vertex's premultiplied colour as b, g, r, a lanes, as Planes() computes it.
-inline F32x4 ColourLanes(Rgba8 c) {
-    const float k = c.a / 255.0f;
-    return F32x4{static_cast<float>(c.b), static_cast<float>(c.g), static_cast<float>(c.r),
-                 static_cast<float>(c.a)} *
-           F32x4{k, k, k, 1.0f};
-}
-
-// The colour runs of a row of n pixels from their planes at (fx, fy): `col` at the first
-// pixel, `steps` the steps of one to four pixels (in `own` when a run would leave [0, 255]).
-[[gnu::always_inline]] inline void RowColour(const Plane4& plane, float fx, float fy, int n,
-                                             U32x4& col, const U32x4*& steps, U32x4 own[4]) {
-    const F32x4 perPixel = plane.dx;
-    const F32x4 start = Clamp4(plane.base + perPixel * fx + plane.dy * fy, 0.0f, 255.0f);
-    const F32x4 end = start + perPixel * static_cast<float>(n - 1);
-    col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
-    const I32x4 off = (end < 0.0f) | (end > 255.0f);
-    if (!AnyLane(off)) return;
-    // A run that would leave [0, 255] by its end gets its own step.
-    U32x4 step = steps[0];
-    for (int j = 0; j < 4; ++j) {
-        if (!off[j]) continue;
-        const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
-        col[j] = static_cast<uint32_t>(run.value);
-        step[j] = static_cast<uint32_t>(run.step);
-    }
-    ColourSteps(step, own);
-    steps = own;
 }
 #endif
 
@@ -877,6 +775,32 @@ void Rasterizer::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bo
         });
 }
 
+void Rasterizer::FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
+    if (!m_pixels || m_clip.empty() || n < 3) return;
+#if defined(__GNUC__) || defined(__clang__)
+    // Finite, the ramps PathBuilder gives (1 inside, 0 outside), each point's two corners of
+    // one colour: one walk.
+    const uint32_t colour = ColourBits(inner[0].color);
+    F32x4 notFinite{};
+    bool plain = true, oneColour = true;
+    for (size_t i = 0; i < n; ++i) {
+        const RVertex &in = inner[i], &out = outer[i];
+        notFinite += NotFinite(in) + NotFinite(out);
+        const uint32_t c = ColourBits(in.color);
+        plain = plain && in.cov == 1.0f && out.cov == 0.0f && in.cov2 >= 1.0f && out.cov2 >= 1.0f &&
+                c == ColourBits(out.color);
+        oneColour = oneColour && c == colour;
+    }
+    if (plain && AllLanes(notFinite == F32x4{})) {
+        if (oneColour && inner[0].color.a == 0) return;
+        const uint32_t flat = oneColour ? FlatPixel(inner[0].color) : 0;
+        if (FringedRings(inner, outer, n, oneColour, flat)) return;
+    }
+#endif
+    ConvexFill(inner, n);
+    Fringe(inner, outer, n, true);
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 void Rasterizer::FringeTriangle(const RVertex& va, const RVertex& vb, const RVertex& vc,
                                 bool flatRing, uint32_t flat) {
@@ -1119,15 +1043,10 @@ void Rasterizer::Shade(const Setup& s, const Image* texture, Walk&& walk) {
 void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
     if (!m_pixels || m_clip.empty() || count < 3) return;
     const int n = static_cast<int>(count);
-    int top = 0, bottom = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         if (!Finite(pts[i])) return;
-        auto below = [&](int a, int b) {
-            return pts[a].y < pts[b].y || (pts[a].y == pts[b].y && pts[a].x < pts[b].x);
-        };
-        if (below(i, top)) top = i;
-        if (below(bottom, i)) bottom = i;
-    }
+    int top, bottom;
+    PolygonEnds(pts, n, top, bottom);
     const float y0 = pts[top].y, y1 = pts[bottom].y;
     if (y1 < static_cast<float>(m_clip.y0) || y0 > static_cast<float>(m_clip.y1)) return;
     const int ys = std::max(m_clip.y0, CeilInt(y0 - 0.5f));
@@ -1149,41 +1068,9 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
     const RVertex* const tri[3] = {&pts[0], &pts[n / 3], &pts[(2 * n) / 3]};
     if (!Planes(s, tri, nullptr)) return;
 
-    // Two chains from the top point to the bottom one, walked down row by row. Each edge is
-    // evaluated from its upper end exactly as the triangle walker does, so fringe triangles
-    // along these edges meet the inside without gaps or overlaps.
-    struct Chain {
-        int at, step;
-        const RVertex* pts;
-        int n;
-        // The edge in use: its upper end, the y of its lower end, its slope.
-        float ax = 0, ay = 0, by = -std::numeric_limits<float>::infinity(), slope = 0;
-        int Next() const {  // without a division: this runs twice a row
-            const int j = at + step;
-            return j >= n ? j - n : j < 0 ? j + n : j;
-        }
-        // x where this chain crosses the row at py; the chain only moves downwards.
-        bool Edge(float py, float& x) {
-            if (py < by) {
-                x = ax + (py - ay) * slope;
-                return true;
-            }
-            for (int guard = 0; guard < n; ++guard) {
-                const RVertex& a = pts[at];
-                const RVertex& b = pts[Next()];
-                if (b.y > py) {
-                    ax = a.x, ay = a.y, by = b.y;
-                    slope = (b.x - a.x) / (b.y - a.y);
-                    x = ax + (py - ay) * slope;
-                    return true;
-                }
-                at = Next();
-            }
-            return false;
-        }
-    };
+    // Two chains from the top point to the bottom one, walked down row by row.
     Shade(s, nullptr, [&](auto&& row) {
-        Chain left{top, 1, pts, n}, right{top, -1, pts, n};
+        PolygonChain left{top, 1, pts, n}, right{top, -1, pts, n};
         for (int y = ys; y < ye; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
             float xa = 0, xb = 0;

@@ -43,6 +43,17 @@ public:
     // A convex polygon (either winding) in one pass, one span per row, without texture.
     // Colours and coverage ramps vary linearly (planes through three of the points).
     void ConvexFill(const RVertex* points, size_t count);
+    // ConvexFill(inner, n) and then Fringe(inner, outer, n, true), in one walk where it can: the
+    // outline's rows once, each pixel's coverage the least of its edges' ramps.
+    void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n);
+    // The band between two rings of `n` points (trails, outlines): per segment i -> j (j = i + 1,
+    // and n - 1 -> 0 when closed) the quad (outer i, outer j, inner j, inner i) as ConvexFill
+    // draws it, its ramps and colours through its first three corners; quads that are not
+    // convex (ConvexQuad) as the triangles (outer i, outer j, inner j), (outer i, inner j,
+    // inner i), after all the others. Rows are painted more cheaply than ConvexFill's, so
+    // channels may differ from its by a step or two.
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed);
+    static bool ConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c, const RVertex& d);
     void Disc(float cx, float cy, float radius, Rgba8 color);
     // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes, in pixels), as
     // smooth as the disc. Too thin or not finite draws nothing (RasterEllipse.cpp).
@@ -63,6 +74,11 @@ private:
     // Set-up and walk for any triangle, sorted by (y, x), that SmallFringe does not take.
     [[gnu::noinline]] void GeneralTriangle(const RVertex* const p[3], const Image* texture,
                                            bool flatColor, bool fullCoverage, bool secondRamp);
+    // FringedConvexFill() of rings with coverage 1 inside and 0 outside, each point's colours
+    // alike, of one colour (`flat`, premultiplied) or shaded as ConvexFill() shades: false,
+    // drawing nothing, where the one walk would not give the two draws' picture.
+    bool FringedRings(const RVertex* inner, const RVertex* outer, size_t n, bool flatColour,
+                      uint32_t flat);
     template <bool kFlat>
     void SmallFringe(const float x[3], const float y[3], const RVertex* const p[3], uint32_t flat);
     template <class Walk>

@@ -39,9 +39,9 @@ public:
     // frame ends (callers hold it through their caches).
     virtual void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) = 0;
     virtual void Disc(float cx, float cy, float radius, Rgba8 color) = 0;
-    // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes).
-    virtual void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy,
-                         Rgba8 color) = 0;
+    // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes). By default a
+    // polygon of it with its soft edge, finer as it grows (RenderBackend.cpp).
+    virtual void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color);
     // A convex polygon's inside, colours linear across it, edges not smoothed (callers add a
     // fringe). By default a fan of triangles.
     virtual void ConvexFill(const RVertex* points, size_t count) {
@@ -62,6 +62,36 @@ public:
         std::vector<RVertex> tris(6 * FringeEdges(n, closed));
         for (size_t i = 0; i * 6 < tris.size(); ++i) FringeEdge(inner, outer, n, i, &tris[i * 6]);
         Triangles(tris.data(), tris.size(), nullptr);
+    }
+    // ConvexFill(inner, n) and then Fringe(inner, outer, n, true): a convex polygon with its
+    // soft edge, which a backend may draw in one go.
+    virtual void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
+        ConvexFill(inner, n);
+        Fringe(inner, outer, n, true);
+    }
+    // FringedConvexFill() with the inside, not the soft edge, on rows [y0, y1) only (as
+    // ConvexFillRows).
+    virtual void FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n, int y0,
+                                       int y1) {
+        ConvexFillRows(inner, n, y0, y1);
+        Fringe(inner, outer, n, true);
+    }
+    // The anti-aliased band between two rings of `n` points, for backends with per-pixel
+    // coverage: per segment i -> j (as a fringe's edges) the quad (outer i, outer j, inner j,
+    // inner i), or when it is not convex its triangles (outer i, outer j, inner j) and
+    // (outer i, inner j, inner i) after all the quads. By default those ConvexFills and
+    // triangles.
+    virtual void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) {
+        std::vector<RVertex> tris;
+        for (size_t i = 0; i < FringeEdges(n, closed); ++i) {
+            const size_t j = i + 1 == n ? 0 : i + 1;
+            const RVertex quad[4] = {outer[i], outer[j], inner[j], inner[i]};
+            if (Rasterizer::ConvexQuad(quad[0], quad[1], quad[2], quad[3]))
+                ConvexFill(quad, 4);
+            else
+                tris.insert(tris.end(), {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]});
+        }
+        if (!tris.empty()) Triangles(tris.data(), tris.size(), nullptr);
     }
     static size_t FringeEdges(size_t n, bool closed) { return n < 2 ? 0 : closed ? n : n - 1; }
     // The six vertices of fringe edge `i` into `out`.

@@ -130,43 +130,6 @@ void SdlBackend::Disc(float cx, float cy, float radius, Rgba8 color) {
     Triangles(tris.data(), tris.size(), nullptr);
 }
 
-void SdlBackend::Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color) {
-    // Like the disc: a fan inside a ring that fades out from half a pixel in to half a pixel
-    // out, across the rim.
-    const float j = ux * vy - uy * vx;
-    const float reach = std::sqrt(std::max(ux * ux + uy * uy, vx * vx + vy * vy));
-    if (!(std::fabs(j) > 1e-6f) || !std::isfinite(reach) || !std::isfinite(cx) ||
-        !std::isfinite(cy))
-        return;
-    const int segments = std::clamp(static_cast<int>(std::min(reach, 1e4f) * 1.5f) + 8, 12, 128);
-    const float out = j > 0 ? 0.5f : -0.5f;
-    Rgba8 clear = color;
-    clear.a = 0;
-    std::vector<RVertex> ring(2 * static_cast<size_t>(segments));
-    for (int i = 0; i < segments; ++i) {
-        const float t = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
-        const float c = std::cos(t), s = std::sin(t);
-        const float px = cx + ux * c + vx * s, py = cy + uy * c + vy * s;
-        // The rim's normal, from its tangent -u sin t + v cos t.
-        const float tx = vx * c - ux * s, ty = vy * c - uy * s;
-        const float len = std::sqrt(tx * tx + ty * ty);
-        const float nx = len > 0 ? ty / len * out : 0, ny = len > 0 ? -tx / len * out : 0;
-        ring[2 * i] = {px - nx, py - ny, 0, 0, color, 1};
-        ring[2 * i + 1] = {px + nx, py + ny, 0, 0, clear, 1};
-    }
-    const RVertex centre{cx, cy, 0, 0, color, 1};
-    std::vector<RVertex> tris;
-    tris.reserve(static_cast<size_t>(segments) * 9);
-    for (int i = 0; i < segments; ++i) {
-        const RVertex& i0 = ring[2 * i];
-        const RVertex& o0 = ring[2 * i + 1];
-        const RVertex& i1 = ring[2 * ((i + 1) % segments)];
-        const RVertex& o1 = ring[2 * ((i + 1) % segments) + 1];
-        tris.insert(tris.end(), {centre, i0, i1, i0, o0, o1, i0, o1, i1});
-    }
-    Triangles(tris.data(), tris.size(), nullptr);
-}
-
 void SdlBackend::Flush() {
     auto& v = m_batch->vertices;
     if (v.empty()) return;

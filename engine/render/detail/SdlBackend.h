@@ -31,7 +31,6 @@ public:
     void SetClip(const IntRect* clip) override;
     void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override;
     void Disc(float cx, float cy, float radius, Rgba8 color) override;
-    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color) override;
     void EndFrame() override;
     void Present() override;
     bool ReadPixels(std::vector<uint8_t>& rgba) override;

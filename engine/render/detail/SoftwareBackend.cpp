@@ -215,6 +215,14 @@ void SoftwareBackend::Replay(const Pass& pass, int band) {
                     r.Fringe(vertices + c.first, vertices + c.first + c.count / 2, c.count / 2,
                              c.fill != 0);
                     break;
+                case Kind::FringedConvex:
+                    r.FringedConvexFill(vertices + c.first, vertices + c.first + c.count / 2,
+                                        c.count / 2);
+                    break;
+                case Kind::Band:
+                    r.Band(vertices + c.first, vertices + c.first + c.count / 2, c.count / 2,
+                           c.fill != 0);
+                    break;
                 case Kind::Upscale: {
                     const Target& s = m_flight.passes[c.first].target;
                     UpscaleRows({s.pixels, s.width, s.height, s.pitch}, t.pixels, t.width, t.height,

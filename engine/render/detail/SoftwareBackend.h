@@ -48,11 +48,21 @@ public:
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override {
         m_main.Fringe(inner, outer, n, closed);
     }
+    void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) override {
+        m_main.Band(outer, inner, n, closed);
+    }
     void ConvexFill(const RVertex* points, size_t count) override {
         m_main.ConvexFill(points, count);
     }
     void ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) override {
         m_main.ConvexFillRows(points, count, y0, y1);
+    }
+    void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override {
+        m_main.FringedConvexFill(inner, outer, n);
+    }
+    void FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n, int y0,
+                               int y1) override {
+        m_main.FringedConvexFillRows(inner, outer, n, y0, y1);
     }
     bool BeginScaledPass(float scale) override;
     void EndScaledPass() override;

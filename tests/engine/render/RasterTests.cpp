@@ -302,3 +302,107 @@ TEST(Raster, RecordedFringesDrawTheTrianglesTheyStandFor) {
         EXPECT_EQ(recorded->stats().triangles, plain->stats().triangles);
     }
 }
+
+namespace {
+// Draws as `target` does, but convex fills with their fringe as the two draws they stand for.
+class TwoDrawFills final : public RenderBackend {
+public:
+    explicit TwoDrawFills(RenderBackend& target) : m_target(target) {}
+    int width() const override { return m_target.width(); }
+    int height() const override { return m_target.height(); }
+    bool perPixelCoverage() const override { return true; }
+    void Clear(Color color) override { m_target.Clear(color); }
+    void SetClip(const IntRect* clip) override { m_target.SetClip(clip); }
+    void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override {
+        m_target.Triangles(vertices, count, texture);
+    }
+    void Disc(float cx, float cy, float radius, Rgba8 color) override {
+        m_target.Disc(cx, cy, radius, color);
+    }
+    void ConvexFill(const RVertex* points, size_t count) override {
+        m_target.ConvexFill(points, count);
+    }
+    void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override {
+        m_target.Fringe(inner, outer, n, closed);
+    }
+    bool ReadPixels(std::vector<uint8_t>& rgba) override { return m_target.ReadPixels(rgba); }
+    BackendStats stats() const override { return m_target.stats(); }
+
+private:
+    RenderBackend& m_target;
+};
+}  // namespace
+
+TEST(Raster, FringedConvexFillsLookLikeTheirInsideAndFringe) {
+    // Shapes the game fills: balls seen at a slant, rounded panels, slivers, sharp and tiny
+    // corners, see-through or not, of one colour or shaded top to bottom, across the clip, the
+    // target's right edge and the bands of three threads. Coverage from the edges' ramps in one
+    // walk may round a byte differently from the fringe triangles' runs, and a shaded fringe
+    // takes the inside's colour plane at its pixels where the triangles held each point's
+    // colour over half a pixel: a step or, on a steep shade, three, and only at the edges.
+    struct Shape {
+        Loop loop;
+        Rgba8 color;
+        bool shaded = false;
+    };
+    auto stretched = [](Vector2 c, float rx, float ry, int n, float turn) {
+        Loop l;
+        for (int i = 0; i < n; ++i) {
+            const float a = turn + 2 * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+            l.push_back({c.x + rx * std::cos(a), c.y + ry * std::sin(a)});
+        }
+        return l;
+    };
+    std::vector<Shape> shapes = {
+        {stretched({8.3f, 4.6f}, 6.2f, 5.1f, 16, 0.1f), {250, 200, 40, 255}},
+        {stretched({30.8f, 31.2f}, 9.0f, 11.5f, 19, 0.3f), {40, 90, 250, 140}},
+        {stretched({97.4f, 50.1f}, 5.5f, 4.0f, 13, 0.0f), {250, 250, 250, 255}},
+        {stretched({60.2f, 64.7f}, 0.4f, 0.3f, 8, 0.0f), {255, 0, 0, 200}},
+        {{{4.2f, 40.3f}, {40.7f, 44.9f}, {5.1f, 47.6f}}, {90, 250, 90, 190}},
+        {{{50.1f, 3.2f}, {51.6f, 3.4f}, {53.3f, 28.6f}, {51.8f, 28.7f}}, {255, 255, 0, 255}},
+        {stretched({70.5f, 93.3f}, 26.0f, 3.1f, 24, 0.05f), {200, 60, 200, 230}}};
+    shapes.push_back({{}, {30, 30, 30, 120}});
+    AppendRoundedRect(shapes.back().loop, {60.5f, 30.4f}, {50.3f, 22.7f}, 6.4f, 8);
+    shapes.push_back({{}, {10, 220, 220, 255}});
+    AppendRect(shapes.back().loop, {80.2f, 70.6f}, {30.5f, 0.8f});
+    shapes.push_back({{}, {240, 90, 60, 255}, true});
+    AppendRoundedRect(shapes.back().loop, {27.6f, 80.3f}, {40.2f, 30.9f}, 7.5f, 6);
+    shapes.push_back({stretched({85.1f, 15.2f}, 13.0f, 9.3f, 28, 0.2f), {60, 240, 120, 170}, true});
+    for (int threads : {1, 3}) {
+        auto one = SoftwareBackend::CreateOffscreen(100, 110, threads);
+        auto two = SoftwareBackend::CreateOffscreen(100, 110, threads);
+        TwoDrawFills twoDraws(*two);
+        PathBuilder fast(*one), slow(twoDraws);
+        const IntRect clip{3, 2, 100, 108};
+        for (auto* b : {one.get(), two.get()}) {
+            b->Clear(Color{0.1f, 0.2f, 0.3f, 1});
+            b->SetClip(&clip);
+        }
+        for (const Shape& s : shapes) {
+            // Linear top to bottom, as the gradient shader shades.
+            float top = s.loop[0].y, bottom = top;
+            for (const Vector2& p : s.loop)
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+            std::vector<Rgba8> colors;
+            for (const Vector2& p : s.loop) {
+                const float k = (p.y - top) / (bottom - top);
+                colors.push_back({s.color.r, static_cast<uint8_t>(s.color.g * k),
+                                  static_cast<uint8_t>(255 - 200 * k), s.color.a});
+            }
+            const Rgba8* shades = s.shaded ? colors.data() : nullptr;
+            fast.Fill(s.loop, shades, s.color);
+            slow.Fill(s.loop, shades, s.color);
+        }
+        std::vector<uint8_t> a, b;
+        ASSERT_TRUE(one->ReadPixels(a));
+        ASSERT_TRUE(two->ReadPixels(b));
+        int changed = 0, largest = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const int d = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+            changed += d > 0;
+            largest = std::max(largest, d);
+        }
+        EXPECT_LE(largest, 3) << threads << " threads";
+        EXPECT_LE(changed, 300) << threads << " threads";
+    }
+}

@@ -21,8 +21,9 @@ struct Circle {
 
 // One circle, drawn as such, or as 256-sided polygons: an outline is one of its colour under
 // one of the fill, `outline` less in radius (what the circle draws).
-FrameCapture Draw(const Circle& c, bool polygon, bool orthographic, float outline) {
-    RenderScene s;
+FrameCapture Draw(const Circle& c, bool polygon, bool orthographic, float outline,
+                  RendererOptions options = {}) {
+    RenderScene s(200, 200, options);
     s.camera->SetOrthographic(orthographic);
     s.camera->SetOrthographicSize(6);
     auto add = [&](float radius, Color color, int order) -> ShapeRenderer& {
@@ -83,4 +84,21 @@ TEST(ShapeRenderer, CirclesSeenAtASlantCoverTheirTrueOutline) {
                 EXPECT_LE(worst, 3)
                     << c.radius << (orthographic ? " orthographic" : "") << " outline " << outline;
             }
+    // SDL's renderer draws an ellipse as a polygon with a fading ring, as it does a disc: the
+    // same amount of colour but for the few facets of a small one, its edge pixels rounded its
+    // own way.
+    RendererOptions sdl;
+    sdl.backend = RendererOptions::Backend::SdlGeometry;
+    for (const Circle& c : circles) {
+        const FrameCapture ellipse = Draw(c, false, false, 0, sdl);
+        const FrameCapture polygon = Draw(c, true, false, 0, sdl);
+        ASSERT_EQ(ellipse.rgba.size(), polygon.rgba.size());
+        long e = 0, p = 0;
+        for (size_t i = 0; i < ellipse.rgba.size(); i += 4) {
+            e += ellipse.rgba[i] - 26;  // red over the background's
+            p += polygon.rgba[i] - 26;
+        }
+        EXPECT_NEAR(static_cast<double>(e), static_cast<double>(p), 0.05 * static_cast<double>(p))
+            << c.radius << " on SDL";
+    }
 }

@@ -1,0 +1,365 @@
+// Bands (trails, outlines): a quad per segment, a colour gradient along it and a coverage ramp
+// on each long edge. Their rows are a few pixels, so set-up is most of the cost: a row here is
+// painted in 16-bit channels, the colour as an 8.7 fixed-point run stepped per pixel pair, the
+// coverage in floats, the blend with BlendOver's integer arithmetic.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/render/detail/Rasterizer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::render_detail {
+
+bool Rasterizer::ConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c,
+                            const RVertex& d) {
+    auto cross = [](const RVertex& o, const RVertex& p, const RVertex& q) {
+        return (p.x - o.x) * (q.y - p.y) - (p.y - o.y) * (q.x - p.x);
+    };
+    float c0 = cross(a, b, c), c1 = cross(b, c, d), c2 = cross(c, d, a), c3 = cross(d, a, b);
+    return (c0 > 0 && c1 > 0 && c2 > 0 && c3 > 0) || (c0 < 0 && c1 < 0 && c2 < 0 && c3 < 0);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Coverage ramps are held to this before their planes are made, as ConvexFill holds them.
+constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
+// Fixed-point scales: colour channels 8.7 (255.99 fits a signed 16-bit lane), coverage 1 = 512.
+// Ramps are scaled so that coverage is full from 255/256 on, as ConvexFill's coverage bytes are.
+constexpr float kColourOne = 128.0f, kCoverageOne = 512.0f, kRampScale = 512.0f * 256.0f / 255.0f;
+// Rows are painted in stretches of up to this many pixels, each from its own plane values, so
+// the 8.7 colour steps never drift more than a tenth of a level.
+constexpr int kStretch = 16;
+
+// ceil for pixel coordinates without a library call, held to +-1e9 (NaN lands on -1e9), as
+// ConvexFill rounds its top and bottom rows.
+inline int CeilInt(float v) {
+    const __m128 c = _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(-1e9f)), _mm_set_ss(1e9f));
+    const int i = _mm_cvttss_si32(c);
+    return i + (static_cast<float>(i) < _mm_cvtss_f32(c) ? 1 : 0);
+}
+
+// x - x of x, y, cov and cov2: all 0 when they are finite.
+inline bool Finite4(const RVertex* const q[4]) {
+    __m128 sum = _mm_setzero_ps();
+    for (int k = 0; k < 4; ++k) {
+        const __m128 v = _mm_setr_ps(q[k]->x, q[k]->y, q[k]->cov, q[k]->cov2);
+        sum = _mm_add_ps(sum, _mm_sub_ps(v, v));
+    }
+    return _mm_movemask_ps(_mm_cmpeq_ps(sum, _mm_setzero_ps())) == 15;
+}
+
+// One quad's planes (value = base + dx * (x - ox) + dy * (y - oy), through its first three
+// corners) in fixed-point units, and the steps its rows take.
+struct QuadSetup {
+    float ox, oy;
+    __m128 colBase, colDx, colDy;  // premultiplied b, g, r, a, times kColourOne
+    __m128 covBase, covDx, covDy;  // cov, cov2 in lanes 0 and 1, times kRampScale
+    __m128 iota1, iota2;           // a ramp's step times 0 to 3
+    __m128 four1, four2;           // and times 4
+    __m128i pair;       // colour steps: 0 for the first pixel of a pair, 1 for the second
+    __m128i two, four;  // of two and four pixels, for both of a pair
+};
+
+// Planes through q[0], q[1], q[2]; false when they are in a line.
+bool Setup(const RVertex* const q[4], QuadSetup& s) {
+    const float ex1 = q[1]->x - q[0]->x, ey1 = q[1]->y - q[0]->y, ex2 = q[2]->x - q[0]->x,
+                ey2 = q[2]->y - q[0]->y;
+    const float area = ex1 * ey2 - ex2 * ey1;
+    if (!(std::fabs(area) > 1e-6f)) return false;
+    const float inv = 1.0f / area;
+    s.ox = q[0]->x;
+    s.oy = q[0]->y;
+    // MakePlane four attributes at a time: the same arithmetic lane by lane.
+    auto plane = [&](__m128 a0, __m128 a1, __m128 a2, __m128& base, __m128& dx, __m128& dy) {
+        const __m128 d1 = _mm_sub_ps(a1, a0), d2 = _mm_sub_ps(a2, a0), k = _mm_set1_ps(inv);
+        base = a0;
+        dx = _mm_mul_ps(
+            _mm_sub_ps(_mm_mul_ps(d1, _mm_set1_ps(ey2)), _mm_mul_ps(d2, _mm_set1_ps(ey1))), k);
+        dy = _mm_mul_ps(
+            _mm_sub_ps(_mm_mul_ps(d2, _mm_set1_ps(ex1)), _mm_mul_ps(d1, _mm_set1_ps(ex2))), k);
+    };
+    const Rgba8 c0 = q[0]->color;
+    const bool flat = q[1]->color == c0 && q[2]->color == c0 && q[3]->color == c0;
+    if (flat) {
+        // One colour: its premultiplied bytes exactly, as ConvexFill paints it.
+        const uint32_t p = Premultiply(c0);
+        s.colBase = _mm_mul_ps(
+            _mm_setr_ps(static_cast<float>(p & 255), static_cast<float>((p >> 8) & 255),
+                        static_cast<float>((p >> 16) & 255), static_cast<float>(p >> 24)),
+            _mm_set1_ps(kColourOne));
+        s.colDx = s.colDy = _mm_setzero_ps();
+    } else {
+        // Colours blend premultiplied, so a fade to transparent never darkens.
+        auto lanes = [](const RVertex& p) {
+            const float k = p.color.a / 255.0f;
+            return _mm_mul_ps(
+                _mm_mul_ps(
+                    _mm_setr_ps(static_cast<float>(p.color.b), static_cast<float>(p.color.g),
+                                static_cast<float>(p.color.r), static_cast<float>(p.color.a)),
+                    _mm_setr_ps(k, k, k, 1.0f)),
+                _mm_set1_ps(kColourOne));
+        };
+        plane(lanes(*q[0]), lanes(*q[1]), lanes(*q[2]), s.colBase, s.colDx, s.colDy);
+    }
+    auto ramps = [](const RVertex& p) {
+        return _mm_mul_ps(_mm_setr_ps(std::clamp(p.cov, kCovLo, kCovHi),
+                                      std::clamp(p.cov2, kCovLo, kCovHi), 0.0f, 0.0f),
+                          _mm_set1_ps(kRampScale));
+    };
+    plane(ramps(*q[0]), ramps(*q[1]), ramps(*q[2]), s.covBase, s.covDx, s.covDy);
+    const __m128 iota = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f), four = _mm_set1_ps(4.0f);
+    const __m128 d1 = _mm_shuffle_ps(s.covDx, s.covDx, 0x00),
+                 d2 = _mm_shuffle_ps(s.covDx, s.covDx, 0x55);
+    s.iota1 = _mm_mul_ps(d1, iota);
+    s.iota2 = _mm_mul_ps(d2, iota);
+    s.four1 = _mm_mul_ps(d1, four);
+    s.four2 = _mm_mul_ps(d2, four);
+    // Colour steps rounded to 8.7; held to +-32767 on the way (cvtps saturates to INT_MIN).
+    const __m128 limit = _mm_set1_ps(32767.0f);
+    auto steps = [&](float times) {
+        const __m128 d = _mm_min_ps(_mm_max_ps(_mm_mul_ps(s.colDx, _mm_set1_ps(times)),
+                                               _mm_sub_ps(_mm_setzero_ps(), limit)),
+                                    limit);
+        const __m128i i = _mm_cvtps_epi32(d);
+        return _mm_packs_epi32(i, i);
+    };
+    s.pair = _mm_unpacklo_epi64(_mm_setzero_si128(), steps(1.0f));
+    s.two = steps(2.0f);
+    s.four = steps(4.0f);
+    return true;
+}
+
+// Premultiplied 16-bit sources `lo` (pixels 0, 1) and `hi` (2, 3) over four pixels: BlendOver
+// lane by lane, channels held to 255.
+[[gnu::always_inline]] inline __m128i Over4(__m128i dst, __m128i lo, __m128i hi) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255),
+                  half = _mm_set1_epi16(128), div = _mm_set1_epi16(257);
+    auto scaled = [&](__m128i d, __m128i s) {
+        // 255 - a as a flip of its bits: a is at most 255.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_xor_si128(a, full)), half);
+        // (t + (t >> 8)) >> 8 equals t * 257 >> 16 for every t up to 255 * 255 + 128.
+        return _mm_add_epi16(_mm_mulhi_epu16(t, div), s);
+    };
+    return _mm_packus_epi16(scaled(_mm_unpacklo_epi8(dst, zero), lo),
+                            scaled(_mm_unpackhi_epi8(dst, zero), hi));
+}
+
+// Coverage limits of a stretch's last four pixels by how many of them are its own: lanes past
+// the end get no coverage, and a pixel blended with nothing keeps its bytes.
+alignas(16) constexpr float kLastFour[5][4] = {
+    {0, 0, 0, 0},
+    {kCoverageOne, 0, 0, 0},
+    {kCoverageOne, kCoverageOne, 0, 0},
+    {kCoverageOne, kCoverageOne, kCoverageOne, 0},
+    {kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne}};
+
+// Pixels [0, n) from `out`, n at most kStretch, `room` pixels of the row from `out` on; (fx,
+// fy) is the first pixel's centre from the planes' origin.
+[[gnu::always_inline]] inline void Stretch(uint32_t* out, int n, int room, const QuadSetup& s,
+                                           float fx, float fy) {
+    const __m128 x = _mm_set1_ps(fx), y = _mm_set1_ps(fy);
+    __m128 col = _mm_add_ps(_mm_add_ps(s.colBase, _mm_mul_ps(s.colDx, x)), _mm_mul_ps(s.colDy, y));
+    // Held to [0, 255.99]; max_ps turns NaN into 0.
+    col = _mm_min_ps(_mm_max_ps(col, _mm_setzero_ps()), _mm_set1_ps(32767.0f));
+    const __m128i c32 = _mm_cvttps_epi32(col);
+    __m128i lo = _mm_adds_epi16(_mm_packs_epi32(c32, c32), s.pair);
+    __m128i hi = _mm_adds_epi16(lo, s.two);
+    const __m128 cov =
+        _mm_add_ps(_mm_add_ps(s.covBase, _mm_mul_ps(s.covDx, x)), _mm_mul_ps(s.covDy, y));
+    __m128 c1 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x00), s.iota1);
+    __m128 c2 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x55), s.iota2);
+    // Four pixels from p on, their coverage held to `limit`: colour times coverage (negative
+    // colour runs held to 0) over what is there.
+    auto four = [&](uint32_t * p, __m128 limit, bool inRow) __attribute__((always_inline)) {
+        // max_ps gives its second operand where the first is NaN.
+        const __m128 k = _mm_min_ps(_mm_max_ps(_mm_min_ps(c1, c2), _mm_setzero_ps()), limit);
+        const __m128i k32 = _mm_cvttps_epi32(k);
+        __m128i k16 = _mm_packs_epi32(k32, k32);
+        k16 = _mm_unpacklo_epi16(k16, k16);
+        const __m128i slo =
+            _mm_max_epi16(_mm_mulhi_epi16(lo, _mm_unpacklo_epi32(k16, k16)), _mm_setzero_si128());
+        const __m128i shi =
+            _mm_max_epi16(_mm_mulhi_epi16(hi, _mm_unpackhi_epi32(k16, k16)), _mm_setzero_si128());
+        lo = _mm_adds_epi16(lo, s.four);
+        hi = _mm_adds_epi16(hi, s.four);
+        c1 = _mm_add_ps(c1, s.four1);
+        c2 = _mm_add_ps(c2, s.four2);
+        if (inRow) {
+            __m128i* at = reinterpret_cast<__m128i*>(p);
+            _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), slo, shi));
+            return;
+        }
+        // At the target's right edge: only the pixels that are there.
+        const int m = std::min(4, room - static_cast<int>(p - out));
+        uint32_t tmp[4] = {0, 0, 0, 0};
+        std::memcpy(tmp, p, static_cast<size_t>(m) * sizeof(uint32_t));
+        __m128i* at = reinterpret_cast<__m128i*>(tmp);
+        _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), slo, shi));
+        std::memcpy(p, tmp, static_cast<size_t>(m) * sizeof(uint32_t));
+    };
+    const __m128 full = _mm_set1_ps(kCoverageOne);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) four(out + i, full, true);
+    if (i < n) four(out + i, _mm_load_ps(kLastFour[n - i]), i + 4 <= room);
+}
+
+// A row longer than kStretch, a stretch at a time.
+[[gnu::noinline]] void LongRow(uint32_t* out, int n, int room, const QuadSetup& s, float fx,
+                               float fy) {
+    for (int i = 0; i < n; i += kStretch)
+        Stretch(out + i, std::min(kStretch, n - i), room - i, s, fx + static_cast<float>(i), fy);
+}
+
+// One side of the quad from its top corner down: ConvexFill's edge walk, so the spans are its.
+struct Chain {
+    int at, step;
+    const RVertex* const* pts;
+    float ax = 0, ay = 0, by = -std::numeric_limits<float>::infinity(), slope = 0;
+    int Next() const { return (at + step) & 3; }
+    // Moves to the edge that crosses the row at py; false when the chain has ended.
+    bool Reach(float py) {
+        if (py < by) return true;
+        for (int guard = 0; guard < 4; ++guard) {
+            const RVertex& a = *pts[at];
+            const RVertex& b = *pts[Next()];
+            if (b.y > py) {
+                ax = a.x, ay = a.y, by = b.y;
+                slope = (b.x - a.x) / (b.y - a.y);
+                return true;
+            }
+            at = Next();
+        }
+        return false;
+    }
+};
+
+struct Target {
+    uint32_t* pixels;
+    int width, pitch;
+    IntRect clip;
+};
+
+// One convex quad: ConvexFill's rows, painted by Stretch.
+void FillQuad(const Target& t, const RVertex* const q[4]) {
+    if (!Finite4(q)) return;
+    int top = 0, bottom = 0;
+    for (int i = 1; i < 4; ++i) {
+        auto below = [&](int a, int b) {
+            return q[a]->y < q[b]->y || (q[a]->y == q[b]->y && q[a]->x < q[b]->x);
+        };
+        if (below(i, top)) top = i;
+        if (below(bottom, i)) bottom = i;
+    }
+    const float y0 = q[top]->y, y1 = q[bottom]->y;
+    if (y1 < static_cast<float>(t.clip.y0) || y0 > static_cast<float>(t.clip.y1)) return;
+    const int ys = std::max(t.clip.y0, CeilInt(y0 - 0.5f));
+    const int ye = std::min(t.clip.y1, CeilInt(y1 - 0.5f));
+    if (ys >= ye) return;
+    const Rgba8 c0 = q[0]->color;
+    if (c0.a == 0 && q[1]->color == c0 && q[2]->color == c0 && q[3]->color == c0) return;
+    QuadSetup s;
+    if (!Setup(q, s)) return;
+    Chain left{top, 1, q}, right{top, 3, q};
+    // Both chains' edges side by side (lanes 0 and 1): x = ax + (py - ay) * slope, each as
+    // ConvexFill evaluates it.
+    __m128 ax{}, ay{}, slope{};
+    float nextEdge = -std::numeric_limits<float>::infinity();
+    // Row ends are held to the clip before rounding up; the clip's bounds are whole pixels, so
+    // that is the same as clipping the rounded ends.
+    const __m128 clipLo = _mm_set1_ps(static_cast<float>(t.clip.x0)),
+                 clipHi = _mm_set1_ps(static_cast<float>(t.clip.x1));
+    // The spans of a run of rows first, then their pixels: walking the edges and painting in
+    // one loop kept too much in registers.
+    constexpr int kRows = 64;
+    alignas(16) int spans[kRows][2];
+    for (int first = ys; first < ye; first += kRows) {
+        const int rows = std::min(kRows, ye - first);
+        for (int k = 0; k < rows; ++k) {
+            const float py = static_cast<float>(first + k) + 0.5f;
+            if (py >= nextEdge) {
+                if (!left.Reach(py) || !right.Reach(py)) {
+                    for (; k < rows; ++k) spans[k][0] = spans[k][1] = 0;
+                    break;
+                }
+                ax = _mm_setr_ps(left.ax, right.ax, 0, 0);
+                ay = _mm_setr_ps(left.ay, right.ay, 0, 0);
+                slope = _mm_setr_ps(left.slope, right.slope, 0, 0);
+                nextEdge = std::min(left.by, right.by);
+            }
+            const __m128 x = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(py), ay), slope));
+            const __m128 other = _mm_shuffle_ps(x, x, 0xE1);
+            __m128 v = _mm_unpacklo_ps(_mm_min_ps(x, other), _mm_max_ps(x, other));
+            // max_ps gives its second operand where the first is NaN.
+            v = _mm_min_ps(_mm_max_ps(_mm_sub_ps(v, _mm_set1_ps(0.5f)), clipLo), clipHi);
+            const __m128i i = _mm_cvttps_epi32(v);
+            const __m128i up =
+                _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(spans[k]), up);
+        }
+        for (int k = 0; k < rows; ++k) {
+            const int xs = spans[k][0], xe = spans[k][1];
+            if (xs >= xe) continue;
+            uint32_t* row = t.pixels + static_cast<size_t>(first + k) * t.pitch + xs;
+            const float fx = static_cast<float>(xs) + 0.5f - s.ox;
+            const float fy = static_cast<float>(first + k) + 0.5f - s.oy;
+            if (xe - xs <= kStretch)
+                Stretch(row, xe - xs, t.width - xs, s, fx, fy);
+            else
+                LongRow(row, xe - xs, t.width - xs, s, fx, fy);
+        }
+    }
+}
+
+}  // namespace
+#endif
+
+void Rasterizer::Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) {
+    if (!m_pixels || m_clip.empty() || n < 2) return;
+    const size_t segments = closed ? n : n - 1;
+    auto corners = [&](size_t i, const RVertex* q[4]) {
+        const size_t j = i + 1 == n ? 0 : i + 1;
+        q[0] = &outer[i], q[1] = &outer[j], q[2] = &inner[j], q[3] = &inner[i];
+    };
+    // Quads wholly above or below the clip (other bands' rows) are passed over.
+    const float top = static_cast<float>(m_clip.y0) - 1.0f,
+                bottom = static_cast<float>(m_clip.y1) + 1.0f;
+    auto outside = [&](const RVertex* const q[4]) {
+        const float lo = std::min(std::min(q[0]->y, q[1]->y), std::min(q[2]->y, q[3]->y));
+        const float hi = std::max(std::max(q[0]->y, q[1]->y), std::max(q[2]->y, q[3]->y));
+        return hi < top || lo > bottom;
+    };
+    bool bent = false;
+    for (size_t i = 0; i < segments; ++i) {
+        const RVertex* q[4];
+        corners(i, q);
+        if (outside(q)) continue;
+        if (!ConvexQuad(*q[0], *q[1], *q[2], *q[3])) {
+            bent = true;
+            continue;
+        }
+#if defined(__SSE2__)
+        FillQuad({m_pixels, m_width, m_pitch, m_clip}, q);
+        ++m_triangles;
+#else
+        const RVertex quad[4] = {*q[0], *q[1], *q[2], *q[3]};
+        ConvexFill(quad, 4);
+#endif
+    }
+    if (!bent) return;
+    for (size_t i = 0; i < segments; ++i) {
+        const RVertex* q[4];
+        corners(i, q);
+        if (outside(q) || ConvexQuad(*q[0], *q[1], *q[2], *q[3])) continue;
+        Triangle(*q[0], *q[1], *q[2], nullptr);
+        Triangle(*q[0], *q[2], *q[3], nullptr);
+    }
+}
+
+}  // namespace engine::render_detail
