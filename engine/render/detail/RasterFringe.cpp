@@ -161,21 +161,7 @@ inline void BlendPairs(uint32_t* row, int xs, int fe, I32x4 draw, U32x4 src, U32
 inline void FullSpan(uint32_t* row, int x0, int x1, int width, uint32_t src) {
     const U32x4 s4 = Splat4(src);
     if ((src >> 24) == 255) {
-        if (x1 - x0 < 4) {
-            std::fill(row + x0, row + x1, src);
-            return;
-        }
-        // Sixteen at a time (panels are wide), then four, the last four overlapping the ones
-        // before.
-        int x = x0;
-        for (; x + 16 <= x1; x += 16) {
-            Store4(row + x, s4);
-            Store4(row + x + 4, s4);
-            Store4(row + x + 8, s4);
-            Store4(row + x + 12, s4);
-        }
-        for (; x + 4 <= x1; x += 4) Store4(row + x, s4);
-        if (x < x1) Store4(row + x1 - 4, s4);
+        FillPixels(row + x0, x1 - x0, src);
         return;
     }
     int x = x0;

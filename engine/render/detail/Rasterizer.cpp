@@ -380,7 +380,7 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
     uint32_t* out = sp.out;
     if constexpr (!kTexture && kFlat && !kCoverage) {
         if ((flat >> 24) == 255) {
-            std::fill(out + i0, out + i1, flat);
+            FillPixels(out + i0, i1 - i0, flat);
             return;
         }
     }
@@ -618,7 +618,7 @@ void Rasterizer::SetClip(const IntRect* clip) {
 void Rasterizer::Fill(uint32_t argb) {
     for (int y = m_clip.y0; y < m_clip.y1; ++y) {
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        std::fill(row + m_clip.x0, row + m_clip.x1, argb);
+        FillPixels(row + m_clip.x0, m_clip.x1 - m_clip.x0, argb);
     }
 }
 
