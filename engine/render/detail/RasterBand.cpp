@@ -151,19 +151,18 @@ bool Setup(const RVertex* const q[4], QuadSetup& s) {
                             scaled(_mm_unpackhi_epi8(dst, zero), hi));
 }
 
-// Coverage limits of a stretch's last four pixels by how many of them are its own: lanes past
-// the end get no coverage, and a pixel blended with nothing keeps its bytes.
-alignas(16) constexpr float kLastFour[5][4] = {
-    {0, 0, 0, 0},
-    {kCoverageOne, 0, 0, 0},
-    {kCoverageOne, kCoverageOne, 0, 0},
-    {kCoverageOne, kCoverageOne, kCoverageOne, 0},
-    {kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne}};
+// Coverage limits: kStretch lanes of full coverage, then none. Four lanes from kStretch - n + i on
+// hold pixels i to i + 3 of a stretch of n to it, so pixels past the end are blended with nothing
+// and keep their bytes.
+alignas(16) constexpr float kLimits[2 * kStretch] = {
+    kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne,
+    kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne,
+    kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne};
 
-// Pixels [0, n) from `out`, n at most kStretch, `room` pixels of the row from `out` on; (fx,
-// fy) is the first pixel's centre from the planes' origin.
-[[gnu::always_inline]] inline void Stretch(uint32_t* out, int n, int room, const QuadSetup& s,
-                                           float fx, float fy) {
+// Pixels [0, n) from `out`, n at most kStretch, in groups of four (the row has room for the
+// last group's lanes past n); (fx, fy) is the first pixel's centre from the planes' origin.
+[[gnu::always_inline]] inline void Stretch(uint32_t* out, int n, const QuadSetup& s, float fx,
+                                           float fy) {
     const __m128 x = _mm_set1_ps(fx), y = _mm_set1_ps(fy);
     __m128 col = _mm_add_ps(_mm_add_ps(s.colBase, _mm_mul_ps(s.colDx, x)), _mm_mul_ps(s.colDy, y));
     // Held to [0, 255.99]; max_ps turns NaN into 0.
@@ -175,11 +174,12 @@ alignas(16) constexpr float kLastFour[5][4] = {
         _mm_add_ps(_mm_add_ps(s.covBase, _mm_mul_ps(s.covDx, x)), _mm_mul_ps(s.covDy, y));
     __m128 c1 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x00), s.iota1);
     __m128 c2 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x55), s.iota2);
-    // Four pixels from p on, their coverage held to `limit`: colour times coverage (negative
-    // colour runs held to 0) over what is there.
-    auto four = [&](uint32_t * p, __m128 limit, bool inRow) __attribute__((always_inline)) {
-        // max_ps gives its second operand where the first is NaN.
-        const __m128 k = _mm_min_ps(_mm_max_ps(_mm_min_ps(c1, c2), _mm_setzero_ps()), limit);
+    const float* limit = kLimits + (kStretch - n);
+    for (int i = 0; i < n; i += 4, limit += 4) {
+        // Colour times coverage (negative colour runs held to 0) over what is there; max_ps
+        // gives its second operand where the first is NaN.
+        const __m128 k =
+            _mm_min_ps(_mm_max_ps(_mm_min_ps(c1, c2), _mm_setzero_ps()), _mm_loadu_ps(limit));
         const __m128i k32 = _mm_cvttps_epi32(k);
         __m128i k16 = _mm_packs_epi32(k32, k32);
         k16 = _mm_unpacklo_epi16(k16, k16);
@@ -191,30 +191,41 @@ alignas(16) constexpr float kLastFour[5][4] = {
         hi = _mm_adds_epi16(hi, s.four);
         c1 = _mm_add_ps(c1, s.four1);
         c2 = _mm_add_ps(c2, s.four2);
-        if (inRow) {
-            __m128i* at = reinterpret_cast<__m128i*>(p);
-            _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), slo, shi));
-            return;
-        }
-        // At the target's right edge: only the pixels that are there.
-        const int m = std::min(4, room - static_cast<int>(p - out));
-        uint32_t tmp[4] = {0, 0, 0, 0};
-        std::memcpy(tmp, p, static_cast<size_t>(m) * sizeof(uint32_t));
-        __m128i* at = reinterpret_cast<__m128i*>(tmp);
+        __m128i* at = reinterpret_cast<__m128i*>(out + i);
         _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), slo, shi));
-        std::memcpy(p, tmp, static_cast<size_t>(m) * sizeof(uint32_t));
-    };
-    const __m128 full = _mm_set1_ps(kCoverageOne);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) four(out + i, full, true);
-    if (i < n) four(out + i, _mm_load_ps(kLastFour[n - i]), i + 4 <= room);
+    }
 }
 
-// A row longer than kStretch, a stretch at a time.
-[[gnu::noinline]] void LongRow(uint32_t* out, int n, int room, const QuadSetup& s, float fx,
-                               float fy) {
-    for (int i = 0; i < n; i += kStretch)
-        Stretch(out + i, std::min(kStretch, n - i), room - i, s, fx + static_cast<float>(i), fy);
+// Stretch() where the row ends before its last group does (at the target's right edge): the
+// pixels there are painted in a copy.
+[[gnu::noinline]] void StretchAtEdge(uint32_t* out, int n, int room, const QuadSetup& s, float fx,
+                                     float fy) {
+    uint32_t copy[kStretch + 4] = {};
+    std::memcpy(copy, out, static_cast<size_t>(room) * sizeof(uint32_t));
+    Stretch(copy, n, s, fx, fy);
+    std::memcpy(out, copy, static_cast<size_t>(room) * sizeof(uint32_t));
+}
+
+// Pixels [0, n) from `out` in stretches, `room` pixels of the row from `out` on.
+[[gnu::noinline]] void PaintLong(uint32_t* out, int n, int room, const QuadSetup& s, float fx,
+                                 float fy) {
+    for (int i = 0; i < n; i += kStretch) {
+        const int m = std::min(kStretch, n - i);
+        if (((m + 3) & ~3) <= room - i)
+            Stretch(out + i, m, s, fx + static_cast<float>(i), fy);
+        else
+            StretchAtEdge(out + i, m, std::min(kStretch + 4, room - i), s,
+                          fx + static_cast<float>(i), fy);
+    }
+}
+
+// A row's pixels [0, n) from `out`, `room` pixels of the row from `out` on.
+[[gnu::always_inline]] inline void Paint(uint32_t* out, int n, int room, const QuadSetup& s,
+                                         float fx, float fy) {
+    if (n <= kStretch && ((n + 3) & ~3) <= room)
+        Stretch(out, n, s, fx, fy);
+    else
+        PaintLong(out, n, room, s, fx, fy);
 }
 
 // One side of the quad from its top corner down: ConvexFill's edge walk, so the spans are its.
@@ -309,10 +320,7 @@ void FillQuad(const Target& t, const RVertex* const q[4]) {
             uint32_t* row = t.pixels + static_cast<size_t>(first + k) * t.pitch + xs;
             const float fx = static_cast<float>(xs) + 0.5f - s.ox;
             const float fy = static_cast<float>(first + k) + 0.5f - s.oy;
-            if (xe - xs <= kStretch)
-                Stretch(row, xe - xs, t.width - xs, s, fx, fy);
-            else
-                LongRow(row, xe - xs, t.width - xs, s, fx, fy);
+            Paint(row, xe - xs, t.width - xs, s, fx, fy);
         }
     }
 }
