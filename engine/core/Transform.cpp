@@ -1,6 +1,12 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,15 +17,54 @@ void Transform::MarkChildrenDirty() {
     for (Transform* c : m_children) c->MarkWorldDirty();
 }
 
+namespace {
+using F32x4 = float __attribute__((vector_size(16)));
+using I32x4 = int32_t __attribute__((vector_size(16)));
+
+// Bit k: lane k of the comparison result is set.
+int LaneMask(I32x4 m) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(std::bit_cast<__m128>(m));
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
+}
+// Adding a zero leaves a float's bits unless it is -0 (-0 + +0 is +0); a zero times an infinity
+// or a NaN is NaN. Every other value passes a turn by no angle bit for bit.
+bool Plain(F32x4 v) {
+    const I32x4 b = std::bit_cast<I32x4>(v);
+    const int32_t exponent = 0x7f800000;
+    return LaneMask((b == std::numeric_limits<int32_t>::min()) | ((b & exponent) == exponent)) == 0;
+}
+F32x4 Lanes(Vector3 v) {
+    return F32x4{v.x, v.y, v.z, 0.0f};
+}
+F32x4 Lanes(Quaternion q) {
+    return F32x4{q.x, q.y, q.z, q.w};
+}
+// Turns by no angle (x, y, z zero of either sign, w one): the products by its zeros are zeros,
+// the one by w the factor itself.
+bool TurnsNothing(Quaternion q) {
+    const I32x4 b = std::bit_cast<I32x4>(Lanes(q));
+    return LaneMask((b & I32x4{0x7fffffff, 0x7fffffff, 0x7fffffff, -1}) ==
+                    I32x4{0, 0, 0, 0x3f800000}) == 0xf;
+}
+}  // namespace
+
 void Transform::UpdateWorld() const {
     if (!m_worldDirty) return;
     if (m_parent) {
         m_parent->UpdateWorld();
-        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        const Quaternion& turn = m_parent->m_worldRotation;
+        const bool still = TurnsNothing(turn);
+        // Under an unturned parent (the ball holder) the products give their second factor
+        // unchanged when it is plain: skip them, the bits are the same.
+        m_worldRotation =
+            still && Plain(Lanes(m_localRotation)) ? m_localRotation : turn * m_localRotation;
         m_worldScale = Vector3::Scale(m_parent->m_worldScale, m_localScale);
+        const Vector3 scaled = Vector3::Scale(m_parent->m_worldScale, m_localPosition);
         m_worldPosition =
-            m_parent->m_worldPosition +
-            m_parent->m_worldRotation * Vector3::Scale(m_parent->m_worldScale, m_localPosition);
+            m_parent->m_worldPosition + (still && Plain(Lanes(scaled)) ? scaled : turn * scaled);
     } else {
         m_worldRotation = m_localRotation;
         m_worldScale = m_localScale;
@@ -50,8 +95,16 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 
 void Transform::SetPositionUnderParent(Vector3 p) {
     m_parent->UpdateWorld();
-    Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * (p - m_parent->m_worldPosition);
-    m_localPosition = SafeDivide(rel, m_parent->m_worldScale);
+    const Vector3 offset = p - m_parent->m_worldPosition;
+    const Vector3 scale = m_parent->m_worldScale;
+    // Unturned and unscaled: the offset itself, bit for bit, when it is plain.
+    if (TurnsNothing(m_parent->m_worldRotation) && scale.x == 1.0f && scale.y == 1.0f &&
+        scale.z == 1.0f && Plain(Lanes(offset))) {
+        m_localPosition = offset;
+    } else {
+        const Vector3 rel = Quaternion::Inverse(m_parent->m_worldRotation) * offset;
+        m_localPosition = SafeDivide(rel, scale);
+    }
     MarkMoved();
 }
 

@@ -149,7 +149,7 @@ const b2DynamicTree& FastCircles::tree() {
 
 void FastCircles::FindContacts(b2World& world, ContactBook& book, uint32_t stamp) {
     const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
-    if (m_grid.stale()) m_grid.Rebuild(world);
+    m_grid.Update(world);
     const bool circlePairs = CirclesMayCollide();
     if (circlePairs) tree();
     for (FastCircle& fc : m_circles) {

@@ -59,8 +59,9 @@ public:
     // Layers that hold at least one circle.
     uint32_t layers() const { return m_layers; }
 
-    // A fixture was added, removed, enabled or retyped, or a static body moved.
+    // A fixture was added, removed, enabled or retyped.
     void WorldChanged() { m_grid.Invalidate(); }
+    void StaticBodyMoved(const b2Body& body) { m_grid.BodyMoved(body); }
 
     // Tests every active circle against the world's fixtures (and against other circles whose
     // layers collide), starting and ending overlap-tested pairs in `book`.

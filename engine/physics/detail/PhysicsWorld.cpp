@@ -484,7 +484,7 @@ void PhysicsWorld::BodyTeleported(BodyState& b) {
         b.body->SetAwake(true);
         return;
     }
-    m_fast.WorldChanged();
+    m_fast.StaticBodyMoved(*b.body);
     WakeAround(*b.body);
 }
 

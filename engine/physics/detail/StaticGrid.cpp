@@ -1,5 +1,6 @@
 #include "engine/physics/detail/StaticGrid.h"
 
+#include <cstring>
 #include <limits>
 
 namespace engine::detail {
@@ -12,16 +13,16 @@ constexpr float kMaxSpan = 60000.0f;  // cells along one axis
 
 void StaticGrid::Rebuild(b2World& world) {
     m_stale = false;
-    m_items.clear();
+    m_moved.clear();
+    m_found.clear();
     m_moving.clear();
     m_tooManyMoving = false;
-    m_entries.clear();
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
         if (!b->IsEnabled()) continue;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             if (b->GetType() == b2_staticBody) {
                 for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
-                    m_items.push_back({f, child, f->GetAABB(child)});
+                    m_found.push_back({f, child, f->GetAABB(child)});
             } else if (!m_tooManyMoving) {
                 m_moving.push_back(f);
                 m_tooManyMoving = m_moving.size() > kMaxListedMoving;
@@ -29,6 +30,30 @@ void StaticGrid::Rebuild(b2World& world) {
         }
     }
     if (m_tooManyMoving) m_moving.clear();
+    // A static shape rebuilt in place (a gate scaled by its tween) is a new fixture with a new
+    // box in the same place of the walk: when every box keeps its cells, so do the entries and
+    // the lists.
+    if (!m_found.empty() && m_found.size() == m_items.size()) {
+        m_changed.clear();
+        bool same = true;
+        for (uint32_t i = 0; same && i < m_found.size(); ++i) {
+            const Item& was = m_items[i];
+            const Item& now = m_found[i];
+            same = was.child == now.child;
+            if (std::memcmp(&was.box, &now.box, sizeof was.box) != 0)
+                m_changed.emplace_back(i, now.box);
+        }
+        if (same && PatchBoxes()) {
+            for (size_t i = 0; i < m_found.size(); ++i) m_items[i].fixture = m_found[i].fixture;
+            return;
+        }
+    }
+    Build();
+}
+
+void StaticGrid::Build() {
+    m_items.swap(m_found);
+    m_entries.clear();
     if (m_items.empty()) return;
 
     m_bounds = m_items[0].box;
@@ -66,7 +91,7 @@ void StaticGrid::Rebuild(b2World& world) {
     // Lists are built on demand; the version tells the ones of an earlier grid. Empty lists
     // share the first four places.
     const auto cells = static_cast<size_t>(m_columns * m_rows);
-    m_listItems.assign(4, 0);
+    m_listItems.assign(4, kNoItem);
     m_quads.assign(1, EmptyQuad());
     if (m_items.size() > 0xffff) {
         m_lists.clear();  // more items than the lists can name: the walk answers alone
@@ -105,7 +130,7 @@ void StaticGrid::BuildList(size_t index, int x0, int x1, int y0, int y1) {
         list.start = 0;
         return;
     }
-    while (m_listItems.size() % 4 != 0) m_listItems.push_back(0);
+    while (m_listItems.size() % 4 != 0) m_listItems.push_back(kNoItem);
     for (uint32_t q = list.start; q < m_listItems.size(); q += 4) {
         Quad quad = EmptyQuad();
         for (uint32_t k = 0; k < 4 && q + k < list.start + list.count; ++k) {
@@ -117,6 +142,59 @@ void StaticGrid::BuildList(size_t index, int x0, int x1, int y0, int y1) {
         }
         m_quads.push_back(quad);
     }
+}
+
+void StaticGrid::Refresh(b2World& world) {
+    m_changed.clear();
+    for (uint32_t i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (std::find(m_moved.begin(), m_moved.end(), it.fixture->GetBody()) == m_moved.end())
+            continue;
+        const b2AABB box = it.fixture->GetAABB(it.child);
+        if (std::memcmp(&box, &it.box, sizeof box) != 0) m_changed.emplace_back(i, box);
+    }
+    m_moved.clear();
+    if (!PatchBoxes()) Rebuild(world);
+}
+
+bool StaticGrid::PatchBoxes() {
+    if (m_changed.empty()) return true;
+    // The bounds a rebuild would take, from the same boxes in the same order, and the cells of
+    // each changed box: if either differs, so would the cells' entries.
+    auto after = [&, c = size_t{0}](uint32_t i) mutable -> const b2AABB& {
+        if (c < m_changed.size() && m_changed[c].first == i) return m_changed[c++].second;
+        return m_items[i].box;
+    };
+    b2AABB bounds = m_changed[0].first == 0 ? m_changed[0].second : m_items[0].box;
+    for (uint32_t i = 0; i < m_items.size(); ++i) bounds.Combine(after(i));
+    bool same = std::memcmp(&bounds, &m_bounds, sizeof bounds) == 0;
+    for (size_t c = 0; same && c < m_changed.size(); ++c)
+        same = SameCells(m_items[m_changed[c].first].box, m_changed[c].second);
+    if (!same) return false;
+    for (const auto& [item, box] : m_changed) {
+        m_items[item].box = box;
+        for (int y = Row(box.lowerBound.y); y <= Row(box.upperBound.y); ++y)
+            for (int x = Column(box.lowerBound.x); x <= Column(box.upperBound.x); ++x) {
+                const auto cell = static_cast<size_t>(y * m_columns + x);
+                for (uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k)
+                    if (m_entries[k].item == item) m_entries[k].box = box;
+            }
+    }
+    // The lists built so far keep their items and order; their boxes follow.
+    for (size_t k = 4; k < m_listItems.size(); ++k) {
+        const uint16_t item = m_listItems[k];
+        if (item == kNoItem) continue;
+        for (const auto& [changed, box] : m_changed) {
+            if (changed != item) continue;
+            Quad& quad = m_quads[k / 4];
+            const size_t lane = k % 4;
+            quad.minX[lane] = box.lowerBound.x;
+            quad.minY[lane] = box.lowerBound.y;
+            quad.maxX[lane] = box.upperBound.x;
+            quad.maxY[lane] = box.upperBound.y;
+        }
+    }
+    return true;
 }
 
 }  // namespace engine::detail

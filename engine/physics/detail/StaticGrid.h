@@ -26,6 +26,18 @@ public:
     void Invalidate() { m_stale = true; }
     bool stale() const { return m_stale; }
     void Rebuild(b2World& world);
+    // A static body moved and nothing else changed: its items' boxes follow at the next Update.
+    void BodyMoved(const b2Body& body) {
+        if (!m_stale) m_moved.push_back(&body);
+    }
+    // Up to date before queries. A moved body (the bar, pushed) usually stays in its cells and
+    // inside the bounds: then only its boxes change, which is what a rebuild would give.
+    void Update(b2World& world) {
+        if (m_stale)
+            Rebuild(world);
+        else if (!m_moved.empty())
+            Refresh(world);
+    }
 
     // Calls fn(fixture, childIndex) once for every static fixture child whose AABB overlaps `box`,
     // cell by cell in row-major order, each where it is first met.
@@ -89,6 +101,7 @@ private:
     };
     // Items (indexes) a box over the cells from one cell meets, in the walk's order; built when
     // first asked for after a Rebuild.
+    static constexpr uint16_t kNoItem = 0xffff;  // lists name at most 0xffff items: 0..0xfffe
     struct List {
         uint32_t start = 0;  // into m_listItems, a multiple of 4; m_quads[start / 4] on
         uint16_t count = 0;
@@ -118,6 +131,16 @@ private:
         }
     }
     [[gnu::noinline]] void BuildList(size_t index, int x0, int x1, int y0, int y1);
+    void Refresh(b2World& world);
+    void Build();
+    // Moves the boxes in m_changed into place when none leaves its cells or moves the bounds.
+    bool PatchBoxes();
+    bool SameCells(const b2AABB& a, const b2AABB& b) const {
+        return Column(a.lowerBound.x) == Column(b.lowerBound.x) &&
+               Column(a.upperBound.x) == Column(b.upperBound.x) &&
+               Row(a.lowerBound.y) == Row(b.lowerBound.y) &&
+               Row(a.upperBound.y) == Row(b.upperBound.y);
+    }
     // The boxes of four list items, in the list's order (unused places never overlap), as the
     // compiler's vectors: the four tests are a few instructions.
     using F32x4 = float __attribute__((vector_size(16)));
@@ -150,11 +173,12 @@ private:
     }
 
     std::vector<Item> m_items;
+    std::vector<Item> m_found;          // Rebuild's scratch: the items of the world now
     std::vector<uint32_t> m_cellStart;  // per cell, into m_entries; one extra at the end
     std::vector<Entry> m_entries;
     std::vector<uint32_t> m_fill;       // Rebuild's scratch
     std::vector<List> m_lists;          // per cell, for boxes over 1 x 1, 2 x 1, 1 x 2, 2 x 2 cells
-    std::vector<uint16_t> m_listItems;  // padded to fours; the first four: the empty list
+    std::vector<uint16_t> m_listItems;  // padded to fours (kNoItem); the first four: empty
     std::vector<Quad> m_quads;          // the boxes of m_listItems, four by four
     uint16_t m_listVersion = 0;
     std::vector<uint32_t> m_seen;  // BuildList's scratch: per item, the build that took it
@@ -164,6 +188,8 @@ private:
     int m_columns = 1, m_rows = 1;
     float m_lastColumn = 0.0f, m_lastRow = 0.0f;  // m_columns - 1, m_rows - 1
     std::vector<b2Fixture*> m_moving;
+    std::vector<const b2Body*> m_moved;  // static bodies moved since the last Rebuild or Refresh
+    std::vector<std::pair<uint32_t, b2AABB>> m_changed;  // Refresh's scratch: item, new box
     bool m_tooManyMoving = false;
     bool m_stale = true;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/detail/PixelBatch.h"
+#include "engine/render/detail/RasterSpan.h"
 #include "engine/render/detail/RasterWalk.h"
 
 namespace engine::render_detail {
@@ -66,32 +67,12 @@ bool Finite(const RVertex& v) {
            0.0f;
 }
 
-constexpr float kFix = 65536.0f;
-
 // Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
 constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
 // Rows up to this many pixels are painted without looking for their fully covered middle.
 constexpr int kShortRow = 16;
 // Flat coverage triangles narrower than this take the fringe walker.
 constexpr float kSmallFringe = 15.0f;
-
-// Linear run of a fixed-point value across a span.
-struct Run {
-    int32_t value = 0, step = 0;
-    int32_t At(int i) const { return value + step * i; }
-};
-
-// Starts at `start` and moves `perPixel` a pixel; both ends stay inside [lo, hi], so float
-// error at the triangle's edges never leaves the range its vertices span.
-inline Run MakeRun(float start, float perPixel, int count, float lo, float hi) {
-    start = std::clamp(start, lo, hi);
-    float end = start + perPixel * static_cast<float>(count - 1);
-    if (end < lo || end > hi) {
-        end = std::clamp(end, lo, hi);
-        perPixel = count > 1 ? (end - start) / static_cast<float>(count - 1) : 0.0f;
-    }
-    return {static_cast<int32_t>(start * kFix), static_cast<int32_t>(perPixel * kFix)};
-}
 
 // Only the one-pixel fallback (compilers without vector types) uses it.
 [[maybe_unused]] inline uint32_t CoverageByte(int32_t cov) {
@@ -146,14 +127,6 @@ struct Span {
 
 #if defined(__GNUC__) || defined(__clang__)
 // Vectors of the steps of a, r, g, b, cov and cov2, for Span::iota and Span::step4.
-// The b, g, r, a steps of a colour over one to four pixels, for Span::colSteps.
-inline void ColourSteps(U32x4 perPixel, U32x4 out[4]) {
-    out[0] = perPixel;
-    out[1] = perPixel + perPixel;
-    out[2] = out[1] + perPixel;
-    out[3] = out[1] + out[1];
-}
-
 struct RunSteps {
     U32x4 iota[6], step4[6];
     // Entries [first, last); a span painter reads only those its shape uses.
@@ -293,9 +266,6 @@ inline U32x4 Lanes(const Run& run, int i, U32x4 iota) {
                        static_cast<uint32_t>(run.step) * static_cast<uint32_t>(i);
     return Splat4(v) + iota;
 }
-inline U32x4 Whole(U32x4 lanes) {  // the 16.16 values' integer parts
-    return reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(lanes) >> 16);
-}
 
 // Pixels [i, i1) of a span four at a time: the same bytes as the one-pixel loop.
 template <bool kTexture, bool kFlat, bool kCoverage>
@@ -331,14 +301,27 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     // Rows of axis-aligned quads (text, icons) keep to one texel row pair.
     const bool alongRow = kTexture && sp.v.step == 0;
     RowSampler along;
+    // One texel a pixel on texel centres (text and icons drawn at their size): the blend of
+    // each quad is its first texel, read straight from the row.
+    const uint32_t* texels = nullptr;
     if constexpr (kTexture) {
         if (alongRow) along = RowSampler(*tex, sp.v.value);
+        if (alongRow && sp.u.step == 65536 && ((sp.u.value | sp.v.value) & 0xFFFF) == 0)
+            texels = along.row0 + (sp.u.value >> 16);
     }
-    auto source = [&](int) __attribute__((always_inline)) {
+    auto source = [&](int at) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kTexture) {
             const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
-            src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            if (texels && at + 4 <= i1) {
+                src = Load4(texels + at);
+            } else if (texels) {
+                // Lanes past the span repeat the first, as the sampler's do.
+                src = Splat4(texels[at]);
+                for (int j = 1; at + j < i1; ++j) src[j] = texels[at + j];
+            } else {
+                src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            }
             u += du, v += dv;
             if constexpr (kFlat) {
                 if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
@@ -463,48 +446,6 @@ template <bool kFlat, bool kSecondRamp = true>
     }
     const U32x4 scaled = ScalePixelHalves4(src, k);
     for (int j = 0; j < m; ++j) out[i + j] = BlendOver(out[i + j], scaled[j]);
-}
-#endif
-
-#if defined(__GNUC__) || defined(__clang__)
-// MakePlane for four attributes side by side, lane by lane the same arithmetic.
-struct Plane4 {
-    F32x4 base, dx, dy;
-};
-inline Plane4 MakePlane4(F32x4 a0, F32x4 a1, F32x4 a2, float ex1, float ey1, float ex2, float ey2,
-                         float invArea) {
-    const F32x4 d1 = a1 - a0, d2 = a2 - a0;
-    return {a0, (d1 * ey2 - d2 * ey1) * invArea, (d2 * ex1 - d1 * ex2) * invArea};
-}
-
-// A vertex's premultiplied colour as b, g, r, a lanes, as Planes() computes it.
-inline F32x4 ColourLanes(Rgba8 c) {
-    const float k = c.a / 255.0f;
-    return F32x4{static_cast<float>(c.b), static_cast<float>(c.g), static_cast<float>(c.r),
-                 static_cast<float>(c.a)} *
-           F32x4{k, k, k, 1.0f};
-}
-
-// The colour runs of a row of n pixels from their planes at (fx, fy): `col` at the first
-// pixel, `steps` the steps of one to four pixels (in `own` when a run would leave [0, 255]).
-[[gnu::always_inline]] inline void RowColour(const Plane4& plane, float fx, float fy, int n,
-                                             U32x4& col, const U32x4*& steps, U32x4 own[4]) {
-    const F32x4 perPixel = plane.dx;
-    const F32x4 start = Clamp4(plane.base + perPixel * fx + plane.dy * fy, 0.0f, 255.0f);
-    const F32x4 end = start + perPixel * static_cast<float>(n - 1);
-    col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
-    const I32x4 off = (end < 0.0f) | (end > 255.0f);
-    if (!AnyLane(off)) return;
-    // A run that would leave [0, 255] by its end gets its own step.
-    U32x4 step = steps[0];
-    for (int j = 0; j < 4; ++j) {
-        if (!off[j]) continue;
-        const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
-        col[j] = static_cast<uint32_t>(run.value);
-        step[j] = static_cast<uint32_t>(run.step);
-    }
-    ColourSteps(step, own);
-    steps = own;
 }
 #endif
 
@@ -837,19 +778,23 @@ void Rasterizer::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bo
 void Rasterizer::FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
     if (!m_pixels || m_clip.empty() || n < 3) return;
 #if defined(__GNUC__) || defined(__clang__)
-    // One colour, finite, and the ramps PathBuilder gives (1 inside, 0 outside): one walk.
+    // Finite, the ramps PathBuilder gives (1 inside, 0 outside), each point's two corners of
+    // one colour: one walk.
     const uint32_t colour = ColourBits(inner[0].color);
     F32x4 notFinite{};
-    bool plain = true;
+    bool plain = true, oneColour = true;
     for (size_t i = 0; i < n; ++i) {
         const RVertex &in = inner[i], &out = outer[i];
         notFinite += NotFinite(in) + NotFinite(out);
+        const uint32_t c = ColourBits(in.color);
         plain = plain && in.cov == 1.0f && out.cov == 0.0f && in.cov2 >= 1.0f && out.cov2 >= 1.0f &&
-                ColourBits(in.color) == colour && ColourBits(out.color) == colour;
+                c == ColourBits(out.color);
+        oneColour = oneColour && c == colour;
     }
     if (plain && AllLanes(notFinite == F32x4{})) {
-        if (inner[0].color.a == 0) return;
-        if (FringedFlat(inner, outer, n, FlatPixel(inner[0].color))) return;
+        if (oneColour && inner[0].color.a == 0) return;
+        const uint32_t flat = oneColour ? FlatPixel(inner[0].color) : 0;
+        if (FringedRings(inner, outer, n, oneColour, flat)) return;
     }
 #endif
     ConvexFill(inner, n);

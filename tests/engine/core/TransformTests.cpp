@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "support/TransformTurns.h"
@@ -100,4 +103,65 @@ TEST(Transform, ChildrenAddedOrRemovedLaterFollowOrLeaveTheParent) {
     Transform& second = scene.CreateGameObject("s", &parent).transform();
     parent.SetPosition({6, 0, 0});
     ExpectNear(second.position(), {6, 0, 0});
+}
+
+namespace {
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(Quaternion a, Quaternion b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+// An unturned, unscaled parent skips the arithmetic; the bits must be the general formula's,
+// the one TransformPoint and InverseTransformPoint keep, even for -0, huge and non-finite values.
+TEST(Transform, UnturnedParentGivesTheGeneralFormulasBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    struct Parent {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    const Parent parents[] = {
+        {{0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}},
+        {{-0.0f, 0, -0.0f}, {-0.0f, 0, -0.0f, 1}, {1, 1, 1}},
+        {{1.5f, -2.25f, 3}, {0, 0, 0, 1}, {1, 1, 1}},
+        {{huge, -huge, 0}, {0, 0, 0, 1}, {1, 1, 1}},
+        {{nan, 0, inf}, {0, 0, 0, 1}, {1, 1, 1}},
+        {{1, 2, 0}, {0, 0, 0, 1}, {1, -0.0f, 2}},
+        {{1, 2, 0}, {0, 0, 0.3826834f, 0.9238795f}, {1, 1, 1}},
+    };
+    const Vector3 points[] = {
+        {0, 0, 0},        {-0.0f, -0.0f, -0.0f}, {2.5f, -1, 0}, {tiny, -tiny, 0},
+        {huge, -huge, 1}, {inf, 0, -inf},        {nan, 1, 0},   {1.5f, -2.25f, 3},
+    };
+    const Quaternion turns[] = {
+        {0, 0, 0, 1},   {0, 0, -0.0f, 1}, {0, 0, 0.7071068f, 0.7071068f},
+        {0, 0, nan, 1}, {tiny, 0, 0, 1},
+    };
+    Scene scene;
+    Transform& parent = scene.CreateGameObject("p").transform();
+    Transform& child = scene.CreateGameObject("c", &parent).transform();
+    for (const Parent& pc : parents) {
+        parent.SetPosition(pc.position);
+        parent.SetRotation(pc.rotation);
+        parent.SetLocalScale(pc.scale);
+        for (const Vector3& p : points) {
+            child.SetPosition(p);
+            EXPECT_TRUE(SameBits(child.localPosition(), parent.InverseTransformPoint(p)))
+                << p.x << " " << p.y << " " << p.z;
+            child.SetLocalPosition(p);
+            EXPECT_TRUE(SameBits(child.position(), parent.TransformPoint(p)))
+                << p.x << " " << p.y << " " << p.z;
+        }
+        for (const Quaternion& q : turns) {
+            child.SetLocalRotation(q);
+            EXPECT_TRUE(SameBits(child.rotation(), parent.rotation() * child.localRotation()))
+                << q.x << " " << q.y << " " << q.z << " " << q.w;
+        }
+    }
 }

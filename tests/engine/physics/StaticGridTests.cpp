@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -57,7 +58,7 @@ std::vector<Hit> Expected(b2World& world, const StaticGrid& grid, const b2AABB& 
     std::vector<std::tuple<int, int, int, Hit>> found;
     int index = 0;
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        for (b2Fixture* f = b->GetFixtureList(); f && b->IsEnabled(); f = f->GetNext())
             for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child, ++index) {
                 const b2AABB& a = f->GetAABB(child);
                 if (!b2TestOverlap(a, box)) continue;
@@ -117,6 +118,119 @@ TEST(StaticGrid, BoxesTouchingAnItemEdgeCount) {
         grid.QueryStatic(box, [&](b2Fixture& f, int32 child) { hits.push_back({&f, child}); });
         EXPECT_EQ(hits, Expected(world, grid, box));
         EXPECT_NE(std::find(hits.begin(), hits.end(), Hit{wall, 0}), hits.end()) << cx;
+    }
+}
+
+std::vector<Hit> Query(StaticGrid& grid, const b2AABB& box) {
+    std::vector<Hit> hits;
+    grid.QueryStatic(box, [&](b2Fixture& f, int32 child) { hits.push_back({&f, child}); });
+    return hits;
+}
+
+b2Body* BodyAt(b2World& world, float x, float y) {
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (std::abs(b->GetPosition().x - x) < 1e-3f && std::abs(b->GetPosition().y - y) < 1e-3f)
+            return b;
+    return nullptr;
+}
+
+// A moved static body (the pushed bar) updates the grid in place when it stays in its cells:
+// every answer must still be a rebuilt grid's, also when it leaves them or moves the bounds.
+TEST(StaticGrid, MovedBodiesAnswerAsARebuiltGrid) {
+    b2World world(b2Vec2(0, 0));
+    BuildField(world);
+    struct Move {
+        const char* what;
+        b2Vec2 at;  // the body's position before
+        b2Vec2 by;
+        float turn;
+    };
+    const Move moves[] = {
+        {"bar, a little", {0, 3.1f}, {0, 0.01f}, 0},
+        {"bar, back", {0, 3.11f}, {0, -0.01f}, 0},
+        {"bar, to other cells", {0, 3.1f}, {0.3f, -0.6f}, 0},
+        {"turned box", {-1.2f, 2}, {0.01f, 0}, 0.02f},
+        {"peg, in the crowd", {1.3f, -1.7f}, {0.02f, 0.01f}, 0},
+        {"wall, out of the bounds", {3.25f, 0}, {0.5f, 0}, 0},
+        {"wall, back in", {3.75f, 0}, {-0.5f, 0}, 0},
+    };
+    StaticGrid grid;
+    grid.Rebuild(world);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-4, 4), y(-9, 9), size(0, 0.3f);
+    std::vector<b2AABB> boxes;
+    for (int i = 0; i < 3000; ++i) {
+        const float cx = i % 3 == 0 ? 1.4f + 0.1f * x(rng) : x(rng), cy = y(rng), h = size(rng);
+        boxes.push_back(Box(cx - h, cy - h, cx + h, cy + h));
+    }
+    for (const b2AABB& box : boxes) Query(grid, box);  // lists built before the moves
+    for (const Move& m : moves) {
+        b2Body* body = BodyAt(world, m.at.x, m.at.y);
+        ASSERT_NE(body, nullptr) << m.what;
+        body->SetTransform(body->GetPosition() + m.by, body->GetAngle() + m.turn);
+        grid.BodyMoved(*body);
+        grid.Update(world);
+        StaticGrid rebuilt;
+        rebuilt.Rebuild(world);
+        for (const b2AABB& box : boxes) {
+            const std::vector<Hit> hits = Query(grid, box);
+            ASSERT_EQ(hits, Query(rebuilt, box)) << m.what;
+            ASSERT_EQ(hits, Expected(world, grid, box)) << m.what;
+        }
+    }
+}
+
+// A static shape rebuilt (a gate scaled by its tween: a new fixture in the same place) keeps the
+// grid's entries and lists when its box keeps its cells; other changes rebuild. Every answer
+// must be a rebuilt grid's.
+TEST(StaticGrid, ReplacedShapesAnswerAsARebuiltGrid) {
+    b2World world(b2Vec2(0, 0));
+    BuildField(world);
+    struct Change {
+        const char* what;
+        b2Vec2 at;
+        float halfWidth, halfHeight;  // the new box; 0: the body is switched off instead
+        bool addSecond;               // a second fixture on the body
+    };
+    const Change changes[] = {
+        {"gate, a little wider", {-1.2f, -4}, 0.46f, 0.125f, false},
+        {"gate, much wider", {-1.2f, -4}, 1.0f, 0.4f, false},
+        {"peg, two shapes", {1.45f, -1.55f}, 0.05f, 0.05f, true},
+        {"bar, switched off", {0, 3.1f}, 0, 0, false},
+    };
+    StaticGrid grid;
+    grid.Rebuild(world);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> x(-4, 4), y(-9, 9), size(0, 0.3f);
+    std::vector<b2AABB> boxes;
+    for (int i = 0; i < 3000; ++i) {
+        const float cx = i % 3 == 0 ? 1.4f + 0.1f * x(rng) : x(rng), cy = y(rng), h = size(rng);
+        boxes.push_back(Box(cx - h, cy - h, cx + h, cy + h));
+    }
+    for (const b2AABB& box : boxes) Query(grid, box);
+    for (const Change& c : changes) {
+        b2Body* body = BodyAt(world, c.at.x, c.at.y);
+        ASSERT_NE(body, nullptr) << c.what;
+        if (c.halfWidth == 0) {
+            body->SetEnabled(false);
+        } else {
+            // The new fixture first: it must not take the old one's memory, or a stale pointer
+            // would go unseen.
+            b2Fixture* old = body->GetFixtureList();
+            b2PolygonShape shape;
+            shape.SetAsBox(c.halfWidth, c.halfHeight);
+            body->CreateFixture(&shape, 0.0f);
+            if (!c.addSecond) body->DestroyFixture(old);
+        }
+        grid.Invalidate();
+        grid.Update(world);
+        StaticGrid rebuilt;
+        rebuilt.Rebuild(world);
+        for (const b2AABB& box : boxes) {
+            const std::vector<Hit> hits = Query(grid, box);
+            ASSERT_EQ(hits, Query(rebuilt, box)) << c.what;
+            ASSERT_EQ(hits, Expected(world, grid, box)) << c.what;
+        }
     }
 }
 
