@@ -55,6 +55,9 @@ public:
     void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed);
     static bool ConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c, const RVertex& d);
     void Disc(float cx, float cy, float radius, Rgba8 color);
+    // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes, in pixels), as
+    // smooth as the disc. Too thin or not finite draws nothing (RasterEllipse.cpp).
+    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color);
 
     uint64_t trianglesDrawn() const { return m_triangles; }
 
