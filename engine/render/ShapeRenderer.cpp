@@ -20,6 +20,78 @@ namespace {
 float Positive(float v) {
     return std::isfinite(v) && v > 0 ? v : 0.0f;
 }
+
+// A circle seen by the camera: its centre `o` and two radii at right angles `a`, `b`, in view
+// space.
+struct ViewCircle {
+    Vector3 o, a, b;
+};
+
+// The ellipse the camera makes of the circle scaled by `k`: its centre `c` and two conjugate
+// half-axes, in pixels. False when it is not all in front of the near plane.
+bool ProjectCircle(const CameraProjection& cam, const ViewCircle& circle, float k, Vector2& c,
+                   Vector2& u, Vector2& v) {
+    const Vector3 o = circle.o, a = circle.a * k, b = circle.b * k;
+    if (!(o.z - std::sqrt(a.z * a.z + b.z * b.z) >= cam.nearClip) && !cam.orthographic)
+        return false;
+    const Vector2 p = cam.ViewToPixel(o);
+    if (cam.orthographic) {
+        c = p;
+        u = cam.ViewToPixel(o + a) - p;
+        v = cam.ViewToPixel(o + b) - p;
+        return true;
+    }
+    // Pixels are q + s (x / z, y / z). The image's dual conic, h1 h1^T + h2 h2^T - h3 h3^T for
+    // the columns of the map from the unit circle (here about the projected centre, times z),
+    // gives the centre and shape without an inverse; in doubles, since the centre's offset is a
+    // small difference.
+    const Vector2 s = cam.ViewToPixel({1, 1, 1}) - cam.ViewToPixel({0, 0, 1});
+    const double z = o.z;
+    auto column = [&](Vector3 d, double h[3]) {
+        h[0] = s.x * (static_cast<double>(d.x) * z - static_cast<double>(o.x) * d.z);
+        h[1] = s.y * (static_cast<double>(d.y) * z - static_cast<double>(o.y) * d.z);
+        h[2] = static_cast<double>(d.z) * z;
+    };
+    double h1[3], h2[3];
+    column(a, h1);
+    column(b, h2);
+    const double d33 = h1[2] * h1[2] + h2[2] * h2[2] - z * z * z * z;
+    if (!(d33 < 0)) return false;
+    const double cx = (h1[0] * h1[2] + h2[0] * h2[2]) / d33;
+    const double cy = (h1[1] * h1[2] + h2[1] * h2[2]) / d33;
+    const double sxx = cx * cx - (h1[0] * h1[0] + h2[0] * h2[0]) / d33;
+    const double sxy = cx * cy - (h1[0] * h1[1] + h2[0] * h2[1]) / d33;
+    const double syy = cy * cy - (h1[1] * h1[1] + h2[1] * h2[1]) / d33;
+    // Half-axes from the shape u u^T + v v^T = S, by Cholesky.
+    if (!(sxx > 0)) return false;
+    const double l11 = std::sqrt(sxx), l21 = sxy / l11, l22 = syy - l21 * l21;
+    if (!(l22 > 0)) return false;
+    c = {p.x + static_cast<float>(cx), p.y + static_cast<float>(cy)};
+    u = {static_cast<float>(l11), static_cast<float>(l21)};
+    v = {0, static_cast<float>(std::sqrt(l22))};
+    return true;
+}
+
+// A circle of `color` seen at a slant, as the ellipse it makes; outlined, one of `rim` under
+// one `inner` times the size. False when it is seen steeper than 60 degrees (its shortest
+// half-axis under half the longest) or too near: the polygon way then.
+bool TryEllipse(render_detail::DrawContext& ctx, const ViewCircle& circle, Rgba8 color,
+                bool outlined, Rgba8 rim, float inner) {
+    const CameraProjection& cam = ctx.camera();
+    Vector2 c, u, v;
+    if (!ProjectCircle(cam, circle, 1.0f, c, u, v)) return false;
+    const float reach = std::max(u.sqrMagnitude(), v.sqrMagnitude());
+    if (!(std::fabs(u.x * v.y - u.y * v.x) >= 0.5f * reach)) return false;
+    const float hx = std::sqrt(u.x * u.x + v.x * v.x), hy = std::sqrt(u.y * u.y + v.y * v.y);
+    if (c.x + hx < 0 || c.y + hy < 0 || c.x - hx > cam.width || c.y - hy > cam.height) return true;
+    if (!outlined) {
+        ctx.paths().Ellipse(c, u, v, color);
+        return true;
+    }
+    ctx.paths().Ellipse(c, u, v, rim);
+    if (ProjectCircle(cam, circle, inner, c, u, v)) ctx.paths().Ellipse(c, u, v, color);
+    return true;
+}
 }  // namespace
 
 void ShapeRenderer::SetRectangle(Vector2 size) {
@@ -139,22 +211,27 @@ bool ShapeRenderer::TryDisc(render_detail::DrawContext& ctx) {
         return false;
     if (outlined && color.a != 255) return false;
     // Anything near the camera plane goes the clipped polygon way.
-    Vector2 c, ex, ey;
-    float depth;
-    if (!ctx.ProjectWorld(ctx.LocalToWorld(m_offset), c, depth) ||
-        !ctx.ProjectWorld(ctx.LocalToWorld(m_offset + Vector2{m_radius, 0}), ex, depth) ||
-        !ctx.ProjectWorld(ctx.LocalToWorld(m_offset + Vector2{0, m_radius}), ey, depth))
+    const CameraProjection& cam = ctx.camera();
+    const Vector3 o = cam.ToView(ctx.LocalToWorld(m_offset));
+    const Vector3 ox = cam.ToView(ctx.LocalToWorld(m_offset + Vector2{m_radius, 0}));
+    const Vector3 oy = cam.ToView(ctx.LocalToWorld(m_offset + Vector2{0, m_radius}));
+    if (!cam.orthographic && (o.z < cam.nearClip || ox.z < cam.nearClip || oy.z < cam.nearClip))
         return false;
-    // Seen at a slant it is an ellipse, and a big one shows its polygon less than a disc's
-    // cost would save: both go the polygon way.
-    float rx = (ex - c).magnitude(), ry = (ey - c).magnitude();
+    const Vector2 c = cam.ViewToPixel(o), u = cam.ViewToPixel(ox) - c, v = cam.ViewToPixel(oy) - c;
+    float rx = u.magnitude(), ry = v.magnitude();
     float r = 0.5f * (rx + ry);
-    if (r > 48.0f || std::fabs(rx - ry) > 0.04f * r + 0.05f) return false;
+    // A big one shows its polygon less than a disc's cost would save: it goes the polygon way.
+    if (r > 48.0f) return false;
+    // Round when its radii are as long and at right angles (u.v / r is how far the axes of
+    // the ellipse of equal radii differ).
+    const float inner = 1.0f - m_outlineWidth / m_radius, slack = 0.04f * r + 0.05f;
+    if (std::fabs(rx - ry) > slack || std::fabs(Vector2::Dot(u, v)) > slack * r)
+        return TryEllipse(ctx, {o, ox - o, oy - o}, color, outlined, rim, inner);
     if (c.x + r < 0 || c.y + r < 0 || c.x - r > ctx.camera().width || c.y - r > ctx.camera().height)
         return true;
     if (outlined) {
         ctx.paths().Disc(c, r, rim);
-        ctx.paths().Disc(c, r * (1.0f - m_outlineWidth / m_radius), color);
+        ctx.paths().Disc(c, r * inner, color);
         return true;
     }
     ctx.paths().Disc(c, r, color);

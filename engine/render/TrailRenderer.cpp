@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/detail/DrawContext.h"
+#include "engine/render/detail/PixelBatch.h"
 
 namespace engine {
 
@@ -40,16 +42,33 @@ struct Line {
 inline bool Between(const Line& line, const Sample& mid) {
     float t = Vector2::Dot(mid.px - line.a.px, line.ab) / line.len2;
     if (t <= 0.0f || t >= 1.0f) return false;
+    constexpr float kStep = 1.5f / 255.0f;
+#if defined(__GNUC__) || defined(__clang__)
+    // The same arithmetic with x, y and the half width side by side, and the four channels.
+    using render_detail::F32x4;
+    using render_detail::I32x4;
+    auto load = [](const float* p) { return render_detail::LoadF4(p); };
+    static_assert(sizeof(Sample) == 7 * sizeof(float) && offsetof(Sample, color) == 12);
+    const F32x4 tt{t, t, t, t};
+    const F32x4 off =
+        load(&mid.px.x) - (load(&line.a.px.x) + F32x4{line.ab.x, line.ab.y, line.dHalf, 0} * tt);
+    if (off[0] * off[0] + off[1] * off[1] > 0.1f) return false;
+    if (std::fabs(off[2]) > 0.3f) return false;
+    const F32x4 d{line.dColor.r, line.dColor.g, line.dColor.b, line.dColor.a};
+    const F32x4 miss = load(&line.a.color.r) + d * tt - load(&mid.color.r);
+    const F32x4 size = reinterpret_cast<F32x4>(reinterpret_cast<I32x4>(miss) & 0x7FFFFFFF);
+    return render_detail::AllLanes(size < kStep);
+#else
     Vector2 onLine = line.a.px + line.ab * t;
     if ((mid.px - onLine).sqrMagnitude() > 0.1f) return false;
     if (std::fabs(mid.halfPx - (line.a.halfPx + line.dHalf * t)) > 0.3f) return false;
     const Color& a = line.a.color;
     const Color& d = line.dColor;
-    constexpr float kStep = 1.5f / 255.0f;
     return std::fabs(a.r + d.r * t - mid.color.r) < kStep &&
            std::fabs(a.g + d.g * t - mid.color.g) < kStep &&
            std::fabs(a.b + d.b * t - mid.color.b) < kStep &&
            std::fabs(a.a + d.a * t - mid.color.a) < kStep;
+#endif
 }
 }  // namespace
 

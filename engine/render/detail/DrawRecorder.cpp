@@ -78,6 +78,13 @@ void DrawRecorder::ConvexFill(const RVertex* points, size_t count) {
     if (Queue(RecordedDraw::Kind::Convex, points, count)) m_stats.triangles += count - 2;
 }
 
+void DrawRecorder::ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) {
+    const IntRect clip = m_clip;
+    m_clip = clip.Intersect({clip.x0, y0, clip.x1, y1});
+    ConvexFill(points, count);
+    m_clip = clip;
+}
+
 RecordedDraw* DrawRecorder::QueueRings(RecordedDraw::Kind kind, const RVertex* inner,
                                        const RVertex* outer, size_t n) {
     // The two rings hold every corner of the triangles, so their rows are the triangles' rows.
@@ -113,6 +120,19 @@ void DrawRecorder::FringedConvexFill(const RVertex* inner, const RVertex* outer,
         m_stats.triangles += 3 * n - 2;
 }
 
+void DrawRecorder::FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n,
+                                         int y0, int y1) {
+    // The rows asked for as one walk, the fringe alone on the rows above and below.
+    const IntRect clip = m_clip;
+    m_clip = clip.Intersect({clip.x0, y0, clip.x1, y1});
+    FringedConvexFill(inner, outer, n);
+    m_clip = clip.Intersect({clip.x0, clip.y0, clip.x1, y0});
+    Fringe(inner, outer, n, true);
+    m_clip = clip.Intersect({clip.x0, y1, clip.x1, clip.y1});
+    Fringe(inner, outer, n, true);
+    m_clip = clip;
+}
+
 void DrawRecorder::Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) {
     const size_t edges = FringeEdges(n, closed);
     if (edges == 0 || m_clip.empty()) return;
@@ -132,6 +152,21 @@ void DrawRecorder::Disc(float cx, float cy, float radius, Rgba8 color) {
     c.radius = radius;
     c.color = color;
     m_recording->draws.push_back(c);
+}
+
+void DrawRecorder::Ellipse(float cx, float cy, float ux, float uy, float vx, float vy,
+                           Rgba8 color) {
+    // Its rows: the half-height of the ellipse is |(uy, vy)|; the rasteriser adds at most a
+    // pixel for the rim.
+    const float h = std::sqrt(uy * uy + vy * vy) + 1.0f;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(h) || m_clip.empty()) return;
+    RecordedDraw c{RecordedDraw::Kind::Ellipse, m_clip, RowOf(cy - h) - 1, RowOf(cy + h) + 2};
+    if (c.y1 <= m_clip.y0 || c.y0 >= m_clip.y1) return;
+    auto& r = *m_recording;
+    c.first = r.vertices.size();
+    c.count = 1;
+    r.vertices.push_back(RVertex{cx, cy, ux, uy, color, vx, vy});
+    r.draws.push_back(c);
 }
 
 }  // namespace engine::render_detail

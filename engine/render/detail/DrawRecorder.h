@@ -14,7 +14,18 @@ namespace engine::render_detail {
 struct RecordedDraw {
     // Fringe, FringedConvex: `count` vertices, the inner ring then the outer one; for Fringe
     // `fill` is 1 when closed. Band: the same with the outer ring first, `fill` as Fringe's.
-    enum class Kind { Fill, Triangles, Disc, Convex, Fringe, FringedConvex, Upscale, Band } kind;
+    // Ellipse: one vertex, the centre at (x, y), the half-axes (u, v) and (cov, cov2).
+    enum class Kind {
+        Fill,
+        Triangles,
+        Disc,
+        Convex,
+        Fringe,
+        FringedConvex,
+        Upscale,
+        Band,
+        Ellipse
+    } kind;
     IntRect clip;
     int y0, y1;                   // rows touched, for skipping bands
     size_t first = 0, count = 0;  // vertices; for Upscale, `first` is the source pass
@@ -49,10 +60,14 @@ public:
     void SetClip(const IntRect* clip) override;
     void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) override;
     void Disc(float cx, float cy, float radius, Rgba8 color) override;
+    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color) override;
     void ConvexFill(const RVertex* points, size_t count) override;
+    void ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) override;
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override;
     void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed) override;
     void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override;
+    void FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n, int y0,
+                               int y1) override;
     bool ReadPixels(std::vector<uint8_t>&) override { return false; }
     BackendStats stats() const override { return m_stats; }
 

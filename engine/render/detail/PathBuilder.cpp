@@ -24,6 +24,8 @@ Vector2 EdgeNormal(Vector2 a, Vector2 b, bool ccw) {
 
 // Offset direction at a vertex so both neighbouring edges move by one unit.
 Vector2 Miter(Vector2 n0, Vector2 n1) {
+    // A point given twice leaves an edge without a normal: the corner is the edge before's.
+    if (n1.sqrMagnitude() == 0) return n0;
     Vector2 m = n0 + n1;
     float len = m.magnitude();
     if (len < 1e-4f) return n1;
@@ -70,13 +72,30 @@ void PathBuilder::Fill(const Loop& points, const Rgba8* colors, Rgba8 color, boo
     }
 }
 
-void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias) {
+void PathBuilder::FillRows(const Loop& points, Rgba8 color, int y0, int y1, bool antiAlias) {
+    if (points.size() < 3) return;
+    if (!IsConvex(points)) {
+        FillGeneral(points, nullptr, color, antiAlias);
+        return;
+    }
+    const int rows[2] = {y0, y1};
+    FillConvex(points, nullptr, color, antiAlias, rows);
+}
+
+void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, bool antiAlias,
+                             const int* rows) {
     const size_t n = pts.size();
     auto col = [&](size_t i) { return colors ? colors[i] : color; };
+    auto inside = [&] {
+        if (rows)
+            m_backend.ConvexFillRows(m_inset.data(), n, rows[0], rows[1]);
+        else
+            m_backend.ConvexFill(m_inset.data(), n);
+    };
     m_inset.resize(n);
     if (!antiAlias) {
         for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i], col(i));
-        m_backend.ConvexFill(m_inset.data(), n);
+        inside();
         return;
     }
     // The inside, moved half a pixel in, as one convex fill; then a one-pixel fringe from
@@ -86,11 +105,14 @@ void PathBuilder::FillConvex(const Loop& pts, const Rgba8* colors, Rgba8 color, 
     if (m_backend.perPixelCoverage()) {
         // Coverage ramps let the backend draw the inside and the fringe in one go.
         Rings(pts, colors, color);
-        m_backend.FringedConvexFill(m_inset.data(), m_outset.data(), n);
+        if (rows)
+            m_backend.FringedConvexFillRows(m_inset.data(), m_outset.data(), n, rows[0], rows[1]);
+        else
+            m_backend.FringedConvexFill(m_inset.data(), m_outset.data(), n);
         return;
     }
     for (size_t i = 0; i < n; ++i) m_inset[i] = V(pts[i] - m_scratch[i] * 0.5f, col(i));
-    m_backend.ConvexFill(m_inset.data(), n);
+    inside();
     Fringe(pts, colors, color, true);
     Submit();
 }
@@ -214,6 +236,10 @@ void PathBuilder::FillBand(const Loop& outer, const Loop& inner, const Rgba8* ou
 
 void PathBuilder::Disc(Vector2 centre, float radius, Rgba8 color) {
     m_backend.Disc(centre.x, centre.y, radius, color);
+}
+
+void PathBuilder::Ellipse(Vector2 centre, Vector2 u, Vector2 v, Rgba8 color) {
+    m_backend.Ellipse(centre.x, centre.y, u.x, u.y, v.x, v.y, color);
 }
 
 void PathBuilder::FillTextured(const Loop& points, const std::vector<Vector2>& uvs, Rgba8 tint,

@@ -97,19 +97,22 @@ bool Setup(const RVertex* const q[4], QuadSetup& s) {
     } else {
         // Colours blend premultiplied, so a fade to transparent never darkens.
         auto lanes = [](const RVertex& p) {
+            uint32_t bits;
+            std::memcpy(&bits, &p.color, sizeof bits);
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i rgba = _mm_unpacklo_epi16(
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bits)), zero), zero);
+            const __m128 bgra = _mm_cvtepi32_ps(_mm_shuffle_epi32(rgba, _MM_SHUFFLE(3, 0, 1, 2)));
             const float k = p.color.a / 255.0f;
-            return _mm_mul_ps(
-                _mm_mul_ps(
-                    _mm_setr_ps(static_cast<float>(p.color.b), static_cast<float>(p.color.g),
-                                static_cast<float>(p.color.r), static_cast<float>(p.color.a)),
-                    _mm_setr_ps(k, k, k, 1.0f)),
-                _mm_set1_ps(kColourOne));
+            return _mm_mul_ps(_mm_mul_ps(bgra, _mm_setr_ps(k, k, k, 1.0f)),
+                              _mm_set1_ps(kColourOne));
         };
         plane(lanes(*q[0]), lanes(*q[1]), lanes(*q[2]), s.colBase, s.colDx, s.colDy);
     }
+    // The corners are finite, so min and max clamp as std::clamp does.
     auto ramps = [](const RVertex& p) {
-        return _mm_mul_ps(_mm_setr_ps(std::clamp(p.cov, kCovLo, kCovHi),
-                                      std::clamp(p.cov2, kCovLo, kCovHi), 0.0f, 0.0f),
+        const __m128 v = _mm_setr_ps(p.cov, p.cov2, 0.0f, 0.0f);
+        return _mm_mul_ps(_mm_min_ps(_mm_max_ps(v, _mm_set1_ps(kCovLo)), _mm_set1_ps(kCovHi)),
                           _mm_set1_ps(kRampScale));
     };
     plane(ramps(*q[0]), ramps(*q[1]), ramps(*q[2]), s.covBase, s.covDx, s.covDy);
@@ -151,19 +154,18 @@ bool Setup(const RVertex* const q[4], QuadSetup& s) {
                             scaled(_mm_unpackhi_epi8(dst, zero), hi));
 }
 
-// Coverage limits of a stretch's last four pixels by how many of them are its own: lanes past
-// the end get no coverage, and a pixel blended with nothing keeps its bytes.
-alignas(16) constexpr float kLastFour[5][4] = {
-    {0, 0, 0, 0},
-    {kCoverageOne, 0, 0, 0},
-    {kCoverageOne, kCoverageOne, 0, 0},
-    {kCoverageOne, kCoverageOne, kCoverageOne, 0},
-    {kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne}};
+// Coverage limits: kStretch lanes of full coverage, then none. Four lanes from kStretch - n + i on
+// hold pixels i to i + 3 of a stretch of n to it, so pixels past the end are blended with nothing
+// and keep their bytes.
+alignas(16) constexpr float kLimits[2 * kStretch] = {
+    kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne,
+    kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne,
+    kCoverageOne, kCoverageOne, kCoverageOne, kCoverageOne};
 
-// Pixels [0, n) from `out`, n at most kStretch, `room` pixels of the row from `out` on; (fx,
-// fy) is the first pixel's centre from the planes' origin.
-[[gnu::always_inline]] inline void Stretch(uint32_t* out, int n, int room, const QuadSetup& s,
-                                           float fx, float fy) {
+// Pixels [0, n) from `out`, n at most kStretch, in groups of four (the row has room for the
+// last group's lanes past n); (fx, fy) is the first pixel's centre from the planes' origin.
+[[gnu::always_inline]] inline void Stretch(uint32_t* out, int n, const QuadSetup& s, float fx,
+                                           float fy) {
     const __m128 x = _mm_set1_ps(fx), y = _mm_set1_ps(fy);
     __m128 col = _mm_add_ps(_mm_add_ps(s.colBase, _mm_mul_ps(s.colDx, x)), _mm_mul_ps(s.colDy, y));
     // Held to [0, 255.99]; max_ps turns NaN into 0.
@@ -175,11 +177,12 @@ alignas(16) constexpr float kLastFour[5][4] = {
         _mm_add_ps(_mm_add_ps(s.covBase, _mm_mul_ps(s.covDx, x)), _mm_mul_ps(s.covDy, y));
     __m128 c1 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x00), s.iota1);
     __m128 c2 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x55), s.iota2);
-    // Four pixels from p on, their coverage held to `limit`: colour times coverage (negative
-    // colour runs held to 0) over what is there.
-    auto four = [&](uint32_t * p, __m128 limit, bool inRow) __attribute__((always_inline)) {
-        // max_ps gives its second operand where the first is NaN.
-        const __m128 k = _mm_min_ps(_mm_max_ps(_mm_min_ps(c1, c2), _mm_setzero_ps()), limit);
+    const float* limit = kLimits + (kStretch - n);
+    for (int i = 0; i < n; i += 4, limit += 4) {
+        // Colour times coverage (negative colour runs held to 0) over what is there; max_ps
+        // gives its second operand where the first is NaN.
+        const __m128 k =
+            _mm_min_ps(_mm_max_ps(_mm_min_ps(c1, c2), _mm_setzero_ps()), _mm_loadu_ps(limit));
         const __m128i k32 = _mm_cvttps_epi32(k);
         __m128i k16 = _mm_packs_epi32(k32, k32);
         k16 = _mm_unpacklo_epi16(k16, k16);
@@ -191,30 +194,41 @@ alignas(16) constexpr float kLastFour[5][4] = {
         hi = _mm_adds_epi16(hi, s.four);
         c1 = _mm_add_ps(c1, s.four1);
         c2 = _mm_add_ps(c2, s.four2);
-        if (inRow) {
-            __m128i* at = reinterpret_cast<__m128i*>(p);
-            _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), slo, shi));
-            return;
-        }
-        // At the target's right edge: only the pixels that are there.
-        const int m = std::min(4, room - static_cast<int>(p - out));
-        uint32_t tmp[4] = {0, 0, 0, 0};
-        std::memcpy(tmp, p, static_cast<size_t>(m) * sizeof(uint32_t));
-        __m128i* at = reinterpret_cast<__m128i*>(tmp);
+        __m128i* at = reinterpret_cast<__m128i*>(out + i);
         _mm_storeu_si128(at, Over4(_mm_loadu_si128(at), slo, shi));
-        std::memcpy(p, tmp, static_cast<size_t>(m) * sizeof(uint32_t));
-    };
-    const __m128 full = _mm_set1_ps(kCoverageOne);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) four(out + i, full, true);
-    if (i < n) four(out + i, _mm_load_ps(kLastFour[n - i]), i + 4 <= room);
+    }
 }
 
-// A row longer than kStretch, a stretch at a time.
-[[gnu::noinline]] void LongRow(uint32_t* out, int n, int room, const QuadSetup& s, float fx,
-                               float fy) {
-    for (int i = 0; i < n; i += kStretch)
-        Stretch(out + i, std::min(kStretch, n - i), room - i, s, fx + static_cast<float>(i), fy);
+// Stretch() where the row ends before its last group does (at the target's right edge): the
+// pixels there are painted in a copy.
+[[gnu::noinline]] void StretchAtEdge(uint32_t* out, int n, int room, const QuadSetup& s, float fx,
+                                     float fy) {
+    uint32_t copy[kStretch + 4] = {};
+    std::memcpy(copy, out, static_cast<size_t>(room) * sizeof(uint32_t));
+    Stretch(copy, n, s, fx, fy);
+    std::memcpy(out, copy, static_cast<size_t>(room) * sizeof(uint32_t));
+}
+
+// Pixels [0, n) from `out` in stretches, `room` pixels of the row from `out` on.
+[[gnu::noinline]] void PaintLong(uint32_t* out, int n, int room, const QuadSetup& s, float fx,
+                                 float fy) {
+    for (int i = 0; i < n; i += kStretch) {
+        const int m = std::min(kStretch, n - i);
+        if (((m + 3) & ~3) <= room - i)
+            Stretch(out + i, m, s, fx + static_cast<float>(i), fy);
+        else
+            StretchAtEdge(out + i, m, std::min(kStretch + 4, room - i), s,
+                          fx + static_cast<float>(i), fy);
+    }
+}
+
+// A row's pixels [0, n) from `out`, `room` pixels of the row from `out` on.
+[[gnu::always_inline]] inline void Paint(uint32_t* out, int n, int room, const QuadSetup& s,
+                                         float fx, float fy) {
+    if (n <= kStretch && ((n + 3) & ~3) <= room)
+        Stretch(out, n, s, fx, fy);
+    else
+        PaintLong(out, n, room, s, fx, fy);
 }
 
 // One side of the quad from its top corner down: ConvexFill's edge walk, so the spans are its.
@@ -267,41 +281,58 @@ void FillQuad(const Target& t, const RVertex* const q[4]) {
     QuadSetup s;
     if (!Setup(q, s)) return;
     Chain left{top, 1, q}, right{top, 3, q};
-    // Both chains' edges side by side (lanes 0 and 1): x = ax + (py - ay) * slope, each as
-    // ConvexFill evaluates it.
-    __m128 ax{}, ay{}, slope{};
+    // The chains' edges, each lane a row: x = ax + (py - ay) * slope, as ConvexFill evaluates it.
+    __m128 axL{}, ayL{}, slopeL{}, axR{}, ayR{}, slopeR{};
     float nextEdge = -std::numeric_limits<float>::infinity();
     // Row ends are held to the clip before rounding up; the clip's bounds are whole pixels, so
     // that is the same as clipping the rounded ends.
     const __m128 clipLo = _mm_set1_ps(static_cast<float>(t.clip.x0)),
                  clipHi = _mm_set1_ps(static_cast<float>(t.clip.x1));
+    // Rows [xs, xe) of four rows from py on: both ends rounded up (CeilInt), into spans.
+    auto four = [&](float py, int(*spans)[2]) __attribute__((always_inline)) {
+        const __m128 y = _mm_add_ps(_mm_set1_ps(py), _mm_setr_ps(0, 1, 2, 3));
+        const __m128 xl = _mm_add_ps(axL, _mm_mul_ps(_mm_sub_ps(y, ayL), slopeL));
+        const __m128 xr = _mm_add_ps(axR, _mm_mul_ps(_mm_sub_ps(y, ayR), slopeR));
+        const __m128 half = _mm_set1_ps(0.5f);
+        // max_ps gives its second operand where the first is NaN.
+        auto up = [&](__m128 v) {
+            v = _mm_min_ps(_mm_max_ps(_mm_sub_ps(v, half), clipLo), clipHi);
+            const __m128i i = _mm_cvttps_epi32(v);
+            return _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
+        };
+        const __m128i xs = up(_mm_min_ps(xl, xr)), xe = up(_mm_max_ps(xl, xr));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(spans[0]), _mm_unpacklo_epi32(xs, xe));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(spans[2]), _mm_unpackhi_epi32(xs, xe));
+    };
     // The spans of a run of rows first, then their pixels: walking the edges and painting in
     // one loop kept too much in registers.
     constexpr int kRows = 64;
-    alignas(16) int spans[kRows][2];
+    alignas(16) int spans[kRows + 3][2];
     for (int first = ys; first < ye; first += kRows) {
         const int rows = std::min(kRows, ye - first);
-        for (int k = 0; k < rows; ++k) {
+        for (int k = 0; k < rows;) {
             const float py = static_cast<float>(first + k) + 0.5f;
             if (py >= nextEdge) {
                 if (!left.Reach(py) || !right.Reach(py)) {
                     for (; k < rows; ++k) spans[k][0] = spans[k][1] = 0;
                     break;
                 }
-                ax = _mm_setr_ps(left.ax, right.ax, 0, 0);
-                ay = _mm_setr_ps(left.ay, right.ay, 0, 0);
-                slope = _mm_setr_ps(left.slope, right.slope, 0, 0);
+                axL = _mm_set1_ps(left.ax), ayL = _mm_set1_ps(left.ay);
+                slopeL = _mm_set1_ps(left.slope);
+                axR = _mm_set1_ps(right.ax), ayR = _mm_set1_ps(right.ay);
+                slopeR = _mm_set1_ps(right.slope);
                 nextEdge = std::min(left.by, right.by);
             }
-            const __m128 x = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(py), ay), slope));
-            const __m128 other = _mm_shuffle_ps(x, x, 0xE1);
-            __m128 v = _mm_unpacklo_ps(_mm_min_ps(x, other), _mm_max_ps(x, other));
-            // max_ps gives its second operand where the first is NaN.
-            v = _mm_min_ps(_mm_max_ps(_mm_sub_ps(v, _mm_set1_ps(0.5f)), clipLo), clipHi);
-            const __m128i i = _mm_cvttps_epi32(v);
-            const __m128i up =
-                _mm_sub_epi32(i, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(i), v)));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(spans[k]), up);
+            // Four rows at once while both edges last; rows past the run are written, unused.
+            if (py + 3.0f < nextEdge) {
+                four(py, spans + k);
+                k += 4;
+                continue;
+            }
+            alignas(16) int one[4][2];
+            four(py, one);
+            spans[k][0] = one[0][0], spans[k][1] = one[0][1];
+            ++k;
         }
         for (int k = 0; k < rows; ++k) {
             const int xs = spans[k][0], xe = spans[k][1];
@@ -309,10 +340,7 @@ void FillQuad(const Target& t, const RVertex* const q[4]) {
             uint32_t* row = t.pixels + static_cast<size_t>(first + k) * t.pitch + xs;
             const float fx = static_cast<float>(xs) + 0.5f - s.ox;
             const float fy = static_cast<float>(first + k) + 0.5f - s.oy;
-            if (xe - xs <= kStretch)
-                Stretch(row, xe - xs, t.width - xs, s, fx, fy);
-            else
-                LongRow(row, xe - xs, t.width - xs, s, fx, fy);
+            Paint(row, xe - xs, t.width - xs, s, fx, fy);
         }
     }
 }

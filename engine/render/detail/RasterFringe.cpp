@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/detail/PixelBatch.h"
+#include "engine/render/detail/RasterSpan.h"
 #include "engine/render/detail/RasterWalk.h"
 #include "engine/render/detail/Rasterizer.h"
 
@@ -15,7 +16,6 @@ namespace engine::render_detail {
 namespace {
 
 constexpr int kMaxEdges = 256;
-constexpr float kFix = 65536.0f;
 
 // Coverage of each edge i -> i + 1, 0 on its outer line and 1 at inner point i (the plane of
 // the fringe triangle inner i, outer i, outer i + 1): a * x + b * y + c over rows [r0, r1], the
@@ -26,13 +26,13 @@ struct Ramps {
     int count = 0;
 };
 
-// The ramps of a ring whose outer loop turns one way only (collinear points allowed), whose
-// inner loop winds the same way and whose edges are a ramp's width apart; false otherwise. Only
-// rows [ys, ye) are kept.
+// The ramps of a ring whose outer loop turns one way only (collinear points allowed) and whose
+// inner edges run alongside the outer ones a ramp's width in; false otherwise. Only rows
+// [ys, ye) are kept.
 bool MakeRamps(const RVertex* inner, const RVertex* outer, int n, int ys, int ye, Ramps& out) {
     int order[kMaxEdges], first[kMaxEdges], last[kMaxEdges];
     float a[kMaxEdges], b[kMaxEdges], c[kMaxEdges];
-    float turn = 0, innerArea = 0, outerArea = 0;
+    float turn = 0;
     int m = 0;
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 == n ? 0 : i + 1, k = j + 1 == n ? 0 : j + 1;
@@ -44,8 +44,10 @@ bool MakeRamps(const RVertex* inner, const RVertex* outer, int n, int ys, int ye
             if (turn == 0) turn = cross;
             if ((cross > 0) != (turn > 0)) return false;
         }
-        outerArea += outer[i].x * outer[j].y - outer[j].x * outer[i].y;
-        innerArea += inner[i].x * inner[j].y - inner[j].x * inner[i].y;
+        // An edge of a point given twice has no ramp: its neighbours' meet there.
+        const float mx = inner[j].x + outer[j].x - inner[i].x - outer[i].x,
+                    my = inner[j].y + outer[j].y - inner[i].y - outer[i].y;
+        if (mx * mx + my * my < 1e-6f) continue;
         const float s = ey * (outer[i].x - inner[i].x) + ex * (inner[i].y - outer[i].y);
         if (!(std::fabs(s) > 1e-6f)) continue;
         const float lo = std::min({inner[i].y, inner[j].y, outer[i].y, outer[j].y});
@@ -63,7 +65,7 @@ bool MakeRamps(const RVertex* inner, const RVertex* outer, int n, int ys, int ye
         first[m] = r0, last[m] = r1;
         ++m;
     }
-    if (turn == 0 || (innerArea > 0) != (outerArea > 0)) return false;
+    if (turn == 0) return false;
     // Around a convex loop the first rows rise from the top edge both ways round: merged from
     // there, they are nearly sorted.
     int low = 0;
@@ -161,14 +163,7 @@ inline void BlendPairs(uint32_t* row, int xs, int fe, I32x4 draw, U32x4 src, U32
 inline void FullSpan(uint32_t* row, int x0, int x1, int width, uint32_t src) {
     const U32x4 s4 = Splat4(src);
     if ((src >> 24) == 255) {
-        if (x1 - x0 < 4) {
-            std::fill(row + x0, row + x1, src);
-            return;
-        }
-        // Four at a time, the last four overlapping the ones before.
-        int x = x0;
-        for (; x + 4 <= x1; x += 4) Store4(row + x, s4);
-        if (x < x1) Store4(row + x1 - 4, s4);
+        FillPixels(row + x0, x1 - x0, src);
         return;
     }
     int x = x0;
@@ -183,10 +178,126 @@ inline void FullSpan(uint32_t* row, int x0, int x1, int width, uint32_t src) {
     for (; x < x1; ++x) row[x] = BlendOver(row[x], src);
 }
 
+// One premultiplied colour everywhere.
+struct FlatColour {
+    uint32_t flat;
+    U32x4 At(I32x4, float) const { return Splat4(flat); }
+    void Span(uint32_t* row, int x0, int x1, int width, float) const {
+        FullSpan(row, x0, x1, width, flat);
+    }
+};
+
+// Colours linear across the shape, from a plane through three of the inner ring's points as
+// ConvexFill(inner) shades it.
+struct PlaneColour {
+    Plane4 plane;
+    float ox, oy;
+    bool opaque;
+    U32x4 steps[4];
+
+    // False when the three points are in a line (ConvexFill draws nothing then).
+    bool Set(const RVertex* pts, int n) {
+        const RVertex &p0 = pts[0], &p1 = pts[n / 3], &p2 = pts[(2 * n) / 3];
+        const float ex1 = p1.x - p0.x, ey1 = p1.y - p0.y, ex2 = p2.x - p0.x, ey2 = p2.y - p0.y;
+        const float area = ex1 * ey2 - ex2 * ey1;
+        if (!(std::fabs(area) > 1e-6f)) return false;
+        plane = MakePlane4(ColourLanes(p0.color), ColourLanes(p1.color), ColourLanes(p2.color), ex1,
+                           ey1, ex2, ey2, 1.0f / area);
+        ox = p0.x, oy = p0.y;
+        opaque = p0.color.a == 255 && p1.color.a == 255 && p2.color.a == 255;
+        ColourSteps(reinterpret_cast<U32x4>(__builtin_convertvector(plane.dx * kFix, I32x4)),
+                    steps);
+        return true;
+    }
+    U32x4 At(I32x4 x, float py) const {
+        const F32x4 fx = __builtin_convertvector(x, F32x4) + (0.5f - ox);
+        const F32x4 row = plane.base + plane.dy * (py - oy);
+        auto one = [&](int j) {
+            return reinterpret_cast<U32x4>(
+                __builtin_convertvector(Clamp4(row + plane.dx * fx[j], 0.0f, 255.0f), I32x4));
+        };
+        return PackPixels4(one(0), one(1), one(2), one(3));
+    }
+    void Span(uint32_t* row, int x0, int x1, int width, float py) const {
+        const int n = x1 - x0;
+        U32x4 col, own[4];
+        const U32x4* st = steps;
+        RowColour(plane, static_cast<float>(x0) + 0.5f - ox, py - oy, n, col, st, own);
+        auto next = [&] {
+            const U32x4 src =
+                PackPixels4(Whole(col), Whole(col + st[0]), Whole(col + st[1]), Whole(col + st[2]));
+            col += st[3];
+            return src;
+        };
+        int x = x0;
+        for (; x + 4 <= x1; x += 4) {
+            const U32x4 src = next();
+            Store4(row + x, opaque ? src : BlendOver4(Load4(row + x), src));
+        }
+        if (x == x1) return;
+        const U32x4 src = next();
+        if (x + 4 <= width) {
+            const U32x4 dst = Load4(row + x);
+            const U32x4 keep = reinterpret_cast<U32x4>(Iota4(x, 1) >= x1);
+            Store4(row + x, (BlendOver4(dst, src) & ~keep) | (dst & keep));
+            return;
+        }
+        for (int j = 0; x + j < x1; ++j) row[x + j] = BlendOver(row[x + j], src[j]);
+    }
+};
+
+// Where Rasterizer::FringedRings draws.
+struct FringeTarget {
+    uint32_t* pixels;
+    int pitch, width;
+    IntRect clip;
+};
+
+// The rows [ys, ye) of the outer ring from its top point, shaded by `colour`.
+template <class Colour>
+void WalkFringed(const FringeTarget& t, const RVertex* outer, int n, int top, int ys, int ye,
+                 const Ramps& ramps, const Colour& colour) {
+    PolygonChain left{top, 1, outer, n}, right{top, -1, outer, n};
+    RowRamps row;
+    for (int y = ys; y < ye; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        row.Enter(ramps, y, py);
+        float xa, xb;
+        if (row.live == 0 || !left.Edge(py, xa) || !right.Edge(py, xb)) continue;
+        if (xa > xb) std::swap(xa, xb);
+        int xs, xe;
+        CeilInt2(xa - 0.5f, xb - 0.5f, xs, xe);
+        xs = std::max(t.clip.x0, xs), xe = std::min(t.clip.x1, xe);
+        if (xs >= xe) continue;
+        int fs, fe;
+        row.Full(ramps, fs, fe);
+        fs = std::max(fs, xs), fe = std::min(fe, xe);
+        if (fs >= fe) fs = fe = xe;
+        uint32_t* const out = t.pixels + static_cast<size_t>(y) * t.pitch;
+        // The middle first: the fringe's four-pixel stores put back what they load.
+        if (fs < fe) colour.Span(out, fs, fe, t.width, py);
+        if (fs < fe && fs - xs <= 2 && xe - fe <= 2 && fe + 2 <= t.width) {
+            // Both sides, at most two pixels each, in one go.
+            const I32x4 at = {xs, xs + 1, fe, fe + 1};
+            BlendPairs(out, xs, fe, at < I32x4{fs, fs, xe, xe}, colour.At(at, py),
+                       row.Coverage(at));
+            continue;
+        }
+        auto side = [&](int from, int to) {
+            for (int x = from; x < to; x += 4) {
+                const I32x4 at = Iota4(x, 1);
+                BlendFour(out, t.width, x, at < to, colour.At(at, py), row.Coverage(at));
+            }
+        };
+        side(xs, fs);
+        side(fe, xe);
+    }
+}
+
 }  // namespace
 
-bool Rasterizer::FringedFlat(const RVertex* inner, const RVertex* outer, size_t count,
-                             uint32_t flat) {
+bool Rasterizer::FringedRings(const RVertex* inner, const RVertex* outer, size_t count,
+                              bool flatColour, uint32_t flat) {
     if (count < 3 || count > static_cast<size_t>(kMaxEdges)) return false;
     const int n = static_cast<int>(count);
     int top, bottom;
@@ -197,42 +308,18 @@ bool Rasterizer::FringedFlat(const RVertex* inner, const RVertex* outer, size_t 
     if (ys >= ye) return true;
     Ramps ramps;
     if (!MakeRamps(inner, outer, n, ys, ye, ramps)) return false;
+    PlaneColour shaded;
+    if (!flatColour && !shaded.Set(inner, n)) return false;
     ++m_triangles;
     if (ramps.count == 0) return true;
-
-    PolygonChain left{top, 1, outer, n}, right{top, -1, outer, n};
-    RowRamps row;
-    const U32x4 src = Splat4(flat);
-    for (int y = ys; y < ye; ++y) {
-        const float py = static_cast<float>(y) + 0.5f;
-        row.Enter(ramps, y, py);
-        float xa, xb;
-        if (row.live == 0 || !left.Edge(py, xa) || !right.Edge(py, xb)) continue;
-        if (xa > xb) std::swap(xa, xb);
-        int xs, xe;
-        CeilInt2(xa - 0.5f, xb - 0.5f, xs, xe);
-        xs = std::max(m_clip.x0, xs), xe = std::min(m_clip.x1, xe);
-        if (xs >= xe) continue;
-        int fs, fe;
-        row.Full(ramps, fs, fe);
-        fs = std::max(fs, xs), fe = std::min(fe, xe);
-        if (fs >= fe) fs = fe = xe;
-        uint32_t* const out = m_pixels + static_cast<size_t>(y) * m_pitch;
-        // The middle first: the fringe's four-pixel stores put back what they load.
-        if (fs < fe) FullSpan(out, fs, fe, m_width, flat);
-        if (fs < fe && fs - xs <= 2 && xe - fe <= 2 && fe + 2 <= m_width) {
-            // Both sides, at most two pixels each, in one go.
-            const I32x4 at = {xs, xs + 1, fe, fe + 1};
-            BlendPairs(out, xs, fe, at < I32x4{fs, fs, xe, xe}, src, row.Coverage(at));
-            continue;
-        }
-        for (int x = xs; x < fs; x += 4)
-            BlendFour(out, m_width, x, Iota4(x, 1) < fs, src, row.Coverage(Iota4(x, 1)));
-        for (int x = fe; x < xe; x += 4)
-            BlendFour(out, m_width, x, Iota4(x, 1) < xe, src, row.Coverage(Iota4(x, 1)));
-    }
+    const FringeTarget target{m_pixels, m_pitch, m_width, m_clip};
+    if (flatColour)
+        WalkFringed(target, outer, n, top, ys, ye, ramps, FlatColour{flat});
+    else
+        WalkFringed(target, outer, n, top, ys, ye, ramps, shaded);
     return true;
 }
+
 #endif
 
 }  // namespace engine::render_detail

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/detail/PixelBatch.h"
+#include "engine/render/detail/RasterSpan.h"
 #include "engine/render/detail/RasterWalk.h"
 
 namespace engine::render_detail {
@@ -66,32 +67,12 @@ bool Finite(const RVertex& v) {
            0.0f;
 }
 
-constexpr float kFix = 65536.0f;
-
 // Coverage only matters between 0 and 1; the bounds keep fixed-point runs far from overflow.
 constexpr float kCovLo = -64.0f, kCovHi = 4000.0f;
 // Rows up to this many pixels are painted without looking for their fully covered middle.
 constexpr int kShortRow = 16;
 // Flat coverage triangles narrower than this take the fringe walker.
 constexpr float kSmallFringe = 15.0f;
-
-// Linear run of a fixed-point value across a span.
-struct Run {
-    int32_t value = 0, step = 0;
-    int32_t At(int i) const { return value + step * i; }
-};
-
-// Starts at `start` and moves `perPixel` a pixel; both ends stay inside [lo, hi], so float
-// error at the triangle's edges never leaves the range its vertices span.
-inline Run MakeRun(float start, float perPixel, int count, float lo, float hi) {
-    start = std::clamp(start, lo, hi);
-    float end = start + perPixel * static_cast<float>(count - 1);
-    if (end < lo || end > hi) {
-        end = std::clamp(end, lo, hi);
-        perPixel = count > 1 ? (end - start) / static_cast<float>(count - 1) : 0.0f;
-    }
-    return {static_cast<int32_t>(start * kFix), static_cast<int32_t>(perPixel * kFix)};
-}
 
 // Only the one-pixel fallback (compilers without vector types) uses it.
 [[maybe_unused]] inline uint32_t CoverageByte(int32_t cov) {
@@ -146,14 +127,6 @@ struct Span {
 
 #if defined(__GNUC__) || defined(__clang__)
 // Vectors of the steps of a, r, g, b, cov and cov2, for Span::iota and Span::step4.
-// The b, g, r, a steps of a colour over one to four pixels, for Span::colSteps.
-inline void ColourSteps(U32x4 perPixel, U32x4 out[4]) {
-    out[0] = perPixel;
-    out[1] = perPixel + perPixel;
-    out[2] = out[1] + perPixel;
-    out[3] = out[1] + out[1];
-}
-
 struct RunSteps {
     U32x4 iota[6], step4[6];
     // Entries [first, last); a span painter reads only those its shape uses.
@@ -293,9 +266,6 @@ inline U32x4 Lanes(const Run& run, int i, U32x4 iota) {
                        static_cast<uint32_t>(run.step) * static_cast<uint32_t>(i);
     return Splat4(v) + iota;
 }
-inline U32x4 Whole(U32x4 lanes) {  // the 16.16 values' integer parts
-    return reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(lanes) >> 16);
-}
 
 // Pixels [i, i1) of a span four at a time: the same bytes as the one-pixel loop.
 template <bool kTexture, bool kFlat, bool kCoverage>
@@ -331,14 +301,27 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
     // Rows of axis-aligned quads (text, icons) keep to one texel row pair.
     const bool alongRow = kTexture && sp.v.step == 0;
     RowSampler along;
+    // One texel a pixel on texel centres (text and icons drawn at their size): the blend of
+    // each quad is its first texel, read straight from the row.
+    const uint32_t* texels = nullptr;
     if constexpr (kTexture) {
         if (alongRow) along = RowSampler(*tex, sp.v.value);
+        if (alongRow && sp.u.step == 65536 && ((sp.u.value | sp.v.value) & 0xFFFF) == 0)
+            texels = along.row0 + (sp.u.value >> 16);
     }
-    auto source = [&](int) __attribute__((always_inline)) {
+    auto source = [&](int at) __attribute__((always_inline)) {
         U32x4 src;
         if constexpr (kTexture) {
             const I32x4 tx = reinterpret_cast<I32x4>(u), ty = reinterpret_cast<I32x4>(v);
-            src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            if (texels && at + 4 <= i1) {
+                src = Load4(texels + at);
+            } else if (texels) {
+                // Lanes past the span repeat the first, as the sampler's do.
+                src = Splat4(texels[at]);
+                for (int j = 1; at + j < i1; ++j) src[j] = texels[at + j];
+            } else {
+                src = alongRow ? along(tx, ty) : SampleBilinear4(*tex, tx, ty);
+            }
             u += du, v += dv;
             if constexpr (kFlat) {
                 if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
@@ -397,7 +380,7 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
     uint32_t* out = sp.out;
     if constexpr (!kTexture && kFlat && !kCoverage) {
         if ((flat >> 24) == 255) {
-            std::fill(out + i0, out + i1, flat);
+            FillPixels(out + i0, i1 - i0, flat);
             return;
         }
     }
@@ -466,48 +449,6 @@ template <bool kFlat, bool kSecondRamp = true>
 }
 #endif
 
-#if defined(__GNUC__) || defined(__clang__)
-// MakePlane for four attributes side by side, lane by lane the same arithmetic.
-struct Plane4 {
-    F32x4 base, dx, dy;
-};
-inline Plane4 MakePlane4(F32x4 a0, F32x4 a1, F32x4 a2, float ex1, float ey1, float ex2, float ey2,
-                         float invArea) {
-    const F32x4 d1 = a1 - a0, d2 = a2 - a0;
-    return {a0, (d1 * ey2 - d2 * ey1) * invArea, (d2 * ex1 - d1 * ex2) * invArea};
-}
-
-// A vertex's premultiplied colour as b, g, r, a lanes, as Planes() computes it.
-inline F32x4 ColourLanes(Rgba8 c) {
-    const float k = c.a / 255.0f;
-    return F32x4{static_cast<float>(c.b), static_cast<float>(c.g), static_cast<float>(c.r),
-                 static_cast<float>(c.a)} *
-           F32x4{k, k, k, 1.0f};
-}
-
-// The colour runs of a row of n pixels from their planes at (fx, fy): `col` at the first
-// pixel, `steps` the steps of one to four pixels (in `own` when a run would leave [0, 255]).
-[[gnu::always_inline]] inline void RowColour(const Plane4& plane, float fx, float fy, int n,
-                                             U32x4& col, const U32x4*& steps, U32x4 own[4]) {
-    const F32x4 perPixel = plane.dx;
-    const F32x4 start = Clamp4(plane.base + perPixel * fx + plane.dy * fy, 0.0f, 255.0f);
-    const F32x4 end = start + perPixel * static_cast<float>(n - 1);
-    col = reinterpret_cast<U32x4>(__builtin_convertvector(start * kFix, I32x4));
-    const I32x4 off = (end < 0.0f) | (end > 255.0f);
-    if (!AnyLane(off)) return;
-    // A run that would leave [0, 255] by its end gets its own step.
-    U32x4 step = steps[0];
-    for (int j = 0; j < 4; ++j) {
-        if (!off[j]) continue;
-        const Run run = MakeRun(start[j], perPixel[j], n, 0.0f, 255.0f);
-        col[j] = static_cast<uint32_t>(run.value);
-        step[j] = static_cast<uint32_t>(run.step);
-    }
-    ColourSteps(step, own);
-    steps = own;
-}
-#endif
-
 // MakeRun for the four colour channels of a span, from their planes at (fx, fy).
 // True when a run's step is not the plane's (its end would leave [0, 255]).
 bool ColourRuns(const float base[4], const float dx[4], const float dy[4], float fx, float fy,
@@ -563,79 +504,6 @@ void NarrowToFull(const Run& cov, int n, int& first, int& last) {
     }
     if (first > last) first = last;
 }
-
-// Pixels [x0, x1) of a disc's row `dy` from its centre: those in [fs, fe) are fully covered,
-// the others get coverage from the distance of their centre to the rim. Four pixels at a time
-// where vector types exist and the row (`width` pixels) has room; the same bytes either way.
-void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx, float dy,
-              float radius, uint32_t src) {
-    int x = x0;
-#if defined(__GNUC__) || defined(__clang__)
-    const U32x4 src4 = Splat4(src);
-    for (; x < x1 && x + 4 <= width; x += 4) {
-        const I32x4 lane = Iota4(x, 1);
-        const I32x4 full = (lane >= fs) & (lane < fe);
-        const F32x4 ddx = __builtin_convertvector(lane, F32x4) + 0.5f - cx;
-        const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
-        const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
-        if (!AnyLane(draw)) continue;
-        const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
-        const I32x4 opaque = full | (c >= 1.0f);
-        const I32x4 k = (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
-        const U32x4 dst = Load4(row + x);
-        const U32x4 blended = BlendOver4(dst, ScalePixel4(src4, reinterpret_cast<U32x4>(k)));
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        Store4(row + x, (blended & keep) | (dst & ~keep));
-    }
-#endif
-    for (; x < x1; ++x) {
-        if (x >= fs && x < fe) {
-            row[x] = BlendOver(row[x], src);
-            continue;
-        }
-        const float ddx = static_cast<float>(x) + 0.5f - cx;
-        const float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
-        if (c <= 0.0f) continue;
-        const uint32_t k = c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
-        row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
-    }
-}
-
-#if defined(__GNUC__) || defined(__clang__)
-// Both rims of a disc's row, [xs, fs) and [fe, xe), each at most two pixels, in one vector.
-void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, int width, float cx, float dy,
-              float radius, uint32_t src) {
-    const I32x4 at = {xs, xs + 1, fe, fe + 1};
-    const I32x4 rim = {xs < fs ? -1 : 0, xs + 1 < fs ? -1 : 0, fe < xe ? -1 : 0,
-                       fe + 1 < xe ? -1 : 0};
-    const F32x4 ddx = __builtin_convertvector(at, F32x4) + 0.5f - cx;
-    const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
-    const I32x4 draw = rim & (c > 0.0f);
-    if (!AnyLane(draw)) return;
-    const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
-    const I32x4 full = c >= 1.0f;
-    const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
-    const U32x4 scaled = ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k));
-    if (fe + 2 <= width) {
-        // Both pairs in one load and store each; lanes not drawn go back as they were (the
-        // middle is filled afterwards, the pixel past the rim is in the same row).
-        U32x4 dst;
-        std::memcpy(&dst, row + xs, 8);
-        std::memcpy(reinterpret_cast<uint32_t*>(&dst) + 2, row + fe, 8);
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        const U32x4 out = (BlendOver4(dst, scaled) & keep) | (dst & ~keep);
-        std::memcpy(row + xs, &out, 8);
-        std::memcpy(row + fe, reinterpret_cast<const uint32_t*>(&out) + 2, 8);
-        return;
-    }
-    U32x4 dst = {0, 0, 0, 0};
-    for (int j = 0; j < 4; ++j)
-        if (draw[j]) dst[j] = row[at[j]];
-    const U32x4 blended = BlendOver4(dst, scaled);
-    for (int j = 0; j < 4; ++j)
-        if (draw[j]) row[at[j]] = blended[j];
-}
-#endif
 
 }  // namespace
 
@@ -750,7 +618,7 @@ void Rasterizer::SetClip(const IntRect* clip) {
 void Rasterizer::Fill(uint32_t argb) {
     for (int y = m_clip.y0; y < m_clip.y1; ++y) {
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        std::fill(row + m_clip.x0, row + m_clip.x1, argb);
+        FillPixels(row + m_clip.x0, m_clip.x1 - m_clip.x0, argb);
     }
 }
 
@@ -837,19 +705,23 @@ void Rasterizer::Fringe(const RVertex* inner, const RVertex* outer, size_t n, bo
 void Rasterizer::FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
     if (!m_pixels || m_clip.empty() || n < 3) return;
 #if defined(__GNUC__) || defined(__clang__)
-    // One colour, finite, and the ramps PathBuilder gives (1 inside, 0 outside): one walk.
+    // Finite, the ramps PathBuilder gives (1 inside, 0 outside), each point's two corners of
+    // one colour: one walk.
     const uint32_t colour = ColourBits(inner[0].color);
     F32x4 notFinite{};
-    bool plain = true;
+    bool plain = true, oneColour = true;
     for (size_t i = 0; i < n; ++i) {
         const RVertex &in = inner[i], &out = outer[i];
         notFinite += NotFinite(in) + NotFinite(out);
+        const uint32_t c = ColourBits(in.color);
         plain = plain && in.cov == 1.0f && out.cov == 0.0f && in.cov2 >= 1.0f && out.cov2 >= 1.0f &&
-                ColourBits(in.color) == colour && ColourBits(out.color) == colour;
+                c == ColourBits(out.color);
+        oneColour = oneColour && c == colour;
     }
     if (plain && AllLanes(notFinite == F32x4{})) {
-        if (inner[0].color.a == 0) return;
-        if (FringedFlat(inner, outer, n, FlatPixel(inner[0].color))) return;
+        if (oneColour && inner[0].color.a == 0) return;
+        const uint32_t flat = oneColour ? FlatPixel(inner[0].color) : 0;
+        if (FringedRings(inner, outer, n, oneColour, flat)) return;
     }
 #endif
     ConvexFill(inner, n);
@@ -1138,87 +1010,6 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
         }
     });
     ++m_triangles;
-}
-
-void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
-    if (!m_pixels || m_clip.empty()) return;
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !(radius > 0.0f) || !std::isfinite(radius))
-        return;
-    const uint32_t src = Premultiply(color);
-    if (src == 0) return;
-    const float outer = radius + 0.5f;
-    int ys = std::max(m_clip.y0, FloorInt(cy - outer));
-    int ye = std::min(m_clip.y1, CeilInt(cy + outer));
-    const float innerR = radius - 0.5f;
-    for (int y = ys; y < ye; ++y) {
-        float dy = static_cast<float>(y) + 0.5f - cy;
-        float h2 = outer * outer - dy * dy;
-        if (h2 <= 0.0f) continue;
-        // Pixels whose centre is within radius - 0.5 are fully covered.
-        float i2 = innerR * innerR - dy * dy;
-        const bool inner = innerR > 0.0f && i2 > 0.0f;
-#if defined(__SSE2__)
-        // The row's four bounds at once; floor(v) is -ceil(-v).
-        const __m128 roots = _mm_sqrt_ps(_mm_setr_ps(h2, h2, inner ? i2 : 0.0f, 0.0f));
-        const float half = _mm_cvtss_f32(roots), ih = _mm_cvtss_f32(_mm_movehl_ps(roots, roots));
-        const I32x4 bounds = reinterpret_cast<I32x4>(
-            CeilInt4(_mm_setr_ps(-(cx - half), cx + half, cx - ih - 0.5f, -(cx + ih - 0.5f))));
-        int xs = std::max(m_clip.x0, -bounds[0]);
-        int xe = std::min(m_clip.x1, bounds[1]);
-        int fs = xe, fe = xe;
-        if (inner) {
-            fs = std::max(xs, bounds[2]);
-            fe = std::min(xe, 1 - bounds[3]);
-            if (fs > fe) fs = fe = xe;
-        }
-#else
-        float half = std::sqrt(h2);
-        int xs = std::max(m_clip.x0, FloorInt(cx - half));
-        int xe = std::min(m_clip.x1, CeilInt(cx + half));
-        int fs = xe, fe = xe;
-        if (inner) {
-            float ih = std::sqrt(i2);
-            fs = std::max(xs, CeilInt(cx - ih - 0.5f));
-            fe = std::min(xe, FloorInt(cx + ih - 0.5f) + 1);
-            if (fs > fe) fs = fe = xe;
-        }
-#endif
-        uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-#if defined(__GNUC__) || defined(__clang__)
-        const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
-        if (thinRims) DiscRims(row, xs, fs, fe, xe, m_width, cx, dy, radius, src);
-#else
-        const bool thinRims = false;
-#endif
-        if (!thinRims && fe - fs <= kShortRow) {
-            // Small discs: rims and middle in one pass.
-            DiscSpan(row, xs, xe, fs, fe, m_width, cx, dy, radius, src);
-            continue;
-        }
-        if (!thinRims) DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
-        if ((src >> 24) == 255) {
-#if defined(__GNUC__) || defined(__clang__)
-            if (fe - fs >= 4) {
-                // Four at a time, the last four overlapping the ones before.
-                const U32x4 s4 = Splat4(src);
-                int i = fs;
-                for (; i + 4 <= fe; i += 4) Store4(row + i, s4);
-                if (i < fe) Store4(row + fe - 4, s4);
-            } else {
-                std::fill(row + fs, row + fe, src);
-            }
-#else
-            std::fill(row + fs, row + fe, src);
-#endif
-        } else {
-            int i = fs;
-#if defined(__GNUC__) || defined(__clang__)
-            for (; i + 4 <= fe; i += 4) Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
-#endif
-            for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
-        }
-        if (!thinRims) DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
-    }
 }
 
 }  // namespace engine::render_detail

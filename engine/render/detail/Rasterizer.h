@@ -55,6 +55,9 @@ public:
     void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed);
     static bool ConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c, const RVertex& d);
     void Disc(float cx, float cy, float radius, Rgba8 color);
+    // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes, in pixels), as
+    // smooth as the disc. Too thin or not finite draws nothing (RasterEllipse.cpp).
+    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color);
 
     uint64_t trianglesDrawn() const { return m_triangles; }
 
@@ -71,9 +74,11 @@ private:
     // Set-up and walk for any triangle, sorted by (y, x), that SmallFringe does not take.
     [[gnu::noinline]] void GeneralTriangle(const RVertex* const p[3], const Image* texture,
                                            bool flatColor, bool fullCoverage, bool secondRamp);
-    // FringedConvexFill() of one colour (`flat`, premultiplied), coverage 1 on the inner ring
-    // and 0 on the outer: false, drawing nothing, where the outline is not convex.
-    bool FringedFlat(const RVertex* inner, const RVertex* outer, size_t n, uint32_t flat);
+    // FringedConvexFill() of rings with coverage 1 inside and 0 outside, each point's colours
+    // alike, of one colour (`flat`, premultiplied) or shaded as ConvexFill() shades: false,
+    // drawing nothing, where the one walk would not give the two draws' picture.
+    bool FringedRings(const RVertex* inner, const RVertex* outer, size_t n, bool flatColour,
+                      uint32_t flat);
     template <bool kFlat>
     void SmallFringe(const float x[3], const float y[3], const RVertex* const p[3], uint32_t flat);
     template <class Walk>

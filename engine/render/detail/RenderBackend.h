@@ -39,6 +39,9 @@ public:
     // frame ends (callers hold it through their caches).
     virtual void Triangles(const RVertex* vertices, size_t count, const ImagePtr& texture) = 0;
     virtual void Disc(float cx, float cy, float radius, Rgba8 color) = 0;
+    // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes). By default a
+    // polygon of it with its soft edge, finer as it grows (RenderBackend.cpp).
+    virtual void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color);
     // A convex polygon's inside, colours linear across it, edges not smoothed (callers add a
     // fringe). By default a fan of triangles.
     virtual void ConvexFill(const RVertex* points, size_t count) {
@@ -46,6 +49,11 @@ public:
         for (size_t i = 1; i + 1 < count; ++i)
             fan.insert(fan.end(), {points[0], points[i], points[i + 1]});
         Triangles(fan.data(), fan.size(), nullptr);
+    }
+    // ConvexFill() on rows [y0, y1) only, for an inside whose other rows are covered by what is
+    // drawn next; by default all of it.
+    virtual void ConvexFillRows(const RVertex* points, size_t count, int /*y0*/, int /*y1*/) {
+        ConvexFill(points, count);
     }
     // The soft edge along an outline of `n` points: per edge i -> j (j = i + 1, and n - 1 -> 0
     // when `closed`) the triangles (inner i, outer i, outer j) and (inner i, outer j, inner j).
@@ -59,6 +67,13 @@ public:
     // soft edge, which a backend may draw in one go.
     virtual void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) {
         ConvexFill(inner, n);
+        Fringe(inner, outer, n, true);
+    }
+    // FringedConvexFill() with the inside, not the soft edge, on rows [y0, y1) only (as
+    // ConvexFillRows).
+    virtual void FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n, int y0,
+                                       int y1) {
+        ConvexFillRows(inner, n, y0, y1);
         Fringe(inner, outer, n, true);
     }
     // The anti-aliased band between two rings of `n` points, for backends with per-pixel

@@ -203,6 +203,11 @@ void SoftwareBackend::Replay(const Pass& pass, int band) {
                 case Kind::Disc:
                     r.Disc(c.cx, c.cy, c.radius, c.color);
                     break;
+                case Kind::Ellipse: {
+                    const RVertex& e = vertices[c.first];
+                    r.Ellipse(e.x, e.y, e.u, e.v, e.cov, e.cov2, e.color);
+                    break;
+                }
                 case Kind::Convex:
                     r.ConvexFill(vertices + c.first, c.count);
                     break;

@@ -42,6 +42,9 @@ public:
     void Disc(float cx, float cy, float radius, Rgba8 color) override {
         m_main.Disc(cx, cy, radius, color);
     }
+    void Ellipse(float cx, float cy, float ux, float uy, float vx, float vy, Rgba8 color) override {
+        m_main.Ellipse(cx, cy, ux, uy, vx, vy, color);
+    }
     void Fringe(const RVertex* inner, const RVertex* outer, size_t n, bool closed) override {
         m_main.Fringe(inner, outer, n, closed);
     }
@@ -51,8 +54,15 @@ public:
     void ConvexFill(const RVertex* points, size_t count) override {
         m_main.ConvexFill(points, count);
     }
+    void ConvexFillRows(const RVertex* points, size_t count, int y0, int y1) override {
+        m_main.ConvexFillRows(points, count, y0, y1);
+    }
     void FringedConvexFill(const RVertex* inner, const RVertex* outer, size_t n) override {
         m_main.FringedConvexFill(inner, outer, n);
+    }
+    void FringedConvexFillRows(const RVertex* inner, const RVertex* outer, size_t n, int y0,
+                               int y1) override {
+        m_main.FringedConvexFillRows(inner, outer, n, y0, y1);
     }
     bool BeginScaledPass(float scale) override;
     void EndScaledPass() override;

@@ -1,5 +1,8 @@
 // Materials: shared by default, copied per renderer on material(); the built-in shaders read
 // their named properties, the Field shader splits a shape at the bar's height.
+#include <algorithm>
+#include <cstdlib>
+
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/ShapeRenderer.h"
@@ -129,6 +132,45 @@ TEST(Material, ShadersReadTheirProperties) {
     EXPECT_COLOR(px(f, {0, -1.0f, 0}), Color::white());
     EXPECT_COLOR(px(f, {0, -0.5f, 0}), Color::red());
     EXPECT_FLOAT_EQ(field->GetFloat("Height"), -2.0f);
+}
+
+TEST(Material, FieldSplitsShowNothingOfWhatTheTopCovers) {
+    // The bottom colour is left out where the top covers it. With an opaque top that must look
+    // as it does under a top of alpha 254, where all of the bottom is drawn: any pixel left
+    // out that the top does not cover shows the background instead, far off.
+    struct Case {
+        Vector3 turn;  // of the shape, degrees
+        float roll;    // of the camera: the split tilts on screen, turns upside down, stands up
+        float height;  // world height of the split
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, 0.1f},     {{0, 0, 0}, 0, 1.93f},     {{0, 0, 0}, 0, -1.95f},
+        {{0, 0, 0}, 0, 2.5f},     {{0, 0, 30}, 0, 0.3f},     {{35, 0, 0}, 0, -0.3f},
+        {{-40, 10, 30}, 0, 0.5f}, {{0, 0, 0}, 180, 0.2f},    {{0, 0, 25}, 160, -0.4f},
+        {{0, 0, 30}, 20, 0.6f},   {{0, 0, -20}, -35, -0.2f}, {{0, 0, 0}, 90, 0.0f},
+        {{30, 0, 0}, 200, 1.0f},
+    };
+    auto draw = [](const Case& c, float topAlpha, float lineWidth) {
+        RenderScene s;
+        s.camera->transform().SetEulerAngles({0, 0, c.roll});
+        auto field = Material::Create("Field");
+        field->SetColor("_BottomColor", Color(0.9f, 0.1f, 0.1f));
+        field->SetColor("_TopColor", Color(0.1f, 0.8f, 0.2f, topAlpha));
+        field->SetFloat("Height", c.height);
+        field->SetFloat("_LineWidth", lineWidth);
+        AddRect(s.scene, {0.2f, 0, 0}, {5, 4}, field).transform().SetEulerAngles(c.turn);
+        return s.Frame();
+    };
+    for (const Case& c : cases)
+        for (float line : {0.0f, 0.3f}) {
+            const FrameCapture opaque = draw(c, 1, line), under = draw(c, 254.0f / 255, line);
+            ASSERT_EQ(opaque.rgba.size(), under.rgba.size());
+            int worst = 0;
+            for (size_t i = 0; i < opaque.rgba.size(); ++i)
+                worst = std::max(worst, std::abs(opaque.rgba[i] - under.rgba[i]));
+            EXPECT_LE(worst, 3) << c.turn.x << "," << c.turn.y << "," << c.turn.z << " roll "
+                                << c.roll << " at " << c.height << " line " << line;
+        }
 }
 
 TEST(Material, UnknownShaderDrawsUnlitAndIsLoggedOnce) {

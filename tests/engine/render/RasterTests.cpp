@@ -335,12 +335,15 @@ private:
 
 TEST(Raster, FringedConvexFillsLookLikeTheirInsideAndFringe) {
     // Shapes the game fills: balls seen at a slant, rounded panels, slivers, sharp and tiny
-    // corners, see-through or not, across the clip, the target's right edge and the bands of
-    // three threads. Coverage from the edges' ramps in one walk may round a byte differently
-    // from the fringe triangles' runs, never more.
+    // corners, see-through or not, of one colour or shaded top to bottom, across the clip, the
+    // target's right edge and the bands of three threads. Coverage from the edges' ramps in one
+    // walk may round a byte differently from the fringe triangles' runs, and a shaded fringe
+    // takes the inside's colour plane at its pixels where the triangles held each point's
+    // colour over half a pixel: a step or, on a steep shade, three, and only at the edges.
     struct Shape {
         Loop loop;
         Rgba8 color;
+        bool shaded = false;
     };
     auto stretched = [](Vector2 c, float rx, float ry, int n, float turn) {
         Loop l;
@@ -362,6 +365,9 @@ TEST(Raster, FringedConvexFillsLookLikeTheirInsideAndFringe) {
     AppendRoundedRect(shapes.back().loop, {60.5f, 30.4f}, {50.3f, 22.7f}, 6.4f, 8);
     shapes.push_back({{}, {10, 220, 220, 255}});
     AppendRect(shapes.back().loop, {80.2f, 70.6f}, {30.5f, 0.8f});
+    shapes.push_back({{}, {240, 90, 60, 255}, true});
+    AppendRoundedRect(shapes.back().loop, {27.6f, 80.3f}, {40.2f, 30.9f}, 7.5f, 6);
+    shapes.push_back({stretched({85.1f, 15.2f}, 13.0f, 9.3f, 28, 0.2f), {60, 240, 120, 170}, true});
     for (int threads : {1, 3}) {
         auto one = SoftwareBackend::CreateOffscreen(100, 110, threads);
         auto two = SoftwareBackend::CreateOffscreen(100, 110, threads);
@@ -373,8 +379,19 @@ TEST(Raster, FringedConvexFillsLookLikeTheirInsideAndFringe) {
             b->SetClip(&clip);
         }
         for (const Shape& s : shapes) {
-            fast.Fill(s.loop, nullptr, s.color);
-            slow.Fill(s.loop, nullptr, s.color);
+            // Linear top to bottom, as the gradient shader shades.
+            float top = s.loop[0].y, bottom = top;
+            for (const Vector2& p : s.loop)
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+            std::vector<Rgba8> colors;
+            for (const Vector2& p : s.loop) {
+                const float k = (p.y - top) / (bottom - top);
+                colors.push_back({s.color.r, static_cast<uint8_t>(s.color.g * k),
+                                  static_cast<uint8_t>(255 - 200 * k), s.color.a});
+            }
+            const Rgba8* shades = s.shaded ? colors.data() : nullptr;
+            fast.Fill(s.loop, shades, s.color);
+            slow.Fill(s.loop, shades, s.color);
         }
         std::vector<uint8_t> a, b;
         ASSERT_TRUE(one->ReadPixels(a));
@@ -385,7 +402,35 @@ TEST(Raster, FringedConvexFillsLookLikeTheirInsideAndFringe) {
             changed += d > 0;
             largest = std::max(largest, d);
         }
-        EXPECT_LE(largest, 1) << threads << " threads";
-        EXPECT_LE(changed, 20) << threads << " threads";
+        EXPECT_LE(largest, 3) << threads << " threads";
+        EXPECT_LE(changed, 300) << threads << " threads";
+    }
+}
+
+TEST(Raster, APointGivenTwiceLeavesNoSeamOnTheEdge) {
+    // Outlines joined from arcs repeat their joints; the edge between the two copies has no
+    // direction, and must neither pull the inside in nor push the fringe out at that corner.
+    for (int twice : {0, 5, 23}) {
+        auto backend = SoftwareBackend::CreateOffscreen(48, 48, 1);
+        PathBuilder paths(*backend);
+        backend->Clear(Color::black());
+        const Vector2 c{20.3f, 21.6f};
+        Loop circle;
+        AppendCircle(circle, c, 12, 24);
+        circle.insert(circle.begin() + twice, circle[twice]);
+        paths.Fill(circle, nullptr, {255, 255, 255, 255});
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(backend->ReadPixels(rgba));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const float d = Vector2::Distance({x + 0.5f, y + 0.5f}, c);
+                const int red = rgba[(static_cast<size_t>(y) * 48 + x) * 4];
+                if (d > 12.6f) {
+                    ASSERT_EQ(red, 0) << twice << ": " << x << "," << y;
+                }
+                if (d < 11.3f) {
+                    ASSERT_EQ(red, 255) << twice << ": " << x << "," << y;
+                }
+            }
     }
 }
