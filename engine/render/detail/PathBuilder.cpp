@@ -24,6 +24,8 @@ Vector2 EdgeNormal(Vector2 a, Vector2 b, bool ccw) {
 
 // Offset direction at a vertex so both neighbouring edges move by one unit.
 Vector2 Miter(Vector2 n0, Vector2 n1) {
+    // A point given twice leaves an edge without a normal: the corner is the edge before's.
+    if (n1.sqrMagnitude() == 0) return n0;
     Vector2 m = n0 + n1;
     float len = m.magnitude();
     if (len < 1e-4f) return n1;

@@ -26,13 +26,13 @@ struct Ramps {
     int count = 0;
 };
 
-// The ramps of a ring whose outer loop turns one way only (collinear points allowed), whose
-// inner loop winds the same way and whose edges are a ramp's width apart; false otherwise. Only
-// rows [ys, ye) are kept.
+// The ramps of a ring whose outer loop turns one way only (collinear points allowed) and whose
+// inner edges run alongside the outer ones a ramp's width in; false otherwise. Only rows
+// [ys, ye) are kept.
 bool MakeRamps(const RVertex* inner, const RVertex* outer, int n, int ys, int ye, Ramps& out) {
     int order[kMaxEdges], first[kMaxEdges], last[kMaxEdges];
     float a[kMaxEdges], b[kMaxEdges], c[kMaxEdges];
-    float turn = 0, innerArea = 0, outerArea = 0;
+    float turn = 0;
     int m = 0;
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 == n ? 0 : i + 1, k = j + 1 == n ? 0 : j + 1;
@@ -44,8 +44,10 @@ bool MakeRamps(const RVertex* inner, const RVertex* outer, int n, int ys, int ye
             if (turn == 0) turn = cross;
             if ((cross > 0) != (turn > 0)) return false;
         }
-        outerArea += outer[i].x * outer[j].y - outer[j].x * outer[i].y;
-        innerArea += inner[i].x * inner[j].y - inner[j].x * inner[i].y;
+        // An edge of a point given twice has no ramp: its neighbours' meet there.
+        const float mx = inner[j].x + outer[j].x - inner[i].x - outer[i].x,
+                    my = inner[j].y + outer[j].y - inner[i].y - outer[i].y;
+        if (mx * mx + my * my < 1e-6f) continue;
         const float s = ey * (outer[i].x - inner[i].x) + ex * (inner[i].y - outer[i].y);
         if (!(std::fabs(s) > 1e-6f)) continue;
         const float lo = std::min({inner[i].y, inner[j].y, outer[i].y, outer[j].y});
@@ -63,7 +65,7 @@ bool MakeRamps(const RVertex* inner, const RVertex* outer, int n, int ys, int ye
         first[m] = r0, last[m] = r1;
         ++m;
     }
-    if (turn == 0 || (innerArea > 0) != (outerArea > 0)) return false;
+    if (turn == 0) return false;
     // Around a convex loop the first rows rise from the top edge both ways round: merged from
     // there, they are nearly sorted.
     int low = 0;
@@ -161,21 +163,7 @@ inline void BlendPairs(uint32_t* row, int xs, int fe, I32x4 draw, U32x4 src, U32
 inline void FullSpan(uint32_t* row, int x0, int x1, int width, uint32_t src) {
     const U32x4 s4 = Splat4(src);
     if ((src >> 24) == 255) {
-        if (x1 - x0 < 4) {
-            std::fill(row + x0, row + x1, src);
-            return;
-        }
-        // Sixteen at a time (panels are wide), then four, the last four overlapping the ones
-        // before.
-        int x = x0;
-        for (; x + 16 <= x1; x += 16) {
-            Store4(row + x, s4);
-            Store4(row + x + 4, s4);
-            Store4(row + x + 8, s4);
-            Store4(row + x + 12, s4);
-        }
-        for (; x + 4 <= x1; x += 4) Store4(row + x, s4);
-        if (x < x1) Store4(row + x1 - 4, s4);
+        FillPixels(row + x0, x1 - x0, src);
         return;
     }
     int x = x0;

@@ -30,6 +30,27 @@ inline Run MakeRun(float start, float perPixel, int count, float lo, float hi) {
     return {static_cast<int32_t>(start * kFix), static_cast<int32_t>(perPixel * kFix)};
 }
 
+// n pixels from p set to v: sixteen at a time (wide panels, whole rows), then four, the last
+// four overlapping the ones before.
+inline void FillPixels(uint32_t* p, int n, uint32_t v) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (n >= 4) {
+        const U32x4 v4 = Splat4(v);
+        int x = 0;
+        for (; x + 16 <= n; x += 16) {
+            Store4(p + x, v4);
+            Store4(p + x + 4, v4);
+            Store4(p + x + 8, v4);
+            Store4(p + x + 12, v4);
+        }
+        for (; x + 4 <= n; x += 4) Store4(p + x, v4);
+        if (x < n) Store4(p + n - 4, v4);
+        return;
+    }
+#endif
+    std::fill(p, p + n, v);
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 inline U32x4 Whole(U32x4 lanes) {  // the 16.16 values' integer parts
     return reinterpret_cast<U32x4>(reinterpret_cast<I32x4>(lanes) >> 16);

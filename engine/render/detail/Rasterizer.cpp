@@ -380,7 +380,7 @@ void PaintSpan(const Span& sp, int i0, int i1, uint32_t flat, const Image* tex) 
     uint32_t* out = sp.out;
     if constexpr (!kTexture && kFlat && !kCoverage) {
         if ((flat >> 24) == 255) {
-            std::fill(out + i0, out + i1, flat);
+            FillPixels(out + i0, i1 - i0, flat);
             return;
         }
     }
@@ -505,79 +505,6 @@ void NarrowToFull(const Run& cov, int n, int& first, int& last) {
     if (first > last) first = last;
 }
 
-// Pixels [x0, x1) of a disc's row `dy` from its centre: those in [fs, fe) are fully covered,
-// the others get coverage from the distance of their centre to the rim. Four pixels at a time
-// where vector types exist and the row (`width` pixels) has room; the same bytes either way.
-void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx, float dy,
-              float radius, uint32_t src) {
-    int x = x0;
-#if defined(__GNUC__) || defined(__clang__)
-    const U32x4 src4 = Splat4(src);
-    for (; x < x1 && x + 4 <= width; x += 4) {
-        const I32x4 lane = Iota4(x, 1);
-        const I32x4 full = (lane >= fs) & (lane < fe);
-        const F32x4 ddx = __builtin_convertvector(lane, F32x4) + 0.5f - cx;
-        const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
-        const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
-        if (!AnyLane(draw)) continue;
-        const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
-        const I32x4 opaque = full | (c >= 1.0f);
-        const I32x4 k = (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
-        const U32x4 dst = Load4(row + x);
-        const U32x4 blended = BlendOver4(dst, ScalePixel4(src4, reinterpret_cast<U32x4>(k)));
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        Store4(row + x, (blended & keep) | (dst & ~keep));
-    }
-#endif
-    for (; x < x1; ++x) {
-        if (x >= fs && x < fe) {
-            row[x] = BlendOver(row[x], src);
-            continue;
-        }
-        const float ddx = static_cast<float>(x) + 0.5f - cx;
-        const float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
-        if (c <= 0.0f) continue;
-        const uint32_t k = c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
-        row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
-    }
-}
-
-#if defined(__GNUC__) || defined(__clang__)
-// Both rims of a disc's row, [xs, fs) and [fe, xe), each at most two pixels, in one vector.
-void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, int width, float cx, float dy,
-              float radius, uint32_t src) {
-    const I32x4 at = {xs, xs + 1, fe, fe + 1};
-    const I32x4 rim = {xs < fs ? -1 : 0, xs + 1 < fs ? -1 : 0, fe < xe ? -1 : 0,
-                       fe + 1 < xe ? -1 : 0};
-    const F32x4 ddx = __builtin_convertvector(at, F32x4) + 0.5f - cx;
-    const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
-    const I32x4 draw = rim & (c > 0.0f);
-    if (!AnyLane(draw)) return;
-    const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
-    const I32x4 full = c >= 1.0f;
-    const I32x4 k = (part & ~full) | (I32x4{255, 255, 255, 255} & full);
-    const U32x4 scaled = ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k));
-    if (fe + 2 <= width) {
-        // Both pairs in one load and store each; lanes not drawn go back as they were (the
-        // middle is filled afterwards, the pixel past the rim is in the same row).
-        U32x4 dst;
-        std::memcpy(&dst, row + xs, 8);
-        std::memcpy(reinterpret_cast<uint32_t*>(&dst) + 2, row + fe, 8);
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        const U32x4 out = (BlendOver4(dst, scaled) & keep) | (dst & ~keep);
-        std::memcpy(row + xs, &out, 8);
-        std::memcpy(row + fe, reinterpret_cast<const uint32_t*>(&out) + 2, 8);
-        return;
-    }
-    U32x4 dst = {0, 0, 0, 0};
-    for (int j = 0; j < 4; ++j)
-        if (draw[j]) dst[j] = row[at[j]];
-    const U32x4 blended = BlendOver4(dst, scaled);
-    for (int j = 0; j < 4; ++j)
-        if (draw[j]) row[at[j]] = blended[j];
-}
-#endif
-
 }  // namespace
 
 struct Rasterizer::Setup {
@@ -691,7 +618,7 @@ void Rasterizer::SetClip(const IntRect* clip) {
 void Rasterizer::Fill(uint32_t argb) {
     for (int y = m_clip.y0; y < m_clip.y1; ++y) {
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-        std::fill(row + m_clip.x0, row + m_clip.x1, argb);
+        FillPixels(row + m_clip.x0, m_clip.x1 - m_clip.x0, argb);
     }
 }
 
@@ -1083,87 +1010,6 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
         }
     });
     ++m_triangles;
-}
-
-void Rasterizer::Disc(float cx, float cy, float radius, Rgba8 color) {
-    if (!m_pixels || m_clip.empty()) return;
-    if (!std::isfinite(cx) || !std::isfinite(cy) || !(radius > 0.0f) || !std::isfinite(radius))
-        return;
-    const uint32_t src = Premultiply(color);
-    if (src == 0) return;
-    const float outer = radius + 0.5f;
-    int ys = std::max(m_clip.y0, FloorInt(cy - outer));
-    int ye = std::min(m_clip.y1, CeilInt(cy + outer));
-    const float innerR = radius - 0.5f;
-    for (int y = ys; y < ye; ++y) {
-        float dy = static_cast<float>(y) + 0.5f - cy;
-        float h2 = outer * outer - dy * dy;
-        if (h2 <= 0.0f) continue;
-        // Pixels whose centre is within radius - 0.5 are fully covered.
-        float i2 = innerR * innerR - dy * dy;
-        const bool inner = innerR > 0.0f && i2 > 0.0f;
-#if defined(__SSE2__)
-        // The row's four bounds at once; floor(v) is -ceil(-v).
-        const __m128 roots = _mm_sqrt_ps(_mm_setr_ps(h2, h2, inner ? i2 : 0.0f, 0.0f));
-        const float half = _mm_cvtss_f32(roots), ih = _mm_cvtss_f32(_mm_movehl_ps(roots, roots));
-        const I32x4 bounds = reinterpret_cast<I32x4>(
-            CeilInt4(_mm_setr_ps(-(cx - half), cx + half, cx - ih - 0.5f, -(cx + ih - 0.5f))));
-        int xs = std::max(m_clip.x0, -bounds[0]);
-        int xe = std::min(m_clip.x1, bounds[1]);
-        int fs = xe, fe = xe;
-        if (inner) {
-            fs = std::max(xs, bounds[2]);
-            fe = std::min(xe, 1 - bounds[3]);
-            if (fs > fe) fs = fe = xe;
-        }
-#else
-        float half = std::sqrt(h2);
-        int xs = std::max(m_clip.x0, FloorInt(cx - half));
-        int xe = std::min(m_clip.x1, CeilInt(cx + half));
-        int fs = xe, fe = xe;
-        if (inner) {
-            float ih = std::sqrt(i2);
-            fs = std::max(xs, CeilInt(cx - ih - 0.5f));
-            fe = std::min(xe, FloorInt(cx + ih - 0.5f) + 1);
-            if (fs > fe) fs = fe = xe;
-        }
-#endif
-        uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
-#if defined(__GNUC__) || defined(__clang__)
-        const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;
-        if (thinRims) DiscRims(row, xs, fs, fe, xe, m_width, cx, dy, radius, src);
-#else
-        const bool thinRims = false;
-#endif
-        if (!thinRims && fe - fs <= kShortRow) {
-            // Small discs: rims and middle in one pass.
-            DiscSpan(row, xs, xe, fs, fe, m_width, cx, dy, radius, src);
-            continue;
-        }
-        if (!thinRims) DiscSpan(row, xs, fs, fs, fe, m_width, cx, dy, radius, src);
-        if ((src >> 24) == 255) {
-#if defined(__GNUC__) || defined(__clang__)
-            if (fe - fs >= 4) {
-                // Four at a time, the last four overlapping the ones before.
-                const U32x4 s4 = Splat4(src);
-                int i = fs;
-                for (; i + 4 <= fe; i += 4) Store4(row + i, s4);
-                if (i < fe) Store4(row + fe - 4, s4);
-            } else {
-                std::fill(row + fs, row + fe, src);
-            }
-#else
-            std::fill(row + fs, row + fe, src);
-#endif
-        } else {
-            int i = fs;
-#if defined(__GNUC__) || defined(__clang__)
-            for (; i + 4 <= fe; i += 4) Store4(row + i, BlendOver4(Load4(row + i), Splat4(src)));
-#endif
-            for (; i < fe; ++i) row[i] = BlendOver(row[i], src);
-        }
-        if (!thinRims) DiscSpan(row, fe, xe, fs, fe, m_width, cx, dy, radius, src);
-    }
 }
 
 }  // namespace engine::render_detail

@@ -406,3 +406,31 @@ TEST(Raster, FringedConvexFillsLookLikeTheirInsideAndFringe) {
         EXPECT_LE(changed, 300) << threads << " threads";
     }
 }
+
+TEST(Raster, APointGivenTwiceLeavesNoSeamOnTheEdge) {
+    // Outlines joined from arcs repeat their joints; the edge between the two copies has no
+    // direction, and must neither pull the inside in nor push the fringe out at that corner.
+    for (int twice : {0, 5, 23}) {
+        auto backend = SoftwareBackend::CreateOffscreen(48, 48, 1);
+        PathBuilder paths(*backend);
+        backend->Clear(Color::black());
+        const Vector2 c{20.3f, 21.6f};
+        Loop circle;
+        AppendCircle(circle, c, 12, 24);
+        circle.insert(circle.begin() + twice, circle[twice]);
+        paths.Fill(circle, nullptr, {255, 255, 255, 255});
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(backend->ReadPixels(rgba));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const float d = Vector2::Distance({x + 0.5f, y + 0.5f}, c);
+                const int red = rgba[(static_cast<size_t>(y) * 48 + x) * 4];
+                if (d > 12.6f) {
+                    ASSERT_EQ(red, 0) << twice << ": " << x << "," << y;
+                }
+                if (d < 11.3f) {
+                    ASSERT_EQ(red, 255) << twice << ": " << x << "," << y;
+                }
+            }
+    }
+}
