@@ -324,7 +324,9 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
             }
             u += du, v += dv;
             if constexpr (kFlat) {
-                if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
+                // Clear texels (most of a glyph's box) stay clear.
+                if (flat != 0xFFFFFFFFu && AnyLane(reinterpret_cast<I32x4>(src != 0)))
+                    src = Modulate4(src, Splat4(flat));
             } else {
                 src = Modulate4(src,
                                 (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b));
