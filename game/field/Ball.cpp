@@ -138,8 +138,8 @@ void Ball::MarkFreed() {
     m_returnTween.Kill();
 }
 
-GameManager* Ball::Manager() {
-    if (!m_gm) m_gm = GameManager::instance();
+GameManager* Ball::FindManager() {
+    m_gm = GameManager::instance();
     return m_gm.get();
 }
 

@@ -103,7 +103,12 @@ public:
 private:
     // The scene's controller, looked up once (and again only if it went): every ball asks for
     // it every step.
-    GameManager* Manager();
+    GameManager* Manager() {
+        if (GameManager* gm = m_gm.get()) [[likely]]
+            return gm;
+        return FindManager();
+    }
+    GameManager* FindManager();
     bool OwnerFrozen() const;
     void Bounce();
     // Turns the ball to face `direction` (its up axis along it) when that changed.

@@ -70,7 +70,26 @@ void StaticGrid::Build() {
     m_lastColumn = static_cast<float>(m_columns - 1);
     m_lastRow = static_cast<float>(m_rows - 1);
 
-    // Counting sort of the items into the cells they cover.
+    FillCells();
+    // Lists are built on demand; the version tells the ones of an earlier grid. Empty lists
+    // share the first four places.
+    const auto cells = static_cast<size_t>(m_columns * m_rows);
+    m_listItems.assign(4, kNoItem);
+    m_quads.assign(1, EmptyQuad());
+    if (m_items.size() > 0xffff) {
+        m_lists.clear();  // more items than the lists can name: the walk answers alone
+    } else if (m_lists.size() != cells * 4 || ++m_listVersion == 0) {
+        m_lists.assign(cells * 4, List{});
+        m_listVersion = 1;
+    }
+    m_seen.assign(m_items.size(), 0);
+    m_seenStamp = 0;
+    for (std::vector<uint32_t>& slots : m_slots) slots.clear();
+    m_slots.resize(m_items.size());
+}
+
+// Counting sort of the items into the cells they cover.
+void StaticGrid::FillCells() {
     m_cellStart.assign(static_cast<size_t>(m_columns * m_rows) + 1, 0);
     auto forCells = [&](const Item& it, auto&& visit) {
         for (int y = Row(it.box.lowerBound.y); y <= Row(it.box.upperBound.y); ++y)
@@ -88,19 +107,6 @@ void StaticGrid::Build() {
         const auto row = static_cast<uint16_t>(Row(it.box.lowerBound.y));
         forCells(it, [&](size_t c) { m_entries[fill[c]++] = {it.box, i, column, row}; });
     }
-    // Lists are built on demand; the version tells the ones of an earlier grid. Empty lists
-    // share the first four places.
-    const auto cells = static_cast<size_t>(m_columns * m_rows);
-    m_listItems.assign(4, kNoItem);
-    m_quads.assign(1, EmptyQuad());
-    if (m_items.size() > 0xffff) {
-        m_lists.clear();  // more items than the lists can name: the walk answers alone
-    } else if (m_lists.size() != cells * 4 || ++m_listVersion == 0) {
-        m_lists.assign(cells * 4, List{});
-        m_listVersion = 1;
-    }
-    m_seen.assign(m_items.size(), 0);
-    m_seenStamp = 0;
 }
 
 StaticGrid::Quad StaticGrid::EmptyQuad() {
@@ -120,6 +126,7 @@ void StaticGrid::BuildList(size_t index, int x0, int x1, int y0, int y1) {
                 const uint32_t item = m_entries[k].item;
                 if (m_seen[item] == m_seenStamp) continue;
                 m_seen[item] = m_seenStamp;
+                m_slots[item].push_back(static_cast<uint32_t>(m_listItems.size()));
                 m_listItems.push_back(static_cast<uint16_t>(item));
             }
         }
@@ -167,10 +174,11 @@ bool StaticGrid::PatchBoxes() {
     };
     b2AABB bounds = m_changed[0].first == 0 ? m_changed[0].second : m_items[0].box;
     for (uint32_t i = 0; i < m_items.size(); ++i) bounds.Combine(after(i));
-    bool same = std::memcmp(&bounds, &m_bounds, sizeof bounds) == 0;
-    for (size_t c = 0; same && c < m_changed.size(); ++c)
-        same = SameCells(m_items[m_changed[c].first].box, m_changed[c].second);
-    if (!same) return false;
+    if (std::memcmp(&bounds, &m_bounds, sizeof bounds) != 0) return false;
+    bool sameCells = true;
+    for (size_t c = 0; sameCells && c < m_changed.size(); ++c)
+        sameCells = SameCells(m_items[m_changed[c].first].box, m_changed[c].second);
+    if (!sameCells) return Recount();
     for (const auto& [item, box] : m_changed) {
         m_items[item].box = box;
         for (int y = Row(box.lowerBound.y); y <= Row(box.upperBound.y); ++y)
@@ -180,12 +188,15 @@ bool StaticGrid::PatchBoxes() {
                     if (m_entries[k].item == item) m_entries[k].box = box;
             }
     }
-    // The lists built so far keep their items and order; their boxes follow.
-    for (size_t k = 4; k < m_listItems.size(); ++k) {
-        const uint16_t item = m_listItems[k];
-        if (item == kNoItem) continue;
-        for (const auto& [changed, box] : m_changed) {
-            if (changed != item) continue;
+    PatchListBoxes();
+    return true;
+}
+
+void StaticGrid::PatchListBoxes() {
+    // The lists built so far keep their items and order; their boxes follow (in lists built
+    // again since, the old places are unused).
+    for (const auto& [item, box] : m_changed) {
+        for (uint32_t k : m_slots[item]) {
             Quad& quad = m_quads[k / 4];
             const size_t lane = k % 4;
             quad.minX[lane] = box.lowerBound.x;
@@ -194,6 +205,32 @@ bool StaticGrid::PatchBoxes() {
             quad.maxY[lane] = box.upperBound.y;
         }
     }
+}
+
+bool StaticGrid::Recount() {
+    // Lists out of the way of the moved boxes keep their cells' entries, so their items and
+    // order; the others are built again when next asked for. Past a bound on the lists' store,
+    // a full build starts it afresh.
+    if (m_listItems.size() > kMaxListItems) return false;
+    for (const auto& [item, box] : m_changed) {
+        if (m_lists.empty()) break;
+        const b2AABB& was = m_items[item].box;
+        for (const b2AABB& b : {was, box}) {
+            const int x0 = Column(b.lowerBound.x), x1 = Column(b.upperBound.x);
+            const int y0 = Row(b.lowerBound.y), y1 = Row(b.upperBound.y);
+            // A list from cell (x, y) covers x..x+dx, y..y+dy: those reaching the box's cells.
+            for (int y = std::max(0, y0 - 1); y <= y1; ++y)
+                for (int x = std::max(0, x0 - 1); x <= x1; ++x)
+                    for (int shape = 0; shape < 4; ++shape)
+                        if (x + (shape & 1) >= x0 && y + (shape >> 1) >= y0)
+                            m_lists[static_cast<size_t>(y * m_columns + x) * 4 +
+                                    static_cast<size_t>(shape)]
+                                .version = 0;
+        }
+    }
+    for (const auto& [item, box] : m_changed) m_items[item].box = box;
+    FillCells();
+    PatchListBoxes();
     return true;
 }
 

@@ -102,6 +102,7 @@ private:
     // Items (indexes) a box over the cells from one cell meets, in the walk's order; built when
     // first asked for after a Rebuild.
     static constexpr uint16_t kNoItem = 0xffff;  // lists name at most 0xffff items: 0..0xfffe
+    static constexpr size_t kMaxListItems = 8192;
     struct List {
         uint32_t start = 0;  // into m_listItems, a multiple of 4; m_quads[start / 4] on
         uint16_t count = 0;
@@ -133,8 +134,11 @@ private:
     [[gnu::noinline]] void BuildList(size_t index, int x0, int x1, int y0, int y1);
     void Refresh(b2World& world);
     void Build();
-    // Moves the boxes in m_changed into place when none leaves its cells or moves the bounds.
+    // Moves the boxes in m_changed into place: false when the bounds move (a full build).
     bool PatchBoxes();
+    void PatchListBoxes();
+    bool Recount();
+    void FillCells();
     bool SameCells(const b2AABB& a, const b2AABB& b) const {
         return Column(a.lowerBound.x) == Column(b.lowerBound.x) &&
                Column(a.upperBound.x) == Column(b.upperBound.x) &&
@@ -182,6 +186,7 @@ private:
     std::vector<Quad> m_quads;          // the boxes of m_listItems, four by four
     uint16_t m_listVersion = 0;
     std::vector<uint32_t> m_seen;  // BuildList's scratch: per item, the build that took it
+    std::vector<std::vector<uint32_t>> m_slots;  // per item, its places in m_listItems
     uint32_t m_seenStamp = 0;
     b2AABB m_bounds{};
     float m_invCell = 1.0f;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/detail/PixelBatch.h"
+#include "engine/render/detail/RasterWalk.h"
 #include "engine/render/detail/Rasterizer.h"
 
 namespace engine::render_detail {
@@ -47,18 +48,6 @@ bool MakeForm(float cx, float cy, float ux, float uy, float vx, float vy, Form& 
     f.rowScale = std::fabs(j) / syy;
     f.minor = minor;
     return std::isfinite(f.m00) && std::isfinite(f.m01) && std::isfinite(f.m11);
-}
-
-// ceil and floor for pixel bounds, held to +-1e9 first (NaN lands on -1e9).
-int CeilPixel(float v) {
-    v = std::min(std::max(v, -1e9f), 1e9f);
-    const int i = static_cast<int>(v);
-    return i + (static_cast<float>(i) < v ? 1 : 0);
-}
-int FloorPixel(float v) {
-    v = std::min(std::max(v, -1e9f), 1e9f);
-    const int i = static_cast<int>(v);
-    return i - (static_cast<float>(i) > v ? 1 : 0);
 }
 
 // Coverage of the pixel whose centre is (dx, dy) from the centre: half a pixel minus the
@@ -198,26 +187,47 @@ void Rasterizer::Ellipse(float cx, float cy, float ux, float uy, float vx, float
     const float ko = outer * outer * f.syy, ki = inner > 0.0f ? inner * inner * f.syy : 0.0f;
     // The recorder's rows allow a pixel beyond the rim.
     const float height = std::min(std::sqrt(ko), std::sqrt(f.syy) + 1.0f);
-    const int ys = std::max(m_clip.y0, FloorPixel(cy - height));
-    const int ye = std::min(m_clip.y1, CeilPixel(cy + height));
+    const int ys = std::max(m_clip.y0, FloorInt(cy - height));
+    const int ye = std::min(m_clip.y1, CeilInt(cy + height));
     const float slope = f.sxy / f.syy;
     for (int y = ys; y < ye; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float h2 = ko - dy * dy;
         if (h2 <= 0.0f) continue;
         const float xc = cx + slope * dy;
-        const float half = f.rowScale * std::sqrt(h2);
-        const int xs = std::max(m_clip.x0, FloorPixel(xc - half));
-        const int xe = std::min(m_clip.x1, CeilPixel(xc + half));
-        if (xs >= xe) continue;
-        int fs = xe, fe = xe;
         const float i2 = ki - dy * dy;
-        if (i2 > 0.0f) {
-            const float ih = f.rowScale * std::sqrt(i2);
-            fs = std::max(xs, CeilPixel(xc - ih - 0.5f));
-            fe = std::min(xe, FloorPixel(xc + ih - 0.5f) + 1);
+        const bool inside = i2 > 0.0f;
+        int xs, xe, fs, fe;
+#if defined(__SSE2__)
+        // Both square roots and the row's four bounds at once; floor(v) is -ceil(-v).
+        const __m128 roots = _mm_mul_ps(_mm_sqrt_ps(_mm_setr_ps(h2, inside ? i2 : 0.0f, 0, 0)),
+                                        _mm_set1_ps(f.rowScale));
+        const float half = _mm_cvtss_f32(roots);
+        const float ih = _mm_cvtss_f32(_mm_shuffle_ps(roots, roots, 1));
+        const I32x4 bounds = reinterpret_cast<I32x4>(
+            CeilInt4(_mm_setr_ps(-(xc - half), xc + half, xc - ih - 0.5f, -(xc + ih - 0.5f))));
+        xs = std::max(m_clip.x0, -bounds[0]);
+        xe = std::min(m_clip.x1, bounds[1]);
+        if (xs >= xe) continue;
+        fs = fe = xe;
+        if (inside) {
+            fs = std::max(xs, bounds[2]);
+            fe = std::min(xe, 1 - bounds[3]);
             if (fs > fe) fs = fe = xe;
         }
+#else
+        const float half = f.rowScale * std::sqrt(h2);
+        xs = std::max(m_clip.x0, FloorInt(xc - half));
+        xe = std::min(m_clip.x1, CeilInt(xc + half));
+        if (xs >= xe) continue;
+        fs = fe = xe;
+        if (inside) {
+            const float ih = f.rowScale * std::sqrt(i2);
+            fs = std::max(xs, CeilInt(xc - ih - 0.5f));
+            fe = std::min(xe, FloorInt(xc + ih - 0.5f) + 1);
+            if (fs > fe) fs = fe = xe;
+        }
+#endif
         uint32_t* row = m_pixels + static_cast<size_t>(y) * m_pitch;
 #if defined(__GNUC__) || defined(__clang__)
         const bool thinRims = fs < fe && fs - xs <= 2 && xe - fe <= 2;

@@ -154,6 +154,12 @@ TEST(StaticGrid, MovedBodiesAnswerAsARebuiltGrid) {
         {"wall, out of the bounds", {3.25f, 0}, {0.5f, 0}, 0},
         {"wall, back in", {3.75f, 0}, {-0.5f, 0}, 0},
     };
+    // Pushed back and forth across rows, many times: lists near it are built again each time
+    // (past a bound, the whole grid is).
+    std::vector<Move> pushes;
+    for (int i = 0; i < 80; ++i)
+        pushes.push_back(
+            {"bar, pushed", {0.3f, i % 2 ? 2.9f : 2.5f}, {0, i % 2 ? -0.4f : 0.4f}, 0});
     StaticGrid grid;
     grid.Rebuild(world);
     std::mt19937 rng(5);
@@ -164,7 +170,9 @@ TEST(StaticGrid, MovedBodiesAnswerAsARebuiltGrid) {
         boxes.push_back(Box(cx - h, cy - h, cx + h, cy + h));
     }
     for (const b2AABB& box : boxes) Query(grid, box);  // lists built before the moves
-    for (const Move& m : moves) {
+    std::vector<Move> all(std::begin(moves), std::end(moves));
+    all.insert(all.end(), pushes.begin(), pushes.end());
+    for (const Move& m : all) {
         b2Body* body = BodyAt(world, m.at.x, m.at.y);
         ASSERT_NE(body, nullptr) << m.what;
         body->SetTransform(body->GetPosition() + m.by, body->GetAngle() + m.turn);
