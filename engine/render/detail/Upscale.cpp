@@ -47,8 +47,8 @@ inline U32x4 Lerp4(U32x4 a, U32x4 b, U32x4 w16) {
 #if defined(CC_UPSCALE_AVX2)
 // Lerp4 eight lanes at a time where the processor has AVX2: the same 16-bit arithmetic, so the
 // same bytes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Lerp8(__m256i a, __m256i b,
-                                                                 __m256i w, __m256i iw) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Lerp8(__m256i a, __m256i b, __m256i w,
+                                                                 __m256i iw) {
     const __m256i lo = _mm256_set1_epi32(0x00FF00FF);
     const __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, lo), iw),
                                         _mm256_mullo_epi16(_mm256_and_si256(b, lo), w));
