@@ -66,6 +66,11 @@ public:
 
 private:
     struct Setup;
+    // ConvexFill(), with a texture when one is given.
+    void ConvexWalk(const RVertex* points, size_t count, const Image* texture);
+    // Draws the two triangles at `v` as one quad where they make one with the texture mapped
+    // linearly across it; false, drawing nothing, otherwise.
+    bool TexturedQuad(const RVertex* v, const Image* texture);
     static bool Planes(Setup& s, const RVertex* const v[3], const Image* texture);
     // Calls row(y, xs, xe) for every row of the triangle with vertices sorted by (y, x).
     template <class RowFn>
