@@ -3,6 +3,7 @@
 // painted in 16-bit channels, the colour as an 8.7 fixed-point run stepped per pixel pair, the
 // coverage in floats, the blend with BlendOver's integer arithmetic.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CC_BAND_AVX2 1
 #endif
 
 namespace engine::render_detail {
@@ -231,6 +236,102 @@ alignas(16) constexpr float kLimits[2 * kStretch] = {
         PaintLong(out, n, room, s, fx, fy);
 }
 
+struct Target {
+    uint32_t* pixels;
+    int width, pitch;
+    IntRect clip;
+};
+
+#if defined(CC_BAND_AVX2)
+// Stretch() eight pixels at a time where the processor has AVX2: the same arithmetic, pixels 0
+// to 3 of a group in the low half of each register and 4 to 7 in the high half (unpacks and
+// packs stay within halves), every step taken as Stretch() takes it, four pixels at a time, so
+// the bytes are the same. The row must have room for the last group's eight lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline void Stretch8(uint32_t* out, int n,
+                                                                 const QuadSetup& s, float fx,
+                                                                 float fy) {
+    const __m128 x = _mm_set1_ps(fx), y = _mm_set1_ps(fy);
+    __m128 col = _mm_add_ps(_mm_add_ps(s.colBase, _mm_mul_ps(s.colDx, x)), _mm_mul_ps(s.colDy, y));
+    col = _mm_min_ps(_mm_max_ps(col, _mm_setzero_ps()), _mm_set1_ps(32767.0f));
+    const __m128i c32 = _mm_cvttps_epi32(col);
+    const __m128i lo0 = _mm_adds_epi16(_mm_packs_epi32(c32, c32), s.pair);
+    const __m128i hi0 = _mm_adds_epi16(lo0, s.two);
+    const __m128 cov =
+        _mm_add_ps(_mm_add_ps(s.covBase, _mm_mul_ps(s.covDx, x)), _mm_mul_ps(s.covDy, y));
+    const __m128 c10 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x00), s.iota1);
+    const __m128 c20 = _mm_add_ps(_mm_shuffle_ps(cov, cov, 0x55), s.iota2);
+    __m256i lo =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(lo0), _mm_adds_epi16(lo0, s.four), 1);
+    __m256i hi =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(hi0), _mm_adds_epi16(hi0, s.four), 1);
+    __m256 c1 = _mm256_insertf128_ps(_mm256_castps128_ps256(c10), _mm_add_ps(c10, s.four1), 1);
+    __m256 c2 = _mm256_insertf128_ps(_mm256_castps128_ps256(c20), _mm_add_ps(c20, s.four2), 1);
+    const __m256i four = _mm256_broadcastsi128_si256(s.four);
+    const __m256 four1 = _mm256_broadcast_ps(&s.four1), four2 = _mm256_broadcast_ps(&s.four2);
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255),
+                  half = _mm256_set1_epi16(128), div = _mm256_set1_epi16(257);
+    const float* limit = kLimits + (kStretch - n);
+    for (int i = 0; i < n; i += 8, limit += 8) {
+        const __m256 k = _mm256_min_ps(_mm256_max_ps(_mm256_min_ps(c1, c2), _mm256_setzero_ps()),
+                                       _mm256_loadu_ps(limit));
+        const __m256i k32 = _mm256_cvttps_epi32(k);
+        __m256i k16 = _mm256_packs_epi32(k32, k32);
+        k16 = _mm256_unpacklo_epi16(k16, k16);
+        const __m256i slo =
+            _mm256_max_epi16(_mm256_mulhi_epi16(lo, _mm256_unpacklo_epi32(k16, k16)), zero);
+        const __m256i shi =
+            _mm256_max_epi16(_mm256_mulhi_epi16(hi, _mm256_unpackhi_epi32(k16, k16)), zero);
+        lo = _mm256_adds_epi16(_mm256_adds_epi16(lo, four), four);
+        hi = _mm256_adds_epi16(_mm256_adds_epi16(hi, four), four);
+        c1 = _mm256_add_ps(_mm256_add_ps(c1, four1), four1);
+        c2 = _mm256_add_ps(_mm256_add_ps(c2, four2), four2);
+        __m256i* at = reinterpret_cast<__m256i*>(out + i);
+        const __m256i dst = _mm256_loadu_si256(at);
+        const __m256i dlo = _mm256_unpacklo_epi8(dst, zero), dhi = _mm256_unpackhi_epi8(dst, zero);
+        const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+        const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+        const __m256i tlo =
+            _mm256_add_epi16(_mm256_mullo_epi16(dlo, _mm256_xor_si256(alo, full)), half);
+        const __m256i thi =
+            _mm256_add_epi16(_mm256_mullo_epi16(dhi, _mm256_xor_si256(ahi, full)), half);
+        _mm256_storeu_si256(
+            at, _mm256_packus_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(tlo, div), slo),
+                                    _mm256_add_epi16(_mm256_mulhi_epu16(thi, div), shi)));
+    }
+}
+
+// The rows of a run: [first, first + rows) with their spans, short ones by Stretch8.
+[[gnu::target("avx2"), gnu::noinline]] void PaintRows8(const Target& t, const QuadSetup& s,
+                                                       const int (*spans)[2], int first, int rows) {
+    for (int k = 0; k < rows; ++k) {
+        const int xs = spans[k][0], xe = spans[k][1];
+        if (xs >= xe) continue;
+        const int n = xe - xs, room = t.width - xs;
+        uint32_t* row = t.pixels + static_cast<size_t>(first + k) * t.pitch + xs;
+        const float fx = static_cast<float>(xs) + 0.5f - s.ox;
+        const float fy = static_cast<float>(first + k) + 0.5f - s.oy;
+        if (n <= kStretch && ((n + 7) & ~7) <= room) {
+            Stretch8(row, n, s, fx, fy);
+            continue;
+        }
+        for (int i = 0; i < n; i += kStretch) {
+            const int m = std::min(kStretch, n - i);
+            if (((m + 7) & ~7) <= room - i)
+                Stretch8(row + i, m, s, fx + static_cast<float>(i), fy);
+            else
+                Paint(row + i, m, room - i, s, fx + static_cast<float>(i), fy);
+        }
+    }
+}
+
+std::atomic<bool> g_allowWide{true};
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && g_allowWide.load(std::memory_order_relaxed);
+}
+#endif
+
 // One side of the quad from its top corner down: ConvexFill's edge walk, so the spans are its.
 struct Chain {
     int at, step;
@@ -252,12 +353,6 @@ struct Chain {
         }
         return false;
     }
-};
-
-struct Target {
-    uint32_t* pixels;
-    int width, pitch;
-    IntRect clip;
 };
 
 // One convex quad: ConvexFill's rows, painted by Stretch.
@@ -334,6 +429,12 @@ void FillQuad(const Target& t, const RVertex* const q[4]) {
             spans[k][0] = one[0][0], spans[k][1] = one[0][1];
             ++k;
         }
+#if defined(CC_BAND_AVX2)
+        if (HasAvx2()) {
+            PaintRows8(t, s, spans, first, rows);
+            continue;
+        }
+#endif
         for (int k = 0; k < rows; ++k) {
             const int xs = spans[k][0], xe = spans[k][1];
             if (xs >= xe) continue;
@@ -388,6 +489,14 @@ void Rasterizer::Band(const RVertex* outer, const RVertex* inner, size_t n, bool
         Triangle(*q[0], *q[1], *q[2], nullptr);
         Triangle(*q[0], *q[2], *q[3], nullptr);
     }
+}
+
+void Rasterizer::AllowWideBands(bool allow) {
+#if defined(CC_BAND_AVX2)
+    g_allowWide.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
 }
 
 }  // namespace engine::render_detail

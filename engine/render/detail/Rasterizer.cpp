@@ -324,7 +324,9 @@ void PaintFours(const Span& sp, int i, int i1, uint32_t flat, const Image* tex) 
             }
             u += du, v += dv;
             if constexpr (kFlat) {
-                if (flat != 0xFFFFFFFFu) src = Modulate4(src, Splat4(flat));
+                // Clear texels (most of a glyph's box) stay clear.
+                if (flat != 0xFFFFFFFFu && AnyLane(reinterpret_cast<I32x4>(src != 0)))
+                    src = Modulate4(src, Splat4(flat));
             } else {
                 src = Modulate4(src,
                                 (Whole(a) << 24) | (Whole(r) << 16) | (Whole(g) << 8) | Whole(b));
@@ -623,8 +625,46 @@ void Rasterizer::Fill(uint32_t argb) {
 }
 
 void Rasterizer::Triangles(const RVertex* vertices, size_t count, const Image* texture) {
-    for (size_t i = 0; i + 2 < count; i += 3)
+    for (size_t i = 0; i + 2 < count;) {
+        // Textured quads (text, icons, flags) come as two triangles of a fan: walked as one,
+        // each row is one span instead of two.
+        if (texture && i + 5 < count && TexturedQuad(vertices + i, texture)) {
+            i += 6;
+            continue;
+        }
         Triangle(vertices[i], vertices[i + 1], vertices[i + 2], texture);
+        i += 3;
+    }
+}
+
+bool Rasterizer::TexturedQuad(const RVertex* v, const Image* texture) {
+    // (a, b, c) and (a, c, d), one colour, no coverage ramp.
+    if (std::memcmp(&v[3], &v[0], sizeof(RVertex)) != 0 ||
+        std::memcmp(&v[4], &v[2], sizeof(RVertex)) != 0)
+        return false;
+    const RVertex quad[4] = {v[0], v[1], v[2], v[5]};
+    const uint32_t colour = ColourBits(quad[0].color);
+    for (const RVertex& p : quad)
+        if (ColourBits(p.color) != colour || !(p.cov >= 1.0f) || !(p.cov2 >= 1.0f) || !Finite(p))
+            return false;
+    // Upright, the texture across it along x only, as text and icons are drawn: each row's
+    // texel row is the same either way.
+    const RVertex &a = quad[0], &b = quad[1], &c = quad[2], &d = quad[3];
+    if (a.y != b.y || c.y != d.y || a.x != d.x || b.x != c.x || a.x == b.x || a.y == d.y ||
+        a.v != b.v || c.v != d.v || a.u != d.u || b.u != c.u)
+        return false;
+    // A row's texel run is held inside the image by moving its start (Row's MakeRun): split at
+    // the diagonal, only the left triangle's rows moved. Quads whose first and last pixel
+    // centres map inside the image move none either way.
+    const float w = static_cast<float>(texture->width);
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const float first = static_cast<float>(CeilInt(x0 - 0.5f)) + 0.5f;
+    const float last = static_cast<float>(CeilInt(x1 - 0.5f)) - 0.5f;
+    auto texel = [&](float x) { return (a.u + (x - a.x) * (b.u - a.u) / (b.x - a.x)) * w - 0.5f; };
+    const float t0 = texel(first), t1 = texel(last);
+    if (!(std::min(t0, t1) >= -1e-4f && std::max(t0, t1) <= w - 1.0f + 1e-4f)) return false;
+    ConvexWalk(quad, 4, texture);
+    return true;
 }
 
 void Rasterizer::Triangle(const RVertex& va, const RVertex& vb, const RVertex& vc,
@@ -968,7 +1008,11 @@ void Rasterizer::Shade(const Setup& s, const Image* texture, Walk&& walk) {
 }
 
 void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
-    if (!m_pixels || m_clip.empty() || count < 3) return;
+    ConvexWalk(pts, count, nullptr);
+}
+
+void Rasterizer::ConvexWalk(const RVertex* pts, size_t count, const Image* texture) {
+    if (!m_pixels || m_clip.empty() || count < 3 || (texture && texture->empty())) return;
     const int n = static_cast<int>(count);
     for (int i = 0; i < n; ++i)
         if (!Finite(pts[i])) return;
@@ -993,10 +1037,10 @@ void Rasterizer::ConvexFill(const RVertex* pts, size_t count) {
     s.secondRamp = minCov2 < 1.0f;
     if (s.flatColor && pts[0].color.a == 0) return;
     const RVertex* const tri[3] = {&pts[0], &pts[n / 3], &pts[(2 * n) / 3]};
-    if (!Planes(s, tri, nullptr)) return;
+    if (!Planes(s, tri, texture)) return;
 
     // Two chains from the top point to the bottom one, walked down row by row.
-    Shade(s, nullptr, [&](auto&& row) {
+    Shade(s, texture, [&](auto&& row) {
         PolygonChain left{top, 1, pts, n}, right{top, -1, pts, n};
         for (int y = ys; y < ye; ++y) {
             const float py = static_cast<float>(y) + 0.5f;

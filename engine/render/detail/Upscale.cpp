@@ -5,6 +5,11 @@
 
 #include "engine/render/detail/PixelBatch.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CC_UPSCALE_AVX2 1
+#endif
+
 namespace engine::render_detail {
 
 namespace {
@@ -36,6 +41,59 @@ inline U32x4 Lerp4(U32x4 a, U32x4 b, U32x4 w16) {
                                        reinterpret_cast<U16x8>(y) * w);
     };
     return ((mix(a & lo, b & lo) >> 8) & lo) | (mix((a >> 8) & lo, (b >> 8) & lo) & ~lo);
+}
+#endif
+
+#if defined(CC_UPSCALE_AVX2)
+// Lerp4 eight lanes at a time where the processor has AVX2: the same 16-bit arithmetic, so the
+// same bytes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Lerp8(__m256i a, __m256i b, __m256i w,
+                                                                 __m256i iw) {
+    const __m256i lo = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, lo), iw),
+                                        _mm256_mullo_epi16(_mm256_and_si256(b, lo), w));
+    const __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), iw),
+                                        _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), w));
+    return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(lo, ag));
+}
+
+// out[x] = Lerp(top[x], bottom[x], w) for x in [0, n) eight at a time; returns where it stopped.
+[[gnu::target("avx2"), gnu::noinline]] int Down8(const uint32_t* top, const uint32_t* bottom,
+                                                 uint32_t* out, int n, uint32_t w) {
+    const __m256i w16 = _mm256_set1_epi16(static_cast<short>(w));
+    const __m256i iw16 = _mm256_set1_epi16(static_cast<short>(256 - w));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Lerp8(a, b, w16, iw16));
+    }
+    return x;
+}
+
+// The doubling of Across for k in [from, to), eight source pixels at a time; returns where it
+// stopped. Unpacks work within halves, so the halves are put in order after them.
+[[gnu::target("avx2"), gnu::noinline]] int Doubled8(const uint32_t* row, int from, int to,
+                                                    uint32_t* out) {
+    const __m256i w192 = _mm256_set1_epi16(192), w64 = _mm256_set1_epi16(64);
+    int k = from;
+    for (; k + 8 <= to; k += 8) {
+        const __m256i mid = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k - 1));
+        const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k + 1));
+        const __m256i even = Lerp8(left, mid, w192, w64);
+        const __m256i odd = Lerp8(mid, right, w64, w192);
+        const __m256i a = _mm256_unpacklo_epi32(even, odd), b = _mm256_unpackhi_epi32(even, odd);
+        __m256i* at = reinterpret_cast<__m256i*>(out + 2 * k);
+        _mm256_storeu_si256(at, _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(at + 1, _mm256_permute2x128_si256(a, b, 0x31));
+    }
+    return k;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
 #endif
 
@@ -107,7 +165,11 @@ void Across(const uint32_t* row, const Columns& columns, uint32_t* out) {
     if (from < to) {
         AcrossTaps(row, columns.taps, 0, 2 * from, out);
         const U32x4 w192 = Splat4(192u | 192u << 16), w64 = Splat4(64u | 64u << 16);
-        for (int k = from; k < to; k += 4) {
+        int k = from;
+#if defined(CC_UPSCALE_AVX2)
+        if (HasAvx2()) k = Doubled8(row, from, to, out);
+#endif
+        for (; k < to; k += 4) {
             const U32x4 mid = Load4(row + k);
             const U32x4 even = Lerp4(Load4(row + k - 1), mid, w192);
             const U32x4 odd = Lerp4(mid, Load4(row + k + 1), w64);
@@ -150,6 +212,9 @@ void UpscaleRows(const PixelView& src, uint32_t* dst, int dstWidth, int dstHeigh
         const uint32_t* bottom = across(ty.x1, ty.x0);
         uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch);
         int x = 0;
+#if defined(CC_UPSCALE_AVX2)
+        if (HasAvx2()) x = Down8(top, bottom, out, dstWidth, ty.w);
+#endif
 #if defined(__GNUC__) || defined(__clang__)
         const U32x4 w = Splat4(ty.w | (ty.w << 16));
         for (; x + 4 <= dstWidth; x += 4)

@@ -61,8 +61,8 @@ void WorkerPool::WorkerLoop() {
         lock.unlock();
         Work(*slot, true);
         lock.lock();
-        --slot->busy;
-        m_done.notify_all();
+        // Only a slot's last worker out is waited for.
+        if (--slot->busy == 0) m_done.notify_all();
     }
 }
 

@@ -434,3 +434,48 @@ TEST(Raster, APointGivenTwiceLeavesNoSeamOnTheEdge) {
             }
     }
 }
+
+TEST(Raster, TexturedQuadsDrawnAsOneLookLikeTheirTwoTriangles) {
+    // Text, icons and flags come as the two triangles of a quad. Upright ones are walked as
+    // one, which may round a texel coordinate differently (a step in a few pixels), never more;
+    // the others (turned, trapezoids, stretched past their texels' centres) keep their
+    // triangles' bytes.
+    auto img = std::make_shared<Image>(7, 5);
+    for (size_t i = 0; i < img->pixels.size(); ++i)
+        img->pixels[i] = i % 3 ? PackArgb(230, 200 - 20 * (i % 7), 40 * (i / 7), 90) : 0;
+    struct Quad {
+        Vector2 p[4];
+        Rgba8 tint;
+    };
+    const Quad quads[] = {
+        {{{2, 3}, {9, 3}, {9, 8}, {2, 8}}, {255, 255, 255, 255}},  // one texel a pixel
+        {{{12, 2.6f}, {15.4f, 2.6f}, {15.4f, 13.1f}, {12, 13.1f}}, {90, 255, 140, 200}},
+        {{{26, 28.4f}, {33, 28.4f}, {33, 35.2f}, {26, 35.2f}}, {255, 90, 255, 160}},  // clipped
+        {{{17.3f, 2.6f}, {32.9f, 2.6f}, {32.9f, 13.1f}, {17.3f, 13.1f}}, {255, 255, 255, 255}},
+        {{{5.2f, 14.1f}, {17.8f, 17.3f}, {14.6f, 29.9f}, {2.0f, 26.7f}}, {255, 255, 255, 255}},
+        {{{22.4f, 18.2f}, {31.6f, 18.2f}, {33.0f, 27.5f}, {19.0f, 27.5f}}, {255, 255, 255, 255}}};
+    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Target one(36, 36), two(36, 36);
+    const IntRect clip{0, 1, 36, 34};
+    one.raster.SetClip(&clip);
+    two.raster.SetClip(&clip);
+    for (const Quad& q : quads) {
+        RVertex v[4];
+        for (int k = 0; k < 4; ++k) v[k] = {q.p[k].x, q.p[k].y, uv[k].x, uv[k].y, q.tint, 1, 1};
+        const RVertex fan[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+        one.raster.Triangles(fan, 6, img.get());
+        two.raster.Triangle(v[0], v[1], v[2], img.get());
+        two.raster.Triangle(v[0], v[2], v[3], img.get());
+        int changed = 0, largest = 0;
+        for (size_t i = 0; i < one.pixels.size(); ++i)
+            for (int s = 0; s < 32; s += 8) {
+                const int d = std::abs(static_cast<int>((one.pixels[i] >> s) & 255) -
+                                       static_cast<int>((two.pixels[i] >> s) & 255));
+                changed += d > 0;
+                largest = std::max(largest, d);
+            }
+        EXPECT_LE(largest, 1) << q.p[0].x;
+        EXPECT_LE(changed, 12) << q.p[0].x;
+        one.pixels = two.pixels;  // each quad against its own triangles
+    }
+}

@@ -39,9 +39,9 @@ TEST(Upscale, EveryPixelBlendsItsFourSourcesInAnyBand) {
         int sw, sh, dw, dh;
     };
     // Widths off the four-pixel step, half and three-quarter scales, a shrink, a single row,
-    // doublings whose regular middle is not a whole number of four-pixel steps.
-    const Case cases[] = {{270, 480, 540, 960}, {13, 9, 27, 17}, {31, 40, 41, 53},
-                          {40, 30, 23, 19},     {7, 1, 14, 3},   {11, 6, 22, 12}};
+    // doublings whose regular middle is not a whole number of four- or eight-pixel steps.
+    const Case cases[] = {{270, 480, 540, 960}, {13, 9, 27, 17}, {31, 40, 41, 53}, {40, 30, 23, 19},
+                          {7, 1, 14, 3},        {11, 6, 22, 12}, {15, 4, 30, 8}};
     uint32_t seed = 99u;
     for (const Case& c : cases) {
         const int pitch = c.sw + 3;
