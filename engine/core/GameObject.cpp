@@ -12,6 +12,8 @@ GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name
     t->m_hooks = 0;
     t->m_awoken = true;  // the transform has no lifecycle of its own
     m_transform = t.get();
+    // Most objects get a few components: one allocation instead of growing 1, 2, 4.
+    m_components.reserve(4);
     m_components.push_back(std::move(t));
 }
 
@@ -42,6 +44,17 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+    // A leaf (a pooled effect, most often) changes alone: no list to build.
+    if (m_transform->children().empty()) {
+        const bool now = parentActive && m_activeSelf;
+        if (now == m_activeInHierarchy) return;
+        m_activeInHierarchy = now;
+        if (now)
+            m_scene->Activate(*this);
+        else
+            m_scene->Deactivate(*this);
+        return;
+    }
     // Flip the flags of the whole subtree first, so callbacks see a consistent hierarchy.
     std::vector<Ref<GameObject>> changed;
     CollectActivityChanges(parentActive, changed);

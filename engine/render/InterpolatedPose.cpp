@@ -6,10 +6,19 @@
 
 namespace engine {
 
+namespace {
+// The tree's renderers, inactive ones too, in hierarchy order (refreshing moves nothing).
+void RefreshRenderers(const Transform& t) {
+    for (const auto& c : t.gameObject().components())
+        if (Drawable* d = GameObject::As<Drawable>(c.get())) d->RefreshInterpolator();
+    for (const Transform* child : t.children()) RefreshRenderers(*child);
+}
+}  // namespace
+
 void InterpolatedPose::OnEnable() {
     m_valid = false;
     // Renderers enabled before this component was added have not seen it yet.
-    for (Drawable* d : GetComponentsInChildren<Drawable>(true)) d->RefreshInterpolator();
+    RefreshRenderers(transform());
 }
 
 RenderPose InterpolatedPose::Sample() {
