@@ -66,6 +66,7 @@ Scene::~Scene() {
         if (!root) root = m_objects.front().get();
         DestroyNow(*root);
     }
+    m_systemTypes.clear();
     m_systems.clear();
     m_systemIndex.clear();
     ForgetCurrent(this);
@@ -522,9 +523,11 @@ void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
         [](int o, const std::unique_ptr<SceneSystem>& s) { return o < s->executionOrder(); });
     m_systems.insert(at, std::move(system));
     m_systemIndex.clear();
+    m_systemTypes.clear();
     for (size_t i = 0; i < m_systems.size(); ++i) {
-        const SceneSystem& s = *m_systems[i];
+        SceneSystem& s = *m_systems[i];
         m_systemIndex.emplace(typeid(s), i);
+        m_systemTypes.emplace_back(&typeid(s), &s);
     }
 }
 

@@ -142,8 +142,7 @@ public:
     // ---- modules ----
     template <class T>
     T& GetSystem() {
-        auto it = m_systemIndex.find(typeid(T));
-        if (it != m_systemIndex.end()) return static_cast<T&>(*m_systems[it->second]);
+        if (SceneSystem* s = SystemOfType(typeid(T))) return static_cast<T&>(*s);
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
         AddSystem(std::move(owned));
@@ -151,13 +150,18 @@ public:
     }
     template <class T>
     T* FindSystem() const {
-        auto it = m_systemIndex.find(typeid(T));
-        return it == m_systemIndex.end() ? nullptr : static_cast<T*>(m_systems[it->second].get());
+        return static_cast<T*>(SystemOfType(typeid(T)));
     }
 
 private:
     friend class GameObject;
     friend class Behaviour;
+    SceneSystem* SystemOfType(const std::type_info& type) const {
+        for (const auto& [info, system] : m_systemTypes)
+            if (info == &type) return system;
+        auto it = m_systemIndex.find(type);
+        return it == m_systemIndex.end() ? nullptr : m_systems[it->second].get();
+    }
     friend class Transform;
 
     // Lifecycle plumbing used by GameObject and Behaviour.
@@ -241,6 +245,9 @@ private:
 
     std::vector<std::unique_ptr<SceneSystem>> m_systems;
     std::unordered_map<std::type_index, size_t> m_systemIndex;
+    // The systems' type_info addresses: a few pointer compares instead of hashing a type's name
+    // (systems are asked for every frame); the map answers when one type has two addresses.
+    std::vector<std::pair<const std::type_info*, SceneSystem*>> m_systemTypes;
     SceneSingletons m_singletons;
 };
 

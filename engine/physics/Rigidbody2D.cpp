@@ -83,7 +83,11 @@ Vector2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
-    if (!CheckFinite(v, "velocity", *this)) return;
+    // The warning as a tail call: the hot path (every ball, every step) needs no frame.
+    if (!(std::isfinite(v.x) & std::isfinite(v.y))) [[unlikely]] {
+        ReportNotFinite("velocity", *this);
+        return;
+    }
     m_velocity = v;
     if (!m_state) return;
     if (m_state->body) {
@@ -101,7 +105,10 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degPerSecond) {
-    if (!CheckFinite(degPerSecond, "angular velocity", *this)) return;
+    if (!std::isfinite(degPerSecond)) [[unlikely]] {
+        ReportNotFinite("angular velocity", *this);
+        return;
+    }
     m_angularVelocity = degPerSecond;
     if (!m_state) return;
     const float w = degPerSecond * Mathf::Deg2Rad;

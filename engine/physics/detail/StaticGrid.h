@@ -45,8 +45,8 @@ public:
     void QueryStatic(const b2AABB& box, Fn&& fn) {
         if (m_entries.empty()) return;
         // A box off the grid clamps to its edge, where every entry's box test fails.
-        const int x0 = Column(box.lowerBound.x), x1 = Column(box.upperBound.x);
-        const int y0 = Row(box.lowerBound.y), y1 = Row(box.upperBound.y);
+        int x0, x1, y0, y1;
+        Cells(box, x0, x1, y0, y1);
         const int dx = x1 - x0, dy = y1 - y0;
         if ((dx | dy) > 1 || m_lists.empty()) {
             Walk(box, x0, x1, y0, y1, fn);
@@ -82,6 +82,8 @@ public:
         return Cell((x - m_bounds.lowerBound.x) * m_invCell, m_lastColumn);
     }
     int Row(float y) const { return Cell((y - m_bounds.lowerBound.y) * m_invCell, m_lastRow); }
+    // The columns and rows of a box's corners: Column and Row four at once.
+    void Cells(const b2AABB& box, int& x0, int& x1, int& y0, int& y1) const;
 
     // Fixtures of enabled dynamic and kinematic bodies; empty when there are too many to list.
     const std::vector<b2Fixture*>& moving() const { return m_moving; }
@@ -198,5 +200,26 @@ private:
     bool m_tooManyMoving = false;
     bool m_stale = true;
 };
+
+#if defined(__SSE2__)
+inline void StaticGrid::Cells(const b2AABB& box, int& x0, int& x1, int& y0, int& y1) const {
+    const __m128 v =
+        _mm_set_ps(box.upperBound.y, box.lowerBound.y, box.upperBound.x, box.lowerBound.x);
+    const __m128 origin = _mm_set_ps(m_bounds.lowerBound.y, m_bounds.lowerBound.y,
+                                     m_bounds.lowerBound.x, m_bounds.lowerBound.x);
+    const __m128 last = _mm_set_ps(m_lastRow, m_lastRow, m_lastColumn, m_lastColumn);
+    // max(v, 0) gives 0 for NaN as std::max(0, v) does; min(v, last) as std::min(v, last).
+    const __m128 scaled = _mm_mul_ps(_mm_sub_ps(v, origin), _mm_set1_ps(m_invCell));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), last);
+    alignas(16) int32_t cells[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_cvttps_epi32(clamped));
+    x0 = cells[0], x1 = cells[1], y0 = cells[2], y1 = cells[3];
+}
+#else
+inline void StaticGrid::Cells(const b2AABB& box, int& x0, int& x1, int& y0, int& y1) const {
+    x0 = Column(box.lowerBound.x), x1 = Column(box.upperBound.x);
+    y0 = Row(box.lowerBound.y), y1 = Row(box.upperBound.y);
+}
+#endif
 
 }  // namespace engine::detail

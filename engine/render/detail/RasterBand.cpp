@@ -3,6 +3,7 @@
 // painted in 16-bit channels, the colour as an 8.7 fixed-point run stepped per pixel pair, the
 // coverage in floats, the blend with BlendOver's integer arithmetic.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -323,9 +324,11 @@ struct Target {
     }
 }
 
+std::atomic<bool> g_allowWide{true};
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return has && g_allowWide.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -486,6 +489,14 @@ void Rasterizer::Band(const RVertex* outer, const RVertex* inner, size_t n, bool
         Triangle(*q[0], *q[1], *q[2], nullptr);
         Triangle(*q[0], *q[2], *q[3], nullptr);
     }
+}
+
+void Rasterizer::AllowWideBands(bool allow) {
+#if defined(CC_BAND_AVX2)
+    g_allowWide.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
 }
 
 }  // namespace engine::render_detail

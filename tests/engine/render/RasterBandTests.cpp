@@ -125,6 +125,41 @@ TEST(RasterBand, PaintsWhatItsQuadsPaint) {
     }
 }
 
+// Where the processor has AVX2 the rows go eight pixels a group; the four-pixel rows every
+// other processor takes must give the same bytes, odd row lengths and clipped tails included.
+TEST(RasterBand, EightPixelGroupsPaintTheBytesOfFour) {
+    Random rnd(29);
+    const IntRect clip{3, 2, 94, 57};
+    for (int band = 0; band < 60; ++band) {
+        const size_t n = static_cast<size_t>(rnd.Range(2, 6));
+        std::vector<Vector2> line;
+        std::vector<float> half;
+        std::vector<Rgba8> colours;
+        Vector2 p{rnd.Range(-5.0f, 105.0f), rnd.Range(-5.0f, 65.0f)};
+        for (size_t i = 0; i < n; ++i) {
+            line.push_back(p);
+            half.push_back(rnd.Range(0.0f, 14.0f));
+            colours.push_back(
+                {static_cast<uint8_t>(rnd.Range(0, 256)), static_cast<uint8_t>(rnd.Range(0, 256)),
+                 static_cast<uint8_t>(rnd.Range(0, 256)), static_cast<uint8_t>(rnd.Range(0, 256))});
+            p = p + rnd.onUnitCircle() * rnd.Range(5.0f, 60.0f);
+        }
+        std::vector<RVertex> outer, inner;
+        MakeBand(line, half, colours, outer, inner);
+        Canvas wide(100, 60), narrow(100, 60);
+        if (band % 2) {
+            wide.raster.SetClip(&clip);
+            narrow.raster.SetClip(&clip);
+        }
+        Rasterizer::AllowWideBands(true);
+        wide.raster.Band(outer.data(), inner.data(), n, band % 3 == 0);
+        Rasterizer::AllowWideBands(false);
+        narrow.raster.Band(outer.data(), inner.data(), n, band % 3 == 0);
+        Rasterizer::AllowWideBands(true);
+        ASSERT_EQ(wide.pixels, narrow.pixels) << "band " << band;
+    }
+}
+
 TEST(RasterBand, SkipsSegmentsWithBadPointsAndDrawsTheRest) {
     const float nan = std::numeric_limits<float>::quiet_NaN(),
                 inf = std::numeric_limits<float>::infinity();
