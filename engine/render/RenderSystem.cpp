@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -165,6 +166,8 @@ void RenderSystem::OnComponentDestroyed(Component& component) {
 }
 
 int RenderSystem::DrawCamera(Camera& camera, bool clear) {
+    // The last camera's items may still be recorded from.
+    FinishRecording();
     camera.SetTargetSize(m_renderer->width(), m_renderer->height());
     if (clear && camera.clearFlags() == Camera::ClearFlags::SolidColor)
         m_renderer->Clear(camera.backgroundColor());
@@ -259,32 +262,36 @@ bool RenderSystem::DrawItemsInParallel(const std::vector<Item>& items, const Cam
         if (!m_chunkPaths[c] || &m_chunkPaths[c]->backend() != recorders[c])
             m_chunkPaths[c] = std::make_unique<render_detail::PathBuilder>(*recorders[c]);
 
-    auto draw = [&](size_t c, int* particles) {
+    m_awayProjection = proj;
+    m_awayProjectionId = m_projectionId;
+    // Nothing of this call's frame: the workers may go on after it returns (items are kept).
+    auto draw = [this, list = &items](size_t c, int* particles) {
+        const std::vector<Item>& sorted = *list;
         render_detail::DrawContext ctx(*m_chunkPaths[c], m_renderer->fonts(), m_renderer->sprites(),
-                                       proj, m_quality, particles);
-        ctx.SetProjectionId(m_projectionId);
+                                       m_awayProjection, m_quality, particles);
+        ctx.SetProjectionId(m_awayProjectionId);
         const size_t end = m_chunks[c].end;
         for (size_t i = m_chunks[c].begin; i < end; ++i) {
-            if (i + kPrefetchObject < end) PrefetchObject(items[i + kPrefetchObject].drawable);
-            if (i + kPrefetchData < end) items[i + kPrefetchData].drawable->PrefetchForDraw();
-            ctx.SetPose(items[i].pose);
-            items[i].drawable->Draw(ctx);
+            if (i + kPrefetchObject < end) PrefetchObject(sorted[i + kPrefetchObject].drawable);
+            if (i + kPrefetchData < end) sorted[i + kPrefetchData].drawable->PrefetchForDraw();
+            ctx.SetPose(sorted[i].pose);
+            sorted[i].drawable->Draw(ctx);
         }
     };
     std::vector<size_t>& away = m_away;
     away.clear();
     for (size_t c = 0; c < m_chunks.size(); ++c)
         if (!m_chunks[c].here) away.push_back(c);
-    std::mutex failedMutex;
-    std::exception_ptr failed;
-    const auto job = workers.Start(
+    m_awayFailed = nullptr;
+    m_awayWorkers = &workers;
+    m_awayJob = workers.Start(
         static_cast<int>(away.size()),
-        [&](int k) {
+        [this, draw](int k) {
             try {
-                draw(away[static_cast<size_t>(k)], nullptr);
+                draw(m_away[static_cast<size_t>(k)], nullptr);
             } catch (...) {
-                std::lock_guard lock(failedMutex);
-                if (!failed) failed = std::current_exception();
+                std::lock_guard lock(m_awayMutex);
+                if (!m_awayFailed) m_awayFailed = std::current_exception();
             }
         },
         true);
@@ -292,12 +299,22 @@ bool RenderSystem::DrawItemsInParallel(const std::vector<Item>& items, const Cam
         for (size_t c = 0; c < m_chunks.size(); ++c)
             if (m_chunks[c].here) draw(c, &m_particlesLeft);
     } catch (...) {
-        workers.Wait(job);
+        FinishRecording();
         throw;
     }
-    workers.Wait(job);
-    if (failed) std::rethrow_exception(failed);
     return true;
+}
+
+std::exception_ptr RenderSystem::JoinRecording() {
+    if (!m_awayWorkers) return nullptr;
+    m_awayWorkers->Wait(m_awayJob);
+    m_awayWorkers = nullptr;
+    m_awayJob = -1;
+    return std::exchange(m_awayFailed, nullptr);
+}
+
+void RenderSystem::FinishRecording() {
+    if (std::exception_ptr failed = JoinRecording()) std::rethrow_exception(failed);
 }
 
 int RenderSystem::DrawWorld(const std::vector<Camera*>& cams) {
@@ -329,18 +346,24 @@ void RenderSystem::Render() {
         m_particlesLeft = m_quality.particleBudget;
         m_renderer->BeginFrame();
         const int drawn = DrawWorld(cameras());
+        // The UI is built and recorded here while the workers record the world.
         for (const Overlay& o : m_overlays) {
             m_overlayList.Clear();
             if (o.fill) o.fill(m_overlayList);
             m_renderer->DrawUi(m_overlayList);
         }
+        FinishRecording();
         m_renderer->EndFrame();
         m_renderer->NoteDrawnObjects(drawn);
         if (m_autoPresent) m_renderer->Present();
     } catch (const std::exception& e) {
         // A broken drawable must not take the frame loop down.
+        JoinRecording();
         Log::Error(fmt::format("Rendering failed this frame: {}", e.what()));
         m_renderer->EndFrame();
+    } catch (...) {
+        JoinRecording();
+        throw;
     }
 }
 

@@ -4,9 +4,11 @@
 // then presents. Without an attached renderer (headless runs) it draws nothing but still
 // answers camera queries.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,9 +106,13 @@ private:
     // The id of `camera`'s projection this frame: a new one whenever it changes.
     uint64_t ProjectionId(const Camera& camera, const CameraProjection& projection);
     void DrawItems(const std::vector<Item>& items, const CameraProjection& proj);
-    // False when the backend cannot record on several threads; nothing is drawn then.
+    // False when the backend cannot record on several threads; nothing is drawn then. The
+    // workers may still be recording when it returns: FinishRecording joins them.
     bool DrawItemsInParallel(const std::vector<Item>& items, const CameraProjection& proj,
                              render_detail::WorkerPool& workers);
+    void FinishRecording();
+    // The same without rethrowing what failed there (returned instead).
+    std::exception_ptr JoinRecording();
     int DrawWorld(const std::vector<Camera*>& cams);
 
     Renderer* m_renderer = nullptr;
@@ -136,6 +142,13 @@ private:
     std::vector<SortKey> m_keys;
     std::vector<Chunk> m_chunks;
     std::vector<size_t> m_away;  // chunks recorded on the workers
+    // The workers' recording under way, if any, and what it reads.
+    render_detail::WorkerPool* m_awayWorkers = nullptr;
+    int m_awayJob = -1;
+    CameraProjection m_awayProjection;
+    uint64_t m_awayProjectionId = 0;
+    std::mutex m_awayMutex;
+    std::exception_ptr m_awayFailed;
     // One per chunk, on the backend's recorder of that chunk.
     std::vector<std::unique_ptr<render_detail::PathBuilder>> m_chunkPaths;
 };

@@ -134,6 +134,7 @@ void SoftwareBackend::EndScaledPass() {
     std::swap(m_surface, m_scaled);
     m_inScaledPass = false;
     Retarget();
+    m_record.passes.back().enlarges = true;
     // The enlargement is a draw of its own: it runs once the small pass is done.
     const IntRect full{0, 0, m_surface->w, m_surface->h};
     RecordedDraw c{RecordedDraw::Kind::Upscale, full, full.y0, full.y1};
@@ -239,13 +240,36 @@ void SoftwareBackend::RunPiece(int piece) {
     while (m_flight.passes[p].firstPiece > piece) --p;
     const Pass& pass = m_flight.passes[p];
     // Pieces are claimed in order, so every band of the pass before is running or done.
-    if (p > 0) {
+    if (p > 0 && pass.enlarges) {
+        AwaitSourceBands(p, piece - pass.firstPiece);
+    } else if (p > 0) {
         std::atomic<int>& before = m_flight.bandsDone[p - 1];
         const int need = m_flight.passes[p - 1].bands;
         for (int done = before.load(); done < need; done = before.load()) before.wait(done);
     }
     Replay(pass, piece - pass.firstPiece);
+    std::atomic<int>& drawn = m_flight.pieceDone[static_cast<size_t>(piece)];
+    drawn.store(1);
+    drawn.notify_all();
     if (m_flight.bandsDone[p].fetch_add(1) + 1 == pass.bands) m_flight.bandsDone[p].notify_all();
+}
+
+void SoftwareBackend::AwaitSourceBands(size_t p, int band) {
+    // Each band of the source pass waited for the whole pass before it, so any source band
+    // done means that one is done too.
+    const Pass& pass = m_flight.passes[p];
+    const Pass& src = m_flight.passes[p - 1];
+    const int64_t h = pass.target.height, sh = src.target.height;
+    const int64_t y0 = band * h / pass.bands, y1 = (band + 1) * h / pass.bands;
+    // The source rows those rows blend, with a row to spare either side for the taps' rounding.
+    const int64_t r0 = std::max<int64_t>(0, y0 * sh / h - 2);
+    const int64_t r1 = std::min<int64_t>(sh - 1, y1 * sh / h + 2);
+    for (int k = 0; k < src.bands; ++k) {
+        const int64_t k0 = k * sh / src.bands, k1 = (k + 1) * sh / src.bands;
+        if (k1 <= r0 || k0 > r1) continue;
+        std::atomic<int>& drawn = m_flight.pieceDone[static_cast<size_t>(src.firstPiece + k)];
+        while (drawn.load() == 0) drawn.wait(0);
+    }
 }
 
 void SoftwareBackend::Submit() {
@@ -280,6 +304,11 @@ void SoftwareBackend::Submit() {
         b.bandsDone = std::make_unique<std::atomic<int>[]>(b.bandsDoneSize);
     }
     for (size_t i = 0; i < b.passes.size(); ++i) b.bandsDone[i].store(0);
+    if (b.pieceDoneSize < static_cast<size_t>(pieces)) {
+        b.pieceDoneSize = static_cast<size_t>(pieces);
+        b.pieceDone = std::make_unique<std::atomic<int>[]>(b.pieceDoneSize);
+    }
+    for (int i = 0; i < pieces; ++i) b.pieceDone[i].store(0);
     m_rasterJob = m_pool->Start(pieces, [this](int piece) { RunPiece(piece); });
 }
 

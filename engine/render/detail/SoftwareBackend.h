@@ -89,6 +89,9 @@ private:
         size_t first = 0, end = 0;  // recordings
         int bands = 1;
         int firstPiece = 0;
+        // The pass enlarges the one before (its only read of it): each band waits for the
+        // source bands it blends, not the whole pass.
+        bool enlarges = false;
     };
     // One frame's recordings, in drawing order.
     struct Batch {
@@ -96,7 +99,11 @@ private:
         std::vector<Pass> passes;
         std::unique_ptr<std::atomic<int>[]> bandsDone;  // per pass
         size_t bandsDoneSize = 0;
+        std::unique_ptr<std::atomic<int>[]> pieceDone;  // per piece, 1 once drawn
+        size_t pieceDoneSize = 0;
     };
+    // Waits for the bands of pass `p - 1` that band `band` of pass `p` enlarges.
+    void AwaitSourceBands(size_t p, int band);
 
     Target CurrentTarget() const;
     // Later draws go into a new recording of the batch being recorded.
