@@ -261,9 +261,9 @@ constexpr int kNotListed = -1;
 constexpr int kListed = std::numeric_limits<int>::max();
 }  // namespace
 
-void Scene::JoinHookLists(Component& c) {
+void Scene::JoinHookLists(Component& c, unsigned hooks) {
     for (int h = 0; h < 3; ++h) {
-        if (!(c.m_hooks & (1u << h)) || c.m_hookSlot[h] != kNotListed) continue;
+        if (!(c.m_hooks & hooks & (1u << h)) || c.m_hookSlot[h] != kNotListed) continue;
         HookList& list = m_hookLists[h];
         const HookEntry entry{c.m_wakeOrder, &c};
         if (h != m_runningHook) {
@@ -281,10 +281,10 @@ void Scene::JoinHookLists(Component& c) {
     }
 }
 
-void Scene::LeaveHookLists(Component& c) {
+void Scene::LeaveHookLists(Component& c, unsigned hooks) {
     for (int h = 0; h < 3; ++h) {
         const int slot = c.m_hookSlot[h];
-        if (slot == kNotListed) continue;
+        if (slot == kNotListed || !(hooks & (1u << h))) continue;
         c.m_hookSlot[h] = kNotListed;
         HookList& list = m_hookLists[h];
         if (slot != kListed) {
@@ -304,6 +304,14 @@ void Scene::LeaveHookLists(Component& c) {
             }
         }
     }
+}
+
+void Scene::PauseUpdate(Component& c) {
+    LeaveHookLists(c, Component::kHookUpdate);
+}
+
+void Scene::ResumeUpdate(Component& c) {
+    if (c.m_started && c.m_enabledCalled) JoinHookLists(c, Component::kHookUpdate);
 }
 
 void Scene::TidyHookList(int hook) {

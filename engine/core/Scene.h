@@ -138,6 +138,12 @@ public:
     Event<> applicationQuitting;
     // Runs once, after the first scene has loaded and before its components' Start.
     void AddStartupHook(std::function<void()> hook);
+    // A component with nothing to do each frame for a while (an idle effect) leaves the Update
+    // list and comes back to its wake-order place: the calls it misses would have returned at
+    // once, so the run is the same. Resuming a component that is not started or enabled does
+    // nothing; those join when they are.
+    void PauseUpdate(Component& c);
+    void ResumeUpdate(Component& c);
 
     // ---- modules ----
     template <class T>
@@ -181,8 +187,8 @@ private:
     template <class Fn>
     void ForEachLive(Fn&& fn);
     // The per-frame hook lists: the started, enabled components whose class overrides the hook.
-    void JoinHookLists(Component& c);
-    void LeaveHookLists(Component& c);
+    void JoinHookLists(Component& c, unsigned hooks = Component::kFrameHooks);
+    void LeaveHookLists(Component& c, unsigned hooks = Component::kFrameHooks);
     template <class Fn>
     void RunHook(int hook, Fn&& fn);
     void AddSystem(std::unique_ptr<SceneSystem> system);

@@ -34,6 +34,7 @@ void ParticleSystem::Play() {
     m_playing = true;
     m_emitting = true;
     m_stopNoticePending = true;
+    scene().ResumeUpdate(*this);
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -51,6 +52,7 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) Spawn(pose);
     // Particles emitted by hand also end in a stop notice once they are gone.
     m_stopNoticePending = m_stopNoticePending || count > 0;
+    if (count > 0) scene().ResumeUpdate(*this);
 }
 
 void ParticleSystem::Spawn(const RenderPose& pose) {
@@ -129,8 +131,12 @@ void ParticleSystem::Advance(float dt) {
 }
 
 void ParticleSystem::Update() {
-    // Most systems sit idle between bursts (pooled effects, one per ball): nothing to do.
-    if (!m_playing && m_particles.empty() && !m_stopNoticePending) return;
+    // Most systems sit idle between bursts (pooled effects, one per ball): they leave the frame
+    // loop until Play or Emit.
+    if (!m_playing && m_particles.empty() && !m_stopNoticePending) {
+        scene().PauseUpdate(*this);
+        return;
+    }
     const float dt = scene().time().deltaTime();
     if (m_playing && m_emitting) {
         float before = m_elapsed;
@@ -148,6 +154,8 @@ void ParticleSystem::Update() {
     Simulate(left);
     if (!m_emitting && m_particles.empty()) {
         m_playing = false;
+        // Idle once the notice is out (before it: a receiver may play again or be destroyed).
+        scene().PauseUpdate(*this);
         if (m_stopNoticePending) NotifyStopped();
     }
 }

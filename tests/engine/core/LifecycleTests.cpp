@@ -303,3 +303,57 @@ TEST(Lifecycle, OverridesThatForwardToTheBaseHookKeepBeingCalled) {
         EXPECT_EQ(c->fixedUpdates, 3);
     }
 }
+
+// An idle component leaves the Update list and comes back in its wake-order place: each frame
+// calls exactly what a walk of every component would have called with work to do.
+TEST(Lifecycle, PausedUpdatesComeBackInWakeOrder) {
+    struct Ticker : Behaviour {
+        Ticker(Log& l, std::string n) : log(l), name(std::move(n)) {}
+        void Update() override {
+            log.push_back(name);
+            if (onUpdate) std::exchange(onUpdate, nullptr)();
+        }
+        void LateUpdate() override { log.push_back(name + ".late"); }
+        Log& log;
+        std::string name;
+        std::function<void()> onUpdate;
+    };
+    Log log;
+    Scene scene;
+    std::vector<Ticker*> t;
+    for (const char* n : {"a", "b", "c"})
+        t.push_back(&scene.CreateGameObject(n).AddComponent<Ticker>(log, n));
+    auto frame = [&] {
+        log.clear();
+        scene.Step(0.005f);
+        return log;
+    };
+    frame();
+    t[1]->onUpdate = [&] { scene.PauseUpdate(*t[1]); };
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "a.late", "b.late", "c.late"}));
+    EXPECT_EQ(frame(), (Log{"a", "c", "a.late", "b.late", "c.late"})) << "only Update is left";
+
+    // Woken by one earlier in the pass: called this pass; by one later: from the next.
+    t[0]->onUpdate = [&] { scene.ResumeUpdate(*t[1]); };
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "a.late", "b.late", "c.late"}));
+    scene.PauseUpdate(*t[1]);
+    t[2]->onUpdate = [&] { scene.ResumeUpdate(*t[1]); };
+    EXPECT_EQ(frame(), (Log{"a", "c", "a.late", "b.late", "c.late"}));
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "a.late", "b.late", "c.late"}));
+
+    // Paused and woken again inside its own Update: once a pass, as before.
+    t[1]->onUpdate = [&] {
+        scene.PauseUpdate(*t[1]);
+        scene.ResumeUpdate(*t[1]);
+    };
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "a.late", "b.late", "c.late"}));
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "a.late", "b.late", "c.late"}));
+
+    // A disabled component is not woken; enabling it brings it back.
+    t[1]->SetEnabled(false);
+    scene.ResumeUpdate(*t[1]);
+    EXPECT_EQ(frame(), (Log{"a", "c", "a.late", "c.late"}));
+    scene.PauseUpdate(*t[1]);
+    t[1]->SetEnabled(true);
+    EXPECT_EQ(frame(), (Log{"a", "b", "c", "a.late", "b.late", "c.late"}));
+}
