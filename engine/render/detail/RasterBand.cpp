@@ -3,12 +3,12 @@
 // painted in 16-bit channels, the colour as an 8.7 fixed-point run stepped per pixel pair, the
 // coverage in floats, the blend with BlendOver's integer arithmetic.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "engine/render/detail/Rasterizer.h"
+#include "engine/render/detail/WidePixels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -324,12 +324,6 @@ struct Target {
     }
 }
 
-std::atomic<bool> g_allowWide{true};
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has && g_allowWide.load(std::memory_order_relaxed);
-}
 #endif
 
 // One side of the quad from its top corner down: ConvexFill's edge walk, so the spans are its.
@@ -430,7 +424,7 @@ void FillQuad(const Target& t, const RVertex* const q[4]) {
             ++k;
         }
 #if defined(CC_BAND_AVX2)
-        if (HasAvx2()) {
+        if (WidePixels()) {
             PaintRows8(t, s, spans, first, rows);
             continue;
         }
@@ -489,14 +483,6 @@ void Rasterizer::Band(const RVertex* outer, const RVertex* inner, size_t n, bool
         Triangle(*q[0], *q[1], *q[2], nullptr);
         Triangle(*q[0], *q[2], *q[3], nullptr);
     }
-}
-
-void Rasterizer::AllowWideBands(bool allow) {
-#if defined(CC_BAND_AVX2)
-    g_allowWide.store(allow, std::memory_order_relaxed);
-#else
-    (void)allow;
-#endif
 }
 
 }  // namespace engine::render_detail

@@ -54,9 +54,6 @@ public:
     // channels may differ from its by a step or two.
     void Band(const RVertex* outer, const RVertex* inner, size_t n, bool closed);
     static bool ConvexQuad(const RVertex& a, const RVertex& b, const RVertex& c, const RVertex& d);
-    // Bands paint eight pixels a group where the processor has AVX2, with the same bytes as
-    // the four-pixel groups; false keeps every process to the latter (tests compare the two).
-    static void AllowWideBands(bool allow);
     void Disc(float cx, float cy, float radius, Rgba8 color);
     // The anti-aliased ellipse c + u cos t + v sin t (u, v: conjugate half-axes, in pixels), as
     // smooth as the disc. Too thin or not finite draws nothing (RasterEllipse.cpp).

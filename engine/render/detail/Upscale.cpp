@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/detail/PixelBatch.h"
+#include "engine/render/detail/WidePixels.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -91,10 +92,6 @@ inline U32x4 Lerp4(U32x4 a, U32x4 b, U32x4 w16) {
     return k;
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 void Taps(int srcSize, int dstSize, std::vector<Tap>& out) {
@@ -167,7 +164,7 @@ void Across(const uint32_t* row, const Columns& columns, uint32_t* out) {
         const U32x4 w192 = Splat4(192u | 192u << 16), w64 = Splat4(64u | 64u << 16);
         int k = from;
 #if defined(CC_UPSCALE_AVX2)
-        if (HasAvx2()) k = Doubled8(row, from, to, out);
+        if (WidePixels()) k = Doubled8(row, from, to, out);
 #endif
         for (; k < to; k += 4) {
             const U32x4 mid = Load4(row + k);
@@ -213,7 +210,7 @@ void UpscaleRows(const PixelView& src, uint32_t* dst, int dstWidth, int dstHeigh
         uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch);
         int x = 0;
 #if defined(CC_UPSCALE_AVX2)
-        if (HasAvx2()) x = Down8(top, bottom, out, dstWidth, ty.w);
+        if (WidePixels()) x = Down8(top, bottom, out, dstWidth, ty.w);
 #endif
 #if defined(__GNUC__) || defined(__clang__)
         const U32x4 w = Splat4(ty.w | (ty.w << 16));

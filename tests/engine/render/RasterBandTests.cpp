@@ -10,6 +10,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/detail/Rasterizer.h"
+#include "engine/render/detail/WidePixels.h"
 
 using namespace engine;
 using namespace engine::render_detail;
@@ -151,11 +152,11 @@ TEST(RasterBand, EightPixelGroupsPaintTheBytesOfFour) {
             wide.raster.SetClip(&clip);
             narrow.raster.SetClip(&clip);
         }
-        Rasterizer::AllowWideBands(true);
+        AllowWidePixels(true);
         wide.raster.Band(outer.data(), inner.data(), n, band % 3 == 0);
-        Rasterizer::AllowWideBands(false);
+        AllowWidePixels(false);
         narrow.raster.Band(outer.data(), inner.data(), n, band % 3 == 0);
-        Rasterizer::AllowWideBands(true);
+        AllowWidePixels(true);
         ASSERT_EQ(wide.pixels, narrow.pixels) << "band " << band;
     }
 }

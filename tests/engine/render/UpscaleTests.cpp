@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/detail/Upscale.h"
+#include "engine/render/detail/WidePixels.h"
 
 using namespace engine::render_detail;
 
@@ -43,27 +44,33 @@ TEST(Upscale, EveryPixelBlendsItsFourSourcesInAnyBand) {
     const Case cases[] = {{270, 480, 540, 960}, {13, 9, 27, 17}, {31, 40, 41, 53}, {40, 30, 23, 19},
                           {7, 1, 14, 3},        {11, 6, 22, 12}, {15, 4, 30, 8}};
     uint32_t seed = 99u;
-    for (const Case& c : cases) {
-        const int pitch = c.sw + 3;
-        std::vector<uint32_t> src(static_cast<size_t>(pitch) * c.sh);
-        for (uint32_t& p : src) p = seed = seed * 1664525u + 1013904223u;
-        std::vector<uint32_t> dst(static_cast<size_t>(c.dw) * c.dh, 0);
-        // Bands of uneven heights, drawn out of order.
-        const int cuts[] = {0, c.dh / 3, c.dh / 3 + 1, c.dh};
-        for (int b : {2, 0, 1})
-            UpscaleRows({src.data(), c.sw, c.sh, pitch}, dst.data(), c.dw, c.dh, c.dw, cuts[b],
-                        cuts[b + 1]);
-        for (int y = 0; y < c.dh; ++y) {
-            const Tap ty = TapAt(y, c.sh, c.dh);
-            for (int x = 0; x < c.dw; ++x) {
-                const Tap tx = TapAt(x, c.sw, c.dw);
-                auto at = [&](int sx, int sy) { return src[static_cast<size_t>(sy) * pitch + sx]; };
-                const uint32_t top = Lerp(at(tx.i0, ty.i0), at(tx.i1, ty.i0), tx.w);
-                const uint32_t bottom = Lerp(at(tx.i0, ty.i1), at(tx.i1, ty.i1), tx.w);
-                ASSERT_EQ(dst[static_cast<size_t>(y) * c.dw + x], Lerp(top, bottom, ty.w))
-                    << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << ","
-                    << y;
+    // The eight-pixel loops (where the processor has them) and the four-pixel ones.
+    for (const bool wide : {true, false})
+        for (const Case& c : cases) {
+            AllowWidePixels(wide);
+            const int pitch = c.sw + 3;
+            std::vector<uint32_t> src(static_cast<size_t>(pitch) * c.sh);
+            for (uint32_t& p : src) p = seed = seed * 1664525u + 1013904223u;
+            std::vector<uint32_t> dst(static_cast<size_t>(c.dw) * c.dh, 0);
+            // Bands of uneven heights, drawn out of order.
+            const int cuts[] = {0, c.dh / 3, c.dh / 3 + 1, c.dh};
+            for (int b : {2, 0, 1})
+                UpscaleRows({src.data(), c.sw, c.sh, pitch}, dst.data(), c.dw, c.dh, c.dw, cuts[b],
+                            cuts[b + 1]);
+            for (int y = 0; y < c.dh; ++y) {
+                const Tap ty = TapAt(y, c.sh, c.dh);
+                for (int x = 0; x < c.dw; ++x) {
+                    const Tap tx = TapAt(x, c.sw, c.dw);
+                    auto at = [&](int sx, int sy) {
+                        return src[static_cast<size_t>(sy) * pitch + sx];
+                    };
+                    const uint32_t top = Lerp(at(tx.i0, ty.i0), at(tx.i1, ty.i0), tx.w);
+                    const uint32_t bottom = Lerp(at(tx.i0, ty.i1), at(tx.i1, ty.i1), tx.w);
+                    ASSERT_EQ(dst[static_cast<size_t>(y) * c.dw + x], Lerp(top, bottom, ty.w))
+                        << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x
+                        << "," << y << (wide ? "" : ", four-pixel loops");
+                }
             }
         }
-    }
+    AllowWidePixels(true);
 }
