@@ -57,6 +57,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     }
     // Flip the flags of the whole subtree first, so callbacks see a consistent hierarchy.
     std::vector<Ref<GameObject>> changed;
+    changed.reserve(8);
     CollectActivityChanges(parentActive, changed);
     for (auto& go : changed) {
         if (!go) continue;

@@ -14,7 +14,7 @@ void PoolManager::Awake() {
 GameObject* PoolManager::MakeCopy(Pool& pool) {
     engine::Transform* holder = pool.holder ? &pool.holder->transform() : &transform();
     GameObject& copy = scene().Instantiate(pool.prefab, holder);
-    pool.members.emplace(copy.GetInstanceID(), Ref<GameObject>(&copy));
+    pool.members.try_emplace(copy.GetInstanceID(), &copy);
     return &copy;
 }
 
@@ -77,7 +77,8 @@ void PoolManager::FreeInstance(const std::string& name, GameObject* instance) {
     const int id = instance->GetInstanceID();
     // Freeing twice must not hand the same copy out twice.
     if (!pool.freeIds.insert(id).second) return;
-    pool.members.emplace(id, Ref<GameObject>(instance));
+    // try_emplace: a copy freed again is a member already, and then no node is made.
+    pool.members.try_emplace(id, instance);
     pool.free.emplace_back(instance);
 }
 

@@ -194,7 +194,9 @@ Transform* Transform::Find(const std::string& childName) const {
 void Transform::DetachFromParent() {
     if (!m_parent) return;
     auto& sib = m_parent->m_children;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    // From the back: a pooled copy leaves its holder soon after it was put back there last.
+    const auto at = std::find(sib.rbegin(), sib.rend(), this);
+    if (at != sib.rend()) sib.erase(std::next(at).base());
     m_parent->m_hasChildren = !sib.empty();
     m_parent = nullptr;
 }
