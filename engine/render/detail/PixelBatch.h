@@ -83,6 +83,26 @@ inline U32x4 BlendOver4(U32x4 dst, U32x4 src) {
     return ScalePixel4(dst, Splat4(255u) - (src >> 24)) + src;
 }
 
+// A round shape's two rim pairs of a row, pixels xs, xs + 1, fe and fe + 1 (the lanes of
+// `draw`): `scaled` blended over the drawn ones, the others left as they are.
+inline void BlendRimPairs(uint32_t* row, int xs, int fe, int width, I32x4 draw, U32x4 scaled) {
+    if (fe + 2 <= width) {
+        // Both pairs in one load and store each; lanes not drawn go back as they were (the
+        // middle is filled afterwards, the pixel past the rim is in the same row).
+        U32x4 dst;
+        std::memcpy(&dst, row + xs, 8);
+        std::memcpy(reinterpret_cast<uint32_t*>(&dst) + 2, row + fe, 8);
+        const U32x4 keep = reinterpret_cast<U32x4>(draw);
+        const U32x4 out = (BlendOver4(dst, scaled) & keep) | (dst & ~keep);
+        std::memcpy(row + xs, &out, 8);
+        std::memcpy(row + fe, reinterpret_cast<const uint32_t*>(&out) + 2, 8);
+        return;
+    }
+    const int at[4] = {xs, xs + 1, fe, fe + 1};
+    for (int j = 0; j < 4; ++j)
+        if (draw[j]) row[at[j]] = BlendOver(row[at[j]], scaled[j]);
+}
+
 // BlendOver4(dst, ScalePixelHalves4(src, k16)), the scaled alpha taken from the scaling.
 inline U32x4 BlendScaled4(U32x4 dst, U32x4 src, U32x4 k16) {
     const U32x4 lo = Splat4(0x00FF00FFu);

@@ -64,25 +64,7 @@ void DiscRims(uint32_t* row, int xs, int fs, int fe, int xe, int width, float cx
     if (!AnyLane(draw)) return;
     // Coverage of 1 or more scales to 255 or more.
     const I32x4 k = Min4(__builtin_convertvector(c * 255.0f, I32x4), I32x4{255, 255, 255, 255});
-    const U32x4 scaled = ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k));
-    if (fe + 2 <= width) {
-        // Both pairs in one load and store each; lanes not drawn go back as they were (the
-        // middle is filled afterwards, the pixel past the rim is in the same row).
-        U32x4 dst;
-        std::memcpy(&dst, row + xs, 8);
-        std::memcpy(reinterpret_cast<uint32_t*>(&dst) + 2, row + fe, 8);
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        const U32x4 out = (BlendOver4(dst, scaled) & keep) | (dst & ~keep);
-        std::memcpy(row + xs, &out, 8);
-        std::memcpy(row + fe, reinterpret_cast<const uint32_t*>(&out) + 2, 8);
-        return;
-    }
-    U32x4 dst = {0, 0, 0, 0};
-    for (int j = 0; j < 4; ++j)
-        if (draw[j]) dst[j] = row[at[j]];
-    const U32x4 blended = BlendOver4(dst, scaled);
-    for (int j = 0; j < 4; ++j)
-        if (draw[j]) row[at[j]] = blended[j];
+    BlendRimPairs(row, xs, fe, width, draw, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
 }
 #endif
 

@@ -128,21 +128,7 @@ void EllipseRims(uint32_t* row, int xs, int fs, int fe, int xe, int width, const
     const I32x4 draw = rim & (c > 0.0f);
     if (!AnyLane(draw)) return;
     const I32x4 k = CoverBytes4(c, I32x4{});
-    const U32x4 scaled = ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k));
-    if (fe + 2 <= width) {
-        // Both pairs in one load and store each; lanes not drawn go back as they were (the
-        // middle is filled afterwards, the pixel past the rim is in the same row).
-        U32x4 dst;
-        std::memcpy(&dst, row + xs, 8);
-        std::memcpy(reinterpret_cast<uint32_t*>(&dst) + 2, row + fe, 8);
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        const U32x4 out = (BlendOver4(dst, scaled) & keep) | (dst & ~keep);
-        std::memcpy(row + xs, &out, 8);
-        std::memcpy(row + fe, reinterpret_cast<const uint32_t*>(&out) + 2, 8);
-        return;
-    }
-    for (int j = 0; j < 4; ++j)
-        if (draw[j]) row[at[j]] = BlendOver(row[at[j]], scaled[j]);
+    BlendRimPairs(row, xs, fe, width, draw, ScalePixel4(Splat4(src), reinterpret_cast<U32x4>(k)));
 }
 #endif
 
