@@ -84,7 +84,8 @@ Vector2 Rigidbody2D::velocity() const {
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
     // The warning as a tail call: the hot path (every ball, every step) needs no frame.
-    if (!(std::isfinite(v.x) & std::isfinite(v.y))) [[unlikely]] {
+    if (!(static_cast<int>(std::isfinite(v.x)) & static_cast<int>(std::isfinite(v.y))))
+        [[unlikely]] {
         ReportNotFinite("velocity", *this);
         return;
     }
