@@ -222,6 +222,53 @@ inline U32x4 CoverageHalves4(I32x4 cov) {
     return k | (k << 16);
 #endif
 }
+
+// Coverage bytes of round shapes' lanes that draw: `full` lanes are 255 whatever their
+// distance. Lanes that are not drawn may hold anything; the clamp keeps the conversion in range.
+inline I32x4 CoverBytes4(F32x4 c, I32x4 full) {
+    const I32x4 opaque = full | (c >= 1.0f);
+    const I32x4 part = __builtin_convertvector(Clamp4(c, 0.0f, 1.0f) * 255.0f, I32x4);
+    return (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
+}
 #endif
+
+inline uint32_t CoverByte(float c) {
+    return c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
+}
+
+// Pixels [x0, x1) of a round shape's row (discs, ellipses): those in [fs, fe) are fully
+// covered, the others take the coverage cover(x) gives the pixel centred at x, drawn above 0
+// (cover4: four centres at once). Four pixels at a time where the row (`width` pixels) has
+// room; the same bytes either way.
+template <class Cover, class Cover4>
+void CoveredSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, uint32_t src,
+                 Cover cover, [[maybe_unused]] Cover4 cover4) {
+    int x = x0;
+#if defined(__GNUC__) || defined(__clang__)
+    const U32x4 src4 = Splat4(src);
+    for (; x < x1 && x + 4 <= width; x += 4) {
+        const I32x4 lane = Iota4(x, 1);
+        const I32x4 full = (lane >= fs) & (lane < fe);
+        const F32x4 c = cover4(__builtin_convertvector(lane, F32x4) + 0.5f);
+        const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
+        if (!AnyLane(draw)) continue;
+        const U32x4 k = reinterpret_cast<U32x4>(CoverBytes4(c, full));
+        const U32x4 dst = Load4(row + x);
+        const U32x4 blended = BlendOver4(dst, ScalePixel4(src4, k));
+        const U32x4 keep = reinterpret_cast<U32x4>(draw);
+        Store4(row + x, (blended & keep) | (dst & ~keep));
+    }
+#endif
+    for (; x < x1; ++x) {
+        if (x >= fs && x < fe) {
+            row[x] = BlendOver(row[x], src);
+            continue;
+        }
+        const float c = cover(static_cast<float>(x) + 0.5f);
+        if (!(c > 0.0f)) continue;
+        const uint32_t k = CoverByte(c);
+        row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
+    }
+}
 
 }  // namespace engine::render_detail

@@ -16,40 +16,19 @@ namespace {
 constexpr int kShortMiddle = 16;
 
 // Pixels [x0, x1) of a disc's row `dy` from its centre: those in [fs, fe) are fully covered,
-// the others get coverage from the distance of their centre to the rim. Four pixels at a time
-// where vector types exist and the row (`width` pixels) has room; the same bytes either way.
+// the others get coverage from the distance of their centre to the rim.
 void DiscSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, float cx, float dy,
               float radius, uint32_t src) {
-    int x = x0;
-#if defined(__GNUC__) || defined(__clang__)
-    const U32x4 src4 = Splat4(src);
-    for (; x < x1 && x + 4 <= width; x += 4) {
-        const I32x4 lane = Iota4(x, 1);
-        const I32x4 full = (lane >= fs) & (lane < fe);
-        const F32x4 ddx = __builtin_convertvector(lane, F32x4) + 0.5f - cx;
-        const F32x4 c = (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
-        const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
-        if (!AnyLane(draw)) continue;
-        const I32x4 part = __builtin_convertvector(c * 255.0f, I32x4);
-        const I32x4 opaque = full | (c >= 1.0f);
-        const I32x4 k = (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
-        const U32x4 dst = Load4(row + x);
-        const U32x4 blended = BlendOver4(dst, ScalePixel4(src4, reinterpret_cast<U32x4>(k)));
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        Store4(row + x, (blended & keep) | (dst & ~keep));
-    }
-#endif
-    for (; x < x1; ++x) {
-        if (x >= fs && x < fe) {
-            row[x] = BlendOver(row[x], src);
-            continue;
-        }
-        const float ddx = static_cast<float>(x) + 0.5f - cx;
-        const float c = radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
-        if (c <= 0.0f) continue;
-        const uint32_t k = c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
-        row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
-    }
+    CoveredSpan(
+        row, x0, x1, fs, fe, width, src,
+        [&](float x) {
+            const float ddx = x - cx;
+            return radius + 0.5f - std::sqrt(ddx * ddx + dy * dy);
+        },
+        [&](F32x4 x) {
+            const F32x4 ddx = x - cx;
+            return (radius + 0.5f) - Sqrt4(ddx * ddx + dy * dy);
+        });
 }
 
 #if defined(__GNUC__) || defined(__clang__)

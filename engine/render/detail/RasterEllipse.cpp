@@ -61,10 +61,6 @@ float Cover(const Form& f, float dx, float dy) {
     return 0.5f - (std::sqrt(q) - 1.0f) * scale;
 }
 
-uint32_t CoverByte(float c) {
-    return c >= 1.0f ? 255u : static_cast<uint32_t>(c * 255.0f);
-}
-
 #if defined(__GNUC__) || defined(__clang__)
 F32x4 Cover4(const Form& f, F32x4 dx, float dy) {
     const F32x4 gx = f.m00 * dx + f.m01 * dy, gy = f.m01 * dx + f.m11 * dy;
@@ -76,45 +72,15 @@ F32x4 Cover4(const Form& f, F32x4 dx, float dy) {
     return 0.5f - (Sqrt4(q) - 1.0f) * scale;
 }
 
-// Coverage bytes of lanes that draw: `full` lanes are 255 whatever their distance.
-I32x4 CoverBytes4(F32x4 c, I32x4 full) {
-    const I32x4 opaque = full | (c >= 1.0f);
-    // Lanes that are not drawn may hold anything; the clamp keeps the conversion in range.
-    const I32x4 part = __builtin_convertvector(Clamp4(c, 0.0f, 1.0f) * 255.0f, I32x4);
-    return (part & ~opaque) | (I32x4{255, 255, 255, 255} & opaque);
-}
 #endif
 
 // Pixels [x0, x1) of the row `dy` below the centre: those in [fs, fe) are fully covered, the
-// others take their coverage. Four at a time where the row (`width` pixels) has room.
+// others take their coverage.
 void EllipseSpan(uint32_t* row, int x0, int x1, int fs, int fe, int width, const Form& f, float dy,
                  uint32_t src) {
-    int x = x0;
-#if defined(__GNUC__) || defined(__clang__)
-    const U32x4 src4 = Splat4(src);
-    for (; x < x1 && x + 4 <= width; x += 4) {
-        const I32x4 lane = Iota4(x, 1);
-        const I32x4 full = (lane >= fs) & (lane < fe);
-        const F32x4 c = Cover4(f, __builtin_convertvector(lane, F32x4) + 0.5f - f.cx, dy);
-        const I32x4 draw = (full | (c > 0.0f)) & (lane < x1);
-        if (!AnyLane(draw)) continue;
-        const I32x4 k = CoverBytes4(c, full);
-        const U32x4 dst = Load4(row + x);
-        const U32x4 blended = BlendOver4(dst, ScalePixel4(src4, reinterpret_cast<U32x4>(k)));
-        const U32x4 keep = reinterpret_cast<U32x4>(draw);
-        Store4(row + x, (blended & keep) | (dst & ~keep));
-    }
-#endif
-    for (; x < x1; ++x) {
-        if (x >= fs && x < fe) {
-            row[x] = BlendOver(row[x], src);
-            continue;
-        }
-        const float c = Cover(f, static_cast<float>(x) + 0.5f - f.cx, dy);
-        if (!(c > 0.0f)) continue;
-        const uint32_t k = CoverByte(c);
-        row[x] = BlendOver(row[x], k == 255 ? src : ScalePixel(src, k));
-    }
+    CoveredSpan(
+        row, x0, x1, fs, fe, width, src, [&](float x) { return Cover(f, x - f.cx, dy); },
+        [&](F32x4 x) { return Cover4(f, x - f.cx, dy); });
 }
 
 #if defined(__GNUC__) || defined(__clang__)
